@@ -1,0 +1,83 @@
+#include "model/saturation.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "model/properties.hpp"
+
+namespace vdw {
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+TEST(SaturationState, CriticalPointAtAndAboveCriticalTemperature) {
+  for (const double T : {1.0, 1.0000000000000004, 1.5, 10.0}) {
+    SCOPED_TRACE(T);
+    double P = kNaN;
+    double Vf = kNaN;
+    double Vg = kNaN;
+    saturation_state(T, P, Vf, Vg);
+    EXPECT_EQ(P, 1.0);
+    EXPECT_EQ(Vf, 1.0);
+    EXPECT_EQ(Vg, 1.0);
+  }
+}
+
+TEST(SaturationState, KnownStates) {
+  const struct {
+    double T, P, Vf, Vg;
+  } cases[] = {
+      {0.5, 0.027789, 0.40675, 45.984},
+      {0.8, 0.38336, 0.51741, 4.1725},
+      {0.99, 0.96048, 0.83091, 1.2430},
+      // Close to the critical point, where telling a lone root's phase by Z
+      // alone sends the search to the wrong pressure.
+      {0.995, 0.98012, 0.87471, 1.16176},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.T);
+    double P = kNaN;
+    double Vf = kNaN;
+    double Vg = kNaN;
+    saturation_state(c.T, P, Vf, Vg);
+    // The quoted values have five significant digits or more: half a unit in
+    // the fifth is at most 5e-5 of the value.
+    EXPECT_NEAR(P, c.P, 5e-5 * c.P);
+    EXPECT_NEAR(Vf, c.Vf, 5e-5 * c.Vf);
+    EXPECT_NEAR(Vg, c.Vg, 5e-5 * c.Vg);
+  }
+}
+
+// Equilibrium is the defining property: both phases at the solver's pressure,
+// with equal fugacity, and so with Sg - Sf = (Hg - Hf) / T. The sweep runs up
+// to just below the critical temperature, where the three-root band is narrow.
+TEST(SaturationState, PhasesInEquilibriumUpToCriticalPoint) {
+  std::vector<double> temperatures;
+  for (int i = 0; i < 48; ++i) temperatures.push_back(0.5 + 0.01 * i);
+  // Finely from 0.98 to 0.9999, where the three-root band closes in.
+  for (int i = 0; i < 200; ++i) temperatures.push_back(0.98 + 0.0001 * i);
+
+  for (const double T : temperatures) {
+    SCOPED_TRACE(::testing::Message() << "T = " << T);
+    double P = kNaN;
+    double Vf = kNaN;
+    double Vg = kNaN;
+    saturation_state(T, P, Vf, Vg);
+    ASSERT_LT(B, Vf);
+    ASSERT_LT(Vf, Vg);
+    // The roots belong to the last trial pressure, so the pressures agree to
+    // rounding. That trial is off the saturation pressure by up to the last
+    // bracket's ratio, 1 + 2.7e-9, and d ln(phi_g / phi_f) / d ln P = Zg - Zf
+    // is below 1, so the fugacity coefficients agree to about as much.
+    EXPECT_NEAR(reduced_pressure(T, Vf), P, 1e-9 * P);
+    EXPECT_NEAR(reduced_pressure(T, Vg), P, 1e-9 * P);
+    EXPECT_NEAR(fugacity_coefficient(T, Vg) / fugacity_coefficient(T, Vf), 1.0, 3e-9);
+    EXPECT_NEAR(entropy(T, Vg) - entropy(T, Vf), (enthalpy(T, Vg) - enthalpy(T, Vf)) / T, 1e-8);
+  }
+}
+
+}  // namespace
+}  // namespace vdw
