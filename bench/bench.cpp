@@ -3,11 +3,11 @@
 
 #include <cstdio>
 
-#include "model/cubic.hpp"
-#include "model/properties.hpp"
-#include "model/saturation.hpp"
 #include "report/mollier_chart.hpp"
 #include "report/saturation_table.hpp"
+#include "vdw/model/cubic.hpp"
+#include "vdw/model/properties.hpp"
+#include "vdw/model/saturation.hpp"
 
 namespace {
 

@@ -2,6 +2,8 @@
 // no chart lost. Every case works as root too, since none relies on permission bits.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -64,9 +66,14 @@ TEST(ProgramFailures, StandardOutputCannotBeWritten) {
   const struct {
     const char* what;
     const char* script;
-    const char* reason;
+    const char* reason;  // nullptr where the stream no longer knows it
   } cases[] = {
       {"full device", "\"$VDW\" >/dev/full", "No space left on device"},
+      // Line by line, every line fails on its own and the final flush has
+      // nothing left to fail on: only the stream's error flag tells. The
+      // preload that stdbuf uses trips AddressSanitizer's link-order check.
+      {"full device, line buffered",
+       "ASAN_OPTIONS=verify_asan_link_order=0 stdbuf -oL \"$VDW\" >/dev/full", nullptr},
       // A file opened while descriptor 1 is closed would become standard
       // output and take in the table.
       {"closed", "\"$VDW\" >&-", "Bad file descriptor"},
@@ -76,33 +83,59 @@ TEST(ProgramFailures, StandardOutputCannotBeWritten) {
     const test::TempDir dir;
     const test::ProgramRun run = test::run_in(dir.path(), c.script);
     EXPECT_EQ(run.exit_status, 1);
-    EXPECT_EQ(run.err, std::string("vdw-thermo: write error: ") + c.reason + "\n");
+    if (c.reason != nullptr) {
+      EXPECT_EQ(run.err, std::string("vdw-thermo: write error: ") + c.reason + "\n");
+    } else {
+      EXPECT_TRUE(run.err.starts_with("vdw-thermo: write error: ")) << run.err;
+      EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    }
     EXPECT_EQ(test::read_file(dir.path() / "Mollier.csv"), test::good_run().chart);
     EXPECT_EQ(entries_of(dir.path()), std::set<std::string>{"Mollier.csv"});
   }
 }
 
-TEST(ProgramFailures, BrokenPipeEndsQuietly) {
+// A closed pipe ends the program by SIGPIPE, as it does any filter, with
+// nothing said. The read end is closed before the program starts, so its
+// first write is sure to meet it.
+TEST(ProgramFailures, BrokenPipeEndsBySignalQuietly) {
   const test::TempDir dir;
-  const test::ProgramRun run = test::run_in(dir.path(), "\"$VDW\" | head -n 3");
-  EXPECT_EQ(run.out,
-            "van der Waals Equation of State\nsaturation properties\n"
-            "Trs   Prs    Vrf     Vrg     Zg    Hrf    Hrg    Srf   Srg\n");
+  const test::ProgramRun run = test::run_into_closed_pipe(dir.path());
+  EXPECT_EQ(run.signal, SIGPIPE);
   EXPECT_EQ(run.err, "");
 }
 
-// A good run replaces an earlier chart whole, with the permissions a newly
-// created file would have.
-TEST(ProgramRun, ReplacesEarlierChartWithUmaskPermissions) {
+// A good run replaces an earlier chart whole.
+TEST(ProgramRun, ReplacesEarlierChart) {
   const test::TempDir dir;
   std::ofstream(dir.path() / "Mollier.csv") << kOldChart;
-  const test::ProgramRun run = test::run_in(dir.path(), "umask 027 && \"$VDW\"");
+  const test::ProgramRun run = test::run_in(dir.path());
   EXPECT_EQ(run.exit_status, 0);
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(test::read_file(dir.path() / "Mollier.csv"), test::good_run().chart);
-  const fs::perms perms = fs::status(dir.path() / "Mollier.csv").permissions();
-  EXPECT_EQ(perms, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   EXPECT_EQ(entries_of(dir.path()), std::set<std::string>{"Mollier.csv"});
+}
+
+// A new chart gets the permissions that creating a file gives: 0666 less the
+// umask. The umasks are chosen so that a wrong base mode (0644, 0600) shows.
+TEST(ProgramRun, NewChartHasUmaskPermissions) {
+  using fs::perms;
+  const struct {
+    const char* umask;
+    perms expected;
+  } cases[] = {
+      {"002", perms::owner_read | perms::owner_write | perms::group_read | perms::group_write |
+                  perms::others_read},
+      {"000", perms::owner_read | perms::owner_write | perms::group_read | perms::group_write |
+                  perms::others_read | perms::others_write},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.umask);
+    const test::TempDir dir;
+    const test::ProgramRun run =
+        test::run_in(dir.path(), std::string("umask ") + c.umask + "; \"$VDW\"");
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_EQ(fs::status(dir.path() / "Mollier.csv").permissions(), c.expected);
+  }
 }
 
 }  // namespace

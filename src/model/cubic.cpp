@@ -1,4 +1,4 @@
-#include "model/cubic.hpp"
+#include "vdw/model/cubic.hpp"
 
 #include <algorithm>
 #include <cmath>

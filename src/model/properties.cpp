@@ -1,6 +1,6 @@
 // Every formula keeps its order of evaluation: an algebraically equal
 // rearrangement changes the last bits, and with them printed digits.
-#include "model/properties.hpp"
+#include "vdw/model/properties.hpp"
 
 #include <cmath>
 

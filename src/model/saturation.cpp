@@ -1,10 +1,10 @@
-#include "model/saturation.hpp"
+#include "vdw/model/saturation.hpp"
 
 #include <algorithm>
 #include <cmath>
 
-#include "model/cubic.hpp"
-#include "model/properties.hpp"
+#include "vdw/model/cubic.hpp"
+#include "vdw/model/properties.hpp"
 
 namespace vdw {
 

@@ -6,9 +6,9 @@
 #include <memory>
 #include <string_view>
 
-#include "model/properties.hpp"
-#include "model/saturation.hpp"
-#include "report/file_replace.hpp"
+#include "platform/file_replace.hpp"
+#include "vdw/model/properties.hpp"
+#include "vdw/model/saturation.hpp"
 
 namespace vdw {
 

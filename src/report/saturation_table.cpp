@@ -1,7 +1,7 @@
 #include "report/saturation_table.hpp"
 
-#include "model/properties.hpp"
-#include "model/saturation.hpp"
+#include "vdw/model/properties.hpp"
+#include "vdw/model/saturation.hpp"
 
 namespace vdw {
 

@@ -1,4 +1,4 @@
-#include "model/properties.hpp"
+#include "vdw/model/properties.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "model/saturation.hpp"
+#include "vdw/model/saturation.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <limits>
 #include <vector>
 
-#include "model/properties.hpp"
+#include "vdw/model/properties.hpp"
 
 namespace vdw {
 namespace {
@@ -52,8 +52,8 @@ TEST(SaturationState, KnownStates) {
 }
 
 // Equilibrium is the defining property: both phases at the solver's pressure,
-// with equal fugacity, and so with Sg - Sf = (Hg - Hf) / T. The sweep runs up
-// to just below the critical temperature, where the three-root band is narrow.
+// with equal fugacity. The sweep runs up to just below the critical
+// temperature, where the three-root band is narrow.
 TEST(SaturationState, PhasesInEquilibriumUpToCriticalPoint) {
   std::vector<double> temperatures;
   temperatures.reserve(248);
@@ -76,7 +76,37 @@ TEST(SaturationState, PhasesInEquilibriumUpToCriticalPoint) {
     EXPECT_NEAR(reduced_pressure(T, Vf), P, 1e-9 * P);
     EXPECT_NEAR(reduced_pressure(T, Vg), P, 1e-9 * P);
     EXPECT_NEAR(fugacity_coefficient(T, Vg) / fugacity_coefficient(T, Vf), 1.0, 3e-9);
-    EXPECT_NEAR(entropy(T, Vg) - entropy(T, Vf), (enthalpy(T, Vg) - enthalpy(T, Vf)) / T, 1e-8);
+  }
+}
+
+// The Clapeyron equation ties the slope of the saturation curve to the
+// entropy and volume of evaporation: dP/dT = (Sg - Sf) / (ZC (Vg - Vf)) in
+// reduced units (entropy in R, and R Tc / (Pc Vc) = 1 / ZC). Equal fugacity
+// does not imply it: it also needs the entropy's temperature dependence,
+// which comes from the enthalpy departure, to be right.
+TEST(SaturationState, SlopeFollowsClapeyronEquation) {
+  for (int i = 0; i <= 48; ++i) {
+    const double T = 0.5 + 0.01 * i;
+    SCOPED_TRACE(::testing::Message() << "T = " << T);
+    double P = kNaN;
+    double Vf = kNaN;
+    double Vg = kNaN;
+    saturation_state(T, P, Vf, Vg);
+    const double dT = 1e-4;
+    double P_below = kNaN;
+    double P_above = kNaN;
+    double unused_f = kNaN;
+    double unused_g = kNaN;
+    saturation_state(T - dT, P_below, unused_f, unused_g);
+    saturation_state(T + dT, P_above, unused_f, unused_g);
+    const double slope = (P_above - P_below) / (2 * dT);
+    const double clapeyron = (entropy(T, Vg) - entropy(T, Vf)) / (ZC * (Vg - Vf));
+    // Each solved pressure lies within its last bracket, a relative 2.7e-9
+    // of the saturation pressure, and the difference divides that by 2 dT:
+    // 1e-6 to 6e-6 of the slope. The difference's own error, P''' dT^2 / 6,
+    // is below 1e-8.
+    const double solver_error = 2.7e-9 * (P_below + P_above) / (2 * dT);
+    EXPECT_NEAR(slope, clapeyron, solver_error + 1e-8);
   }
 }
 

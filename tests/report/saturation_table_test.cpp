@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "model/properties.hpp"
 #include "support/program_run.hpp"
 #include "support/temp_dir.hpp"
+#include "vdw/model/properties.hpp"
 
 namespace vdw {
 namespace {

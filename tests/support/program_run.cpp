@@ -1,6 +1,10 @@
 #include "support/program_run.hpp"
 
+#include <fcntl.h>
 #include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include <cstdlib>
 #include <fstream>
@@ -24,6 +28,36 @@ ProgramRun run_in(const std::filesystem::path& workdir, const std::string& scrip
   ProgramRun run;
   if (status != -1 && WIFEXITED(status)) run.exit_status = WEXITSTATUS(status);
   run.out = read_file(out);
+  run.err = read_file(err);
+  return run;
+}
+
+ProgramRun run_into_closed_pipe(const std::filesystem::path& workdir) {
+  const TempDir capture;
+  const auto err = capture.path() / "stderr";
+  int pipe_ends[2];
+  if (pipe(pipe_ends) != 0) return {};
+  close(pipe_ends[0]);
+
+  const pid_t pid = fork();
+  if (pid == 0) {
+    // Only async-signal-safe calls between fork and exec.
+    const int err_fd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (err_fd < 0 || chdir(workdir.c_str()) != 0 || dup2(pipe_ends[1], STDOUT_FILENO) < 0 ||
+        dup2(err_fd, STDERR_FILENO) < 0) {
+      _exit(127);
+    }
+    signal(SIGPIPE, SIG_DFL);  // an ignored SIGPIPE would be inherited through exec
+    execl(VDW_THERMO_PATH, VDW_THERMO_PATH, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(pipe_ends[1]);
+  int status = 0;
+  ProgramRun run;
+  if (pid > 0 && waitpid(pid, &status, 0) == pid) {
+    if (WIFEXITED(status)) run.exit_status = WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) run.signal = WTERMSIG(status);
+  }
   run.err = read_file(err);
   return run;
 }

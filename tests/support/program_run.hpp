@@ -10,6 +10,7 @@ namespace vdw::test {
 
 struct ProgramRun {
   int exit_status = -1;  // -1 when the program did not exit normally
+  int signal = 0;        // the signal that ended it, where one did
   std::string out;
   std::string err;
 };
@@ -18,6 +19,11 @@ struct ProgramRun {
 // the built program, and returns what it wrote to standard output and
 // standard error (captured outside `workdir`) and its exit status.
 ProgramRun run_in(const std::filesystem::path& workdir, const std::string& script = "\"$VDW\"");
+
+// Runs the program in `workdir` with standard output on a pipe whose read end
+// is already closed, SIGPIPE at its default action; returns how it ended and
+// what it wrote to standard error.
+ProgramRun run_into_closed_pipe(const std::filesystem::path& workdir);
 
 // The whole content of a file, or "" when it cannot be read.
 std::string read_file(const std::filesystem::path& path);

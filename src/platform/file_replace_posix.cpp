@@ -1,4 +1,4 @@
-#include "report/file_replace.hpp"
+#include "platform/file_replace.hpp"
 
 #include <sys/stat.h>
 #include <unistd.h>
