@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <string>
 
 #include "report/mollier_chart.hpp"
 #include "report/saturation_table.hpp"
@@ -55,7 +56,9 @@ void BM_WholeRun(benchmark::State& state) {
     vdw::h_ref = 0.0;
     vdw::s_ref = 0.0;
     vdw::print_saturation_table(sink);
-    vdw::write_mollier_points(sink);
+    std::string chart;
+    vdw::write_mollier_points(chart);
+    std::fwrite(chart.data(), 1, chart.size(), sink);
   }
   std::fclose(sink);
 }

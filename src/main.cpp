@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "report/mollier_chart.hpp"
 #include "report/saturation_table.hpp"
@@ -32,8 +33,8 @@ int standard_output_error(bool stdout_closed) {
   return 0;
 }
 
-void report_failure(const char* what, int error) {
-  std::fprintf(stderr, "vdw-thermo: %s: %s\n", what, std::strerror(error));
+void report_failure(const char* what, const char* reason) {
+  std::fprintf(stderr, "vdw-thermo: %s: %s\n", what, reason);
 }
 
 }  // namespace
@@ -43,14 +44,14 @@ int main() {
   int status = 0;
 
   vdw::print_saturation_table();
-  if (const int error = vdw::write_mollier_chart(); error != 0) {
-    report_failure("cannot write Mollier.csv", error);
+  if (const std::string error = vdw::write_mollier_chart(); !error.empty()) {
+    report_failure("cannot write Mollier.csv", error.c_str());
     status = 1;
   }
   // Checked once, at the end, so that a failing standard output does not
   // keep the chart from being written.
   if (const int error = standard_output_error(stdout_closed); error != 0) {
-    report_failure("write error", error);
+    report_failure("write error", std::strerror(error));
     status = 1;
   }
   return status;

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace vdw {
@@ -33,10 +34,10 @@ int write_all(int fd, std::string_view content) {
 
 }  // namespace
 
-int replace_file(const char* path, std::string_view content) {
+std::string replace_file(const char* path, std::string_view content) {
   std::string temporary = std::string(path) + ".XXXXXX";
   const int fd = mkstemp(temporary.data());
-  if (fd < 0) return errno;
+  if (fd < 0) return std::strerror(errno);
 
   int error = 0;
   if (fchmod(fd, 0666 & ~current_umask()) != 0) error = errno;
@@ -47,8 +48,9 @@ int replace_file(const char* path, std::string_view content) {
   if (close(fd) != 0 && error == 0) error = errno;
   if (error == 0 && std::rename(temporary.c_str(), path) != 0) error = errno;
 
-  if (error != 0) unlink(temporary.c_str());
-  return error;
+  if (error == 0) return "";
+  unlink(temporary.c_str());
+  return std::strerror(error);
 }
 
 }  // namespace vdw

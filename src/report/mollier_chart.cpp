@@ -1,10 +1,8 @@
 #include "report/mollier_chart.hpp"
 
-#include <cerrno>
 #include <cmath>
-#include <cstdlib>
-#include <memory>
-#include <string_view>
+#include <cstdio>
+#include <string>
 
 #include "platform/file_replace.hpp"
 #include "vdw/model/properties.hpp"
@@ -26,26 +24,30 @@ double branch_volume(double V0, double V1, int k) {
   return V0 * std::exp((k * L) / kPointsPerBranch);
 }
 
-void print_point(std::FILE* out, double s, double h) { std::fprintf(out, "%lG,%lG\n", s, h); }
+void print_point(std::string& out, double s, double h) {
+  char line[64];
+  const int length = std::snprintf(line, sizeof line, "%G,%G\n", s, h);
+  out.append(line, static_cast<std::size_t>(length));
+}
 
-void write_point(std::FILE* out, double T, double V) {
+void write_point(std::string& out, double T, double V) {
   print_point(out, entropy(T, V), enthalpy(T, V));
 }
 
 // Points on or above the line h = 0.65 s + 1 lie in the compressed liquid far
 // beyond the interesting part of the chart and are left out; a NaN fails the
 // comparison too.
-void write_clipped_point(std::FILE* out, double T, double V) {
+void write_clipped_point(std::string& out, double T, double V) {
   const double s = entropy(T, V);
   const double h = enthalpy(T, V);
   if (h < 0.65 * s + 1) print_point(out, s, h);
 }
 
-void end_curve(std::FILE* out) { std::fputs("\n", out); }
+void end_curve(std::string& out) { out += '\n'; }
 
 }  // namespace
 
-void write_mollier_points(std::FILE* out) {
+void write_mollier_points(std::string& out) {
   double T_sat[kSubcriticalIsotherms] = {};
   double Vf[kSubcriticalIsotherms] = {};
   double Vg[kSubcriticalIsotherms] = {};
@@ -84,22 +86,13 @@ void write_mollier_points(std::FILE* out) {
   } while (T < 1.61);
 }
 
-int write_mollier_chart(std::FILE* log) {
+std::string write_mollier_chart(std::FILE* log) {
   std::fputs("creating Mollier chart\n", log);
-
-  // Formatted in memory first: the point writer stays free of error checks,
-  // and replace_file checks each write to the file, with its exact reason.
-  char* text = nullptr;
-  std::size_t size = 0;
-  std::FILE* buffer = open_memstream(&text, &size);
-  if (buffer == nullptr) return errno;
-  write_mollier_points(buffer);
-  const bool formatted = std::fclose(buffer) == 0;
-  const int format_error = errno;
-  const std::unique_ptr<char, decltype(&std::free)> owned(text, &std::free);
-  if (!formatted) return format_error;
-
-  return replace_file("Mollier.csv", std::string_view(text, size));
+  // Formatted whole first: the point writer stays free of error checks, and
+  // replace_file checks each write to the file, with its exact reason.
+  std::string chart;
+  write_mollier_points(chart);
+  return replace_file("Mollier.csv", chart);
 }
 
 }  // namespace vdw
