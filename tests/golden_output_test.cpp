@@ -1,7 +1,8 @@
 // The whole output, byte for byte, against copies kept under tests/golden.
-// Those copies were checked once against the values the design quotes and
-// against an independent high-precision computation of every table entry
-// and chart point; any change to a printed byte must show up here.
+// Those copies were checked against the values the design quotes and against
+// an independent high-precision computation of every table entry and chart
+// point (tests/golden/independent_check.py, which CI runs); any change to a
+// printed byte must show up here.
 #include <gtest/gtest.h>
 
 #include <cstddef>

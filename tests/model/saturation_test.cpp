@@ -30,11 +30,15 @@ TEST(SaturationState, KnownStates) {
   const struct {
     double T, P, Vf, Vg;
   } cases[] = {
+      // The states the design quotes.
       {0.5, 0.027789, 0.40675, 45.984},
       {0.8, 0.38336, 0.51741, 4.1725},
       {0.99, 0.96048, 0.83091, 1.2430},
       // Close to the critical point, where telling a lone root's phase by Z
-      // alone sends the search to the wrong pressure.
+      // alone sends the search to the wrong pressure. From Newton's method on
+      // equal pressure and fugacity in 50-digit decimal arithmetic (the
+      // computation in tests/golden/independent_check.py): 0.98011988,
+      // 0.87470618, 1.1617555.
       {0.995, 0.98012, 0.87471, 1.16176},
   };
   for (const auto& c : cases) {
