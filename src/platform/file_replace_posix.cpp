@@ -107,7 +107,11 @@ template <typename Create>
 int create_temporary_name(const std::string& target, std::string& name, Create create_as) {
   return with_ending_signals_held([&] {
     const int error = create_unique_name(target, name, create_as);
-    if (error == 0) pending_temporary.store(name.c_str());
+    if (error == 0) {
+      pending_temporary.store(name.c_str());
+    } else {
+      name.clear();  // there is no such file to remove
+    }
     return error;
   });
 }
