@@ -21,8 +21,8 @@ namespace {
 
 // The signals that end a program by default and that a user sends on purpose
 // (Ctrl-C, Ctrl-\, kill, a closed terminal), and the one a file size limit
-// sends. Each is caught only while a temporary file may have a name, to
-// remove it before the signal ends the program as it would have.
+// sends. While the new file is made they are caught, to remove its temporary
+// name, if it has one, before the signal ends the program as it would have.
 constexpr int kEndingSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGXFSZ};
 constexpr int kEndingSignalCount = sizeof kEndingSignals / sizeof kEndingSignals[0];
 
@@ -130,9 +130,7 @@ int write_all(int fd, std::string_view content) {
 }
 
 // The part of `path` up to and including its last '/'; "" for a bare name.
-std::string directory_part(const std::string& path) {
-  return path.substr(0, path.rfind('/') + 1);
-}
+std::string directory_part(const std::string& path) { return path.substr(0, path.rfind('/') + 1); }
 
 // Follows `path` through symbolic links to the name that the content belongs
 // under. Leaves that name in `target`, and whether something exists there in
@@ -155,7 +153,12 @@ int resolve_links(const char* path, std::string& target, struct stat& status, bo
     if (static_cast<std::size_t>(length) == link.size()) return ENAMETOOLONG;
     link.resize(static_cast<std::size_t>(length));
     // A relative link is relative to the folder that holds it.
-    target = link.starts_with('/') ? link : directory_part(target) + link;
+    if (link.starts_with('/')) {
+      target = link;
+    } else {
+      target.erase(target.rfind('/') + 1);  // all of a bare name
+      target += link;
+    }
   }
 }
 
@@ -189,6 +192,60 @@ std::string write_in_place(const std::string& target, std::string_view content) 
   return error == 0 ? "" : std::strerror(error);
 }
 
+// Opens the new file beside `target`: without a name where the system allows
+// it, otherwise under a fresh name, left in `temporary`. Returns 0 or an errno.
+int open_new_file(const std::string& target, std::string& temporary, int& fd) {
+  const std::string directory = directory_part(target);
+  // The name is given through /proc; without /proc the file is named from the start.
+  if (access("/proc/self/fd", X_OK) == 0) {
+    fd = open(directory.empty() ? "." : directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd >= 0) return 0;
+    // EOPNOTSUPP, EISDIR, EINVAL: no O_TMPFILE here. EPERM is what ext4 says
+    // in a folder that was removed, where the named file tells the real reason.
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL && errno != EPERM) return errno;
+  }
+  return create_temporary_name(target, temporary, [&fd](const char* name) {
+    fd = open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    return fd < 0 ? errno : 0;
+  });
+}
+
+// Gives the unnamed file `fd` a fresh name beside `target`, left in `temporary`.
+int name_unnamed_file(int fd, const std::string& target, std::string& temporary) {
+  char fd_path[32];
+  std::snprintf(fd_path, sizeof fd_path, "/proc/self/fd/%d", fd);
+  return create_temporary_name(target, temporary, [&fd_path](const char* name) {
+    return linkat(AT_FDCWD, fd_path, AT_FDCWD, name, AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+  });
+}
+
+// Renames `temporary` over `target`, and with it the handler's name.
+int rename_into_place(const std::string& temporary, const std::string& target) {
+  return with_ending_signals_held([&temporary, &target] {
+    if (std::rename(temporary.c_str(), target.c_str()) != 0) return errno;
+    pending_temporary.store(nullptr);
+    return 0;
+  });
+}
+
+// Removes the temporary file, if there is one, after a failure. Returns ""
+// or, where it stays, what to add to the reason for the failure.
+std::string remove_temporary(const std::string& temporary) {
+  if (temporary.empty()) return "";
+  const int error = with_ending_signals_held([&temporary] {
+    const int unlink_error = unlink(temporary.c_str()) == 0 ? 0 : errno;
+    pending_temporary.store(nullptr);
+    return unlink_error;
+  });
+  if (error == 0) return "";
+  std::string note = "; the temporary file ";
+  note += temporary;
+  note += " is left behind (";
+  note += std::strerror(error);
+  note += ")";
+  return note;
+}
+
 // Writes the new file and renames it over `target`.
 //
 // Where the file system allows it the new file has no name at all until its
@@ -201,63 +258,21 @@ std::string write_in_place(const std::string& target, std::string_view content) 
 std::string write_and_rename(const std::string& target, const struct stat* old,
                              std::string_view content) {
   std::string temporary;  // the new file's name while it has one
-  const std::string directory = directory_part(target);
   int fd = -1;
-  // The name is given through /proc; without /proc the file is named from the start.
-  if (access("/proc/self/fd", X_OK) == 0) {
-    fd = open(directory.empty() ? "." : directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC,
-              0600);
-    // EOPNOTSUPP, EISDIR, EINVAL: no O_TMPFILE here. EPERM is what ext4 says
-    // in a folder that was removed, where the named file tells the real reason.
-    if (fd < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL && errno != EPERM) {
-      return std::strerror(errno);
-    }
+  if (const int error = open_new_file(target, temporary, fd); error != 0) {
+    return std::strerror(error);
   }
-  const bool unnamed = fd >= 0;
-  if (!unnamed) {
-    const int error = create_temporary_name(target, temporary, [&fd](const char* name) {
-      fd = open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-      return fd < 0 ? errno : 0;
-    });
-    if (error != 0) return std::strerror(error);
-  }
-
   int error = set_owner_and_mode(fd, old);
   if (error == 0) error = write_all(fd, content);
   // On stable storage before the rename, or a crash could leave an empty file
   // where the old chart was.
   if (error == 0 && fsync(fd) != 0) error = errno;
-  if (error == 0 && unnamed) {
-    char fd_path[32];
-    std::snprintf(fd_path, sizeof fd_path, "/proc/self/fd/%d", fd);
-    error = create_temporary_name(target, temporary, [&fd_path](const char* name) {
-      return linkat(AT_FDCWD, fd_path, AT_FDCWD, name, AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
-    });
-  }
+  if (error == 0 && temporary.empty()) error = name_unnamed_file(fd, target, temporary);
+  // Closed only once it has a name: /proc gives it one through the descriptor.
   if (close(fd) != 0 && error == 0) error = errno;
-  if (error == 0) {
-    error = with_ending_signals_held([&temporary, &target] {
-      if (std::rename(temporary.c_str(), target.c_str()) != 0) return errno;
-      pending_temporary.store(nullptr);
-      return 0;
-    });
-  }
+  if (error == 0) error = rename_into_place(temporary, target);
   if (error == 0) return "";
-
-  std::string reason = std::strerror(error);
-  if (!temporary.empty()) {
-    const int unlink_error = with_ending_signals_held([&temporary] {
-      if (unlink(temporary.c_str()) != 0) return errno;
-      pending_temporary.store(nullptr);
-      return 0;
-    });
-    if (unlink_error != 0) {
-      pending_temporary.store(nullptr);
-      reason += "; the temporary file " + temporary + " is left behind (" +
-                std::strerror(unlink_error) + ")";
-    }
-  }
-  return reason;
+  return std::strerror(error) + remove_temporary(temporary);
 }
 
 }  // namespace

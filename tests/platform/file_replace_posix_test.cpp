@@ -87,8 +87,8 @@ std::map<std::string, int> chart_call_numbers(const std::vector<std::string>& li
     const int number = ++calls_so_far[name];
     auto note = [&](const std::string& key) { numbers.try_emplace(key, number); };
     if (name == "openat" && args.find("O_TMPFILE") != std::string::npos) note("openat O_TMPFILE");
-    const bool creates = args.find("O_TMPFILE") != std::string::npos ||
-                         args.find("O_EXCL") != std::string::npos;
+    const bool creates =
+        args.find("O_TMPFILE") != std::string::npos || args.find("O_EXCL") != std::string::npos;
     if (name == "openat" && creates && !result.starts_with("-")) {
       note("openat");
       chart_fd = result;
@@ -214,6 +214,10 @@ TEST(ChartFile, GoesThroughSymbolicLinks) {
 
 TEST(ChartFile, KeepsPermissionsAndOwner) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root, to give files to other users and run as one";
+  if (test::run_in(fs::temp_directory_path(), std::string(kAsNobody) + "test -x \"$VDW\"")
+          .exit_status != 0) {
+    GTEST_SKIP() << "user 65534 cannot run the built program (a folder on its path is closed)";
+  }
   const struct {
     const char* what;
     mode_t mode;  // of the old chart
@@ -231,8 +235,7 @@ TEST(ChartFile, KeepsPermissionsAndOwner) {
       {"0600 chart of another user, run as root", 0600, kOtherUser, false, "", 0600, kOtherUser},
       {"0444 chart of another user, run as root", 0444, kOtherUser, false, "", 0444, kOtherUser},
       // A change of owner clears the set-ID bits; they must be set after it.
-      {"06750 chart of another user, run as root", 06750, kOtherUser, false, "", 06750,
-       kOtherUser},
+      {"06750 chart of another user, run as root", 06750, kOtherUser, false, "", 06750, kOtherUser},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -350,9 +353,9 @@ TEST(ChartFile, NamesTemporaryFileLeftBehind) {
   if (!strace_available()) GTEST_SKIP() << "needs strace, to fail the program's system calls";
   const test::TempDir dir;
   std::ofstream(dir.path() / "Mollier.csv") << kOldChart;
-  const test::ProgramRun run = test::run_in(
-      dir.path(), under_strace(inject(chart_calls(""), "rename", "error=EIO") +
-                               " -e inject=unlink:error=EACCES"));
+  const test::ProgramRun run =
+      test::run_in(dir.path(), under_strace(inject(chart_calls(""), "rename", "error=EIO") +
+                                            " -e inject=unlink:error=EACCES"));
   EXPECT_EQ(run.exit_status, 1);
   const std::string start = std::string(kCannotWrite) + "Input/output error; the temporary file ";
   const std::string end = " is left behind (Permission denied)\n";
