@@ -72,6 +72,8 @@ std::string under_strace(const std::string& options) {
 // is, in a run whose trace is `lines`: "openat O_TMPFILE" for the attempt at an
 // unnamed file, and "openat", "fchown", "fchmod", "write", "fsync", "linkat",
 // "close" and "rename" for the calls that make, fill and place the new file.
+// strace picks a call by that number: the loader, the C library and a
+// sanitizer's runtime make calls of the same kinds before and after these.
 std::map<std::string, int> chart_call_numbers(const std::vector<std::string>& lines) {
   std::map<std::string, int> calls_so_far;
   std::map<std::string, int> numbers;
@@ -120,7 +122,8 @@ std::map<std::string, int> chart_calls(const std::string& options) {
   return chart_call_numbers(lines);
 }
 
-// The strace option that fails the chart's call `name` with `error`.
+// The strace option that does `what` ("error=EIO", "signal=SIGHUP") to the
+// chart's call `name` (see chart_call_numbers).
 std::string inject(const std::map<std::string, int>& calls, const std::string& name,
                    const std::string& what) {
   const auto found = calls.find(name);
