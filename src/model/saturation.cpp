@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "vdw/model/cubic.hpp"
 #include "vdw/model/properties.hpp"
@@ -13,6 +14,14 @@ void saturation_state(double T, double& P, double& Vf, double& Vg) {
     P = 1;
     Vf = 1;
     Vg = 1;
+    return;
+  }
+  // Written as a negation so that NaN is rejected too. A NaN state cannot be
+  // mistaken for a real one, where the search's last guess could.
+  if (!(T >= SATURATION_T_MIN)) {
+    P = std::numeric_limits<double>::quiet_NaN();
+    Vf = P;
+    Vg = P;
     return;
   }
 
