@@ -29,7 +29,7 @@ bool read_temperature(const char* text, double& T, const char*& why) {
   } else if (!std::isfinite(T)) {
     why = "not a finite number";
   } else if (T < vdw::SATURATION_T_MIN) {
-    why = "below the lowest temperature of the saturation search, 0.5";
+    why = "below the lowest temperature of the saturation search";
   } else {
     return true;
   }
@@ -40,7 +40,8 @@ bool read_temperature(const char* text, double& T, const char*& why) {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: %s T...  (reduced temperatures, each at least 0.5)\n", PROGRAM);
+    std::fprintf(stderr, "usage: %s T...  (reduced temperatures from %g up)\n", PROGRAM,
+                 vdw::SATURATION_T_MIN);
     return 2;
   }
   std::vector<double> temperatures;
@@ -48,7 +49,8 @@ int main(int argc, char** argv) {
     double T = 0;
     const char* why = nullptr;
     if (!read_temperature(argv[i], T, why)) {
-      std::fprintf(stderr, "%s: bad temperature '%s': %s\n", PROGRAM, argv[i], why);
+      std::fprintf(stderr, "%s: bad temperature '%s': %s (reduced temperatures from %g up)\n",
+                   PROGRAM, argv[i], why, vdw::SATURATION_T_MIN);
       return 2;
     }
     temperatures.push_back(T);
