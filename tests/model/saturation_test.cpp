@@ -108,6 +108,22 @@ TEST(SaturationState, NaNBelowLowestTemperature) {
   }
 }
 
+// So close below the critical temperature the two-phase band of pressures is
+// narrower than the search's brackets and no trial finds two phases: the
+// pressure is still found, but there are no volumes to give, and the caller's
+// values must not come back as if they were.
+TEST(SaturationState, NoVolumesWhereNoTrialHasTwoPhases) {
+  const double T = 1 - 1e-7;
+  double P = kNaN;
+  double Vf = 0.5;
+  double Vg = 0.5;
+  saturation_state(T, P, Vf, Vg);
+  // The saturation pressure falls with slope about 4 just below T = 1.
+  EXPECT_NEAR(P, 1 - 4e-7, 1e-8);
+  EXPECT_TRUE(std::isnan(Vf));
+  EXPECT_TRUE(std::isnan(Vg));
+}
+
 // The Clapeyron equation ties the slope of the saturation curve to the
 // entropy and volume of evaporation: dP/dT = (Sg - Sf) / (ZC (Vg - Vf)) in
 // reduced units (entropy in R, and R Tc / (Pc Vc) = 1 / ZC). Equal fugacity

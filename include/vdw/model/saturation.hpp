@@ -12,10 +12,15 @@ constexpr double SATURATION_T_MIN = 0.5;
 
 // Stores the saturation pressure P and the saturated liquid and vapour volumes
 // Vf < Vg at reduced temperature T.
-// - SATURATION_T_MIN <= T < 1: the equilibrium state, with B < Vf < Vg. The
-//   pressures at (T, Vf) and (T, Vg) equal P to 1e-9 relative, and the two
-//   fugacity coefficients agree to 3.5e-9 (the search's last bracket alone
-//   allows 2.7e-9; rounding in the liquid root adds the rest near T = 0.5).
+// - SATURATION_T_MIN <= T < 1: the equilibrium state, with B < Vf < Vg. P is
+//   the saturation pressure to 2.7e-9 relative (the search's last bracket),
+//   the pressures at (T, Vf) and (T, Vg) equal P to 1e-9, and the two
+//   fugacity coefficients agree to 3.5e-9 (the bracket allows 2.7e-9; rounding
+//   in the liquid root adds the rest near T = 0.5).
+//   Within 1e-6 below T = 1 the two-phase band of pressures is narrower than
+//   the search's last brackets: Vf and Vg then belong to an earlier trial
+//   pressure, up to 2.7e-9 from P, and from about T = 1 - 4.4e-7 on, where
+//   often no trial has two phases, they may be NaN while P is still sound.
 // - T >= 1, infinity included: all three are 1, the critical point.
 // - T < SATURATION_T_MIN, zero, negative or NaN: all three are NaN.
 // Thread-safe: it reads nothing but its argument and the model constants.
