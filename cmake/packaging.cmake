@@ -5,8 +5,6 @@ set(CPACK_PACKAGE_NAME vdw-thermo)
 set(CPACK_PACKAGE_VENDOR "the vdw-thermo authors")
 set(CPACK_PACKAGE_CONTACT "vdw-thermo maintainers <maintainers@users.noreply.c-seed-4e956483.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "saturation table and Mollier chart of a van der Waals fluid")
-set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_CURRENT_SOURCE_DIR}/LICENSE)
-set(CPACK_RESOURCE_FILE_README ${CMAKE_CURRENT_SOURCE_DIR}/README.md)
 set(CPACK_STRIP_FILES ON)
 # Directories in the package are 0755 whatever the umask of the build.
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
