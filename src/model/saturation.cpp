@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "vdw/model/cubic.hpp"
 #include "vdw/model/properties.hpp"
@@ -15,6 +16,20 @@ void saturation_state(double T, double& P, double& Vf, double& Vg) {
     Vg = 1;
     return;
   }
+  // A NaN state cannot be mistaken for a real one, where the search's last
+  // guess could. The test is written as a negation so that NaN fails it too.
+  constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+  if (!(T >= SATURATION_T_MIN)) {
+    P = NaN;
+    Vf = NaN;
+    Vg = NaN;
+    return;
+  }
+  // Only trials with two phases write the volumes. Just below T = 1 the
+  // two-phase band of pressures can be narrower than every bracket, and the
+  // caller's variables would come back as they were.
+  Vf = NaN;
+  Vg = NaN;
 
   // Bisection in ln P over a fixed number of steps: 32 halvings of five
   // decades leave a bracket ratio of about 1 + 2.7e-9, far below the printed digits.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -14,7 +15,8 @@ namespace {
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 TEST(SaturationState, CriticalPointAtAndAboveCriticalTemperature) {
-  for (const double T : {1.0, 1.0000000000000004, 1.5, 10.0}) {
+  for (const double T :
+       {1.0, 1.0000000000000004, 1.5, 10.0, std::numeric_limits<double>::infinity()}) {
     SCOPED_TRACE(T);
     double P = kNaN;
     double Vf = kNaN;
@@ -61,7 +63,7 @@ TEST(SaturationState, KnownStates) {
 TEST(SaturationState, PhasesInEquilibriumUpToCriticalPoint) {
   std::vector<double> temperatures;
   temperatures.reserve(248);
-  for (int i = 0; i < 48; ++i) temperatures.push_back(0.5 + 0.01 * i);
+  for (int i = 0; i < 48; ++i) temperatures.push_back(SATURATION_T_MIN + 0.01 * i);
   // Finely from 0.98 to 0.9999, where the three-root band closes in.
   for (int i = 0; i < 200; ++i) temperatures.push_back(0.98 + 0.0001 * i);
 
@@ -83,20 +85,65 @@ TEST(SaturationState, PhasesInEquilibriumUpToCriticalPoint) {
   }
 }
 
+// Below the lowest temperature the search's liquid root is no longer precise
+// enough for equilibrium (its fugacity coefficient is off by 4e-5 at 0.3),
+// so no state is given rather than a wrong one; the lowest temperature itself
+// still gives a state, which the sweep above checks for equilibrium.
+TEST(SaturationState, NaNBelowLowestTemperature) {
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  double P = kNaN;
+  double Vf = kNaN;
+  double Vg = kNaN;
+  saturation_state(SATURATION_T_MIN, P, Vf, Vg);
+  EXPECT_LT(B, Vf);
+  EXPECT_LT(Vf, Vg);
+  EXPECT_GT(P, 0.0);
+
+  for (const double T :
+       {std::nextafter(SATURATION_T_MIN, 0.0), 0.49, 0.3, 0.2, 0.0, -0.0, -1.0, -kInf, kNaN}) {
+    SCOPED_TRACE(::testing::Message() << "T = " << T);
+    P = 0.5;
+    Vf = 0.5;
+    Vg = 0.5;
+    saturation_state(T, P, Vf, Vg);
+    EXPECT_TRUE(std::isnan(P));
+    EXPECT_TRUE(std::isnan(Vf));
+    EXPECT_TRUE(std::isnan(Vg));
+  }
+}
+
+// So close below the critical temperature the two-phase band of pressures is
+// narrower than the search's brackets and no trial finds two phases: the
+// pressure is still found, but there are no volumes to give, and the caller's
+// values must not come back as if they were.
+TEST(SaturationState, NoVolumesWhereNoTrialHasTwoPhases) {
+  const double T = 1 - 1e-7;
+  double P = kNaN;
+  double Vf = 0.5;
+  double Vg = 0.5;
+  saturation_state(T, P, Vf, Vg);
+  // The saturation pressure falls with slope about 4 just below T = 1.
+  EXPECT_NEAR(P, 1 - 4e-7, 1e-8);
+  EXPECT_TRUE(std::isnan(Vf));
+  EXPECT_TRUE(std::isnan(Vg));
+}
+
 // The Clapeyron equation ties the slope of the saturation curve to the
 // entropy and volume of evaporation: dP/dT = (Sg - Sf) / (ZC (Vg - Vf)) in
 // reduced units (entropy in R, and R Tc / (Pc Vc) = 1 / ZC). Equal fugacity
 // does not imply it: it also needs the entropy's temperature dependence,
 // which comes from the enthalpy departure, to be right.
 TEST(SaturationState, SlopeFollowsClapeyronEquation) {
+  const double dT = 1e-4;
   for (int i = 0; i <= 48; ++i) {
-    const double T = 0.5 + 0.01 * i;
+    // The central difference needs both neighbours inside the domain, so the
+    // first point moves up from the lowest temperature by dT.
+    const double T = std::max(0.5 + 0.01 * i, SATURATION_T_MIN + dT);
     SCOPED_TRACE(::testing::Message() << "T = " << T);
     double P = kNaN;
     double Vf = kNaN;
     double Vg = kNaN;
     saturation_state(T, P, Vf, Vg);
-    const double dT = 1e-4;
     double P_below = kNaN;
     double P_above = kNaN;
     double unused_f = kNaN;

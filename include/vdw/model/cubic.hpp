@@ -25,6 +25,12 @@ struct CubicRoots {
 
 // Solves the cubic into `roots` (all six values written); returns 1 when it
 // took the one-real-root form (discriminant >= 0), 3 for three real roots.
+// Sound for finite coefficients small enough that the discriminant stays
+// finite (magnitudes up to about 1e50); a NaN coefficient gives no meaningful
+// roots.
+// Rounding errors scale with the largest root, so a root much smaller than the
+// others (the liquid's at low T) has a larger relative error, and a double
+// root may come back as a pair with a tiny imaginary part.
 int solve_cubic(const CubicCoefficients& coefficients, CubicRoots& roots);
 
 }  // namespace vdw
