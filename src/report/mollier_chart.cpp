@@ -94,6 +94,7 @@ std::string write_mollier_chart(std::FILE* log) {
   // Formatted whole first: the point writer stays free of error checks, and
   // replace_file checks each write to the file, with its exact reason.
   std::string chart;
+  chart.reserve(32768);  // the chart is about 18 kB: the string never moves
   write_mollier_points(chart);
   return replace_file("Mollier.csv", chart);
 }

@@ -14,6 +14,7 @@ void print_saturation_table(std::FILE* out) {
       "van der Waals Equation of State\n"
       "saturation properties\n"
       "Trs   Prs    Vrf     Vrg     Zg    Hrf    Hrg    Srf   Srg\n";
+  text.reserve(4096);  // the whole table, about 3.3 kB: the string never moves
 
   // T is accumulated, not recomputed from a row count: the last row then has
   // T = 1.0000000000000004, which the solver reports as the critical point.
