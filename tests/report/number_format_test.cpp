@@ -93,6 +93,7 @@ TEST(NumberFormat, EdgeCasesReadAsPrintfWritesThem) {
       // %G leaves plain notation below 1e-4 and from 1e6 on.
       {0.0001, "0.0001", "0.0001"},
       {9.99999e-5, "0.0001", "9.99999E-05"},
+      {9.99995e-5, "0.0001", "9.99995E-05"},
       {9.999995e-5, "0.0001", "0.0001"},  // rounds up to 1e-4, and so to plain notation
       {1e-5, "0.0000", "1E-05"},
       {999999.4, "999999.4000", "999999"},
