@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/file_replace.hpp"
+#include "report/number_format.hpp"
 #include "vdw/model/properties.hpp"
 #include "vdw/model/saturation.hpp"
 
@@ -24,10 +25,12 @@ double branch_volume(double V0, double V1, int k) {
   return V0 * std::exp((k * L) / kPointsPerBranch);
 }
 
+// printf's "%G,%G\n".
 void print_point(std::string& out, double s, double h) {
-  char line[64];
-  const int length = std::snprintf(line, sizeof line, "%G,%G\n", s, h);
-  out.append(line, static_cast<std::size_t>(length));
+  append_general(out, s);
+  out += ',';
+  append_general(out, h);
+  out += '\n';
 }
 
 void write_point(std::string& out, double T, double V) {
@@ -91,6 +94,7 @@ std::string write_mollier_chart(std::FILE* log) {
   // Formatted whole first: the point writer stays free of error checks, and
   // replace_file checks each write to the file, with its exact reason.
   std::string chart;
+  chart.reserve(32768);  // the chart is about 18 kB: the string never moves
   write_mollier_points(chart);
   return replace_file("Mollier.csv", chart);
 }

@@ -1,14 +1,20 @@
 #include "report/saturation_table.hpp"
 
+#include <string>
+
+#include "report/number_format.hpp"
 #include "vdw/model/properties.hpp"
 #include "vdw/model/saturation.hpp"
 
 namespace vdw {
 
 void print_saturation_table(std::FILE* out) {
-  std::fputs("van der Waals Equation of State\n", out);
-  std::fputs("saturation properties\n", out);
-  std::fputs("Trs   Prs    Vrf     Vrg     Zg    Hrf    Hrg    Srf   Srg\n", out);
+  // Formatted whole and written with one call: the stream then does no work per number.
+  std::string text =
+      "van der Waals Equation of State\n"
+      "saturation properties\n"
+      "Trs   Prs    Vrf     Vrg     Zg    Hrf    Hrg    Srf   Srg\n";
+  text.reserve(4096);  // the whole table, about 3.3 kB: the string never moves
 
   // T is accumulated, not recomputed from a row count: the last row then has
   // T = 1.0000000000000004, which the solver reports as the critical point.
@@ -32,9 +38,19 @@ void print_saturation_table(std::FILE* out) {
       Sf = Sf + s_ref;
       Sg = Sg + s_ref;
     }
-    std::fprintf(out, "%4.2lf %6.4lf %6.4lf %7.4lf %6.4lf %6.4lf %6.4lf %6.4lf %6.4lf\n", T, P, Vf,
-                 Vg, Zg, Hf, Hg, Sf, Sg);
+    // printf's "%4.2lf %6.4lf %6.4lf %7.4lf %6.4lf %6.4lf %6.4lf %6.4lf %6.4lf\n".
+    append_fixed(text, T, 4, 2);
+    const struct {
+      double value;
+      int width;
+    } fields[] = {{P, 6}, {Vf, 6}, {Vg, 7}, {Zg, 6}, {Hf, 6}, {Hg, 6}, {Sf, 6}, {Sg, 6}};
+    for (const auto& field : fields) {
+      text += ' ';
+      append_fixed(text, field.value, field.width, 4);
+    }
+    text += '\n';
   }
+  std::fwrite(text.data(), 1, text.size(), out);
 }
 
 }  // namespace vdw

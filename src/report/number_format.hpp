@@ -1,0 +1,20 @@
+// The two number forms of the reports, as the C library's printf writes them,
+// digit for digit, without going through printf.
+#pragma once
+
+#include <string>
+
+namespace vdw {
+
+// Appends `value` as printf's "%<width>.<precision>f" writes it: correctly
+// rounded (ties to even), a minus sign on every negative value and on -0,
+// right-aligned with spaces to at least `width` characters. `precision` is
+// 0 to 17.
+void append_fixed(std::string& out, double value, int width, int precision);
+
+// Appends `value` as printf's "%G" writes it: six significant digits,
+// trailing zeros dropped, in exponent form ("-4.44089E-16") when the
+// exponent is below -4 or above 5.
+void append_general(std::string& out, double value);
+
+}  // namespace vdw
