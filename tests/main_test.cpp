@@ -138,5 +138,25 @@ TEST(ProgramRun, NewChartHasUmaskPermissions) {
   }
 }
 
+// A plain run in a fresh folder: the table, the announcement, the chart and
+// nothing else, quietly.
+TEST(ProgramRun, PlainRunSucceedsQuietly) {
+  const test::GoodRun& good = test::good_run();
+  EXPECT_EQ(good.run.exit_status, 0);
+  EXPECT_EQ(good.run.err, "");
+  EXPECT_EQ(std::count(good.run.out.begin(), good.run.out.end(), '\n'), 55);
+  EXPECT_TRUE(good.run.out.ends_with("3.2458\ncreating Mollier chart\n"));
+  EXPECT_EQ(entries_of(good.dir.path()), std::set<std::string>{"Mollier.csv"});
+}
+
+TEST(ProgramRun, ArgumentsAreIgnored) {
+  const test::TempDir dir;
+  const test::ProgramRun with_args = test::run_in(dir.path(), R"("$VDW" --help -x "two words")");
+  EXPECT_EQ(with_args.exit_status, 0);
+  EXPECT_EQ(with_args.out, test::good_run().run.out);
+  EXPECT_EQ(with_args.err, "");
+  EXPECT_EQ(test::read_file(dir.path() / "Mollier.csv"), test::good_run().chart);
+}
+
 }  // namespace
 }  // namespace vdw

@@ -7,8 +7,6 @@
 #include <csignal>
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 namespace vdw::test {
 
@@ -60,21 +58,6 @@ ProgramRun run_into_closed_pipe(const std::filesystem::path& workdir) {
   }
   run.err = read_file(err);
   return run;
-}
-
-std::string read_file(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream content;
-  content << in.rdbuf();
-  return content.str();
-}
-
-std::set<std::string> entries_of(const std::filesystem::path& dir) {
-  std::set<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-    names.insert(entry.path().filename());
-  }
-  return names;
 }
 
 const GoodRun& good_run() {

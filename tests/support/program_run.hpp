@@ -1,9 +1,10 @@
+// Runs of the built program through /bin/sh: POSIX only.
 #pragma once
 
 #include <filesystem>
-#include <set>
 #include <string>
 
+#include "support/files.hpp"
 #include "support/temp_dir.hpp"
 
 namespace vdw::test {
@@ -24,12 +25,6 @@ ProgramRun run_in(const std::filesystem::path& workdir, const std::string& scrip
 // is already closed, SIGPIPE at its default action; returns how it ended and
 // what it wrote to standard error.
 ProgramRun run_into_closed_pipe(const std::filesystem::path& workdir);
-
-// The whole content of a file, or "" when it cannot be read.
-std::string read_file(const std::filesystem::path& path);
-
-// The names in a directory, to see what a run left behind.
-std::set<std::string> entries_of(const std::filesystem::path& dir);
 
 // A plain run of the program in a fresh directory, and the chart it wrote
 // there: what the other runs are compared with. Made once per test program.
