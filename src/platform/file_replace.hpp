@@ -40,6 +40,14 @@ namespace vdw {
 // - A target that exists but is not a file (a device, a pipe) is written
 //   directly: it has no content to keep, and a new file in its place would
 //   destroy it.
+//
+// Windows keeps this contract except where the system cannot: the new file
+// gets the security its folder gives new files (only the old file's
+// attributes carry over), a read-only file is refused whoever runs the
+// program, a dangling link is reported rather than followed, and a run ended
+// from outside while it writes leaves its "<name>.XXXXXX" beside the target,
+// since Windows has neither unnamed files nor a handler that runs then.
+// file_replace_windows.cpp says more.
 std::string replace_file(const char* path, std::string_view content);
 
 }  // namespace vdw

@@ -49,6 +49,11 @@ std::string general(double value) {
 // Whether every form of `value` reads as printf writes it; records a failure
 // for each that does not.
 bool matches_printf(double value) {
+  // Whether a NaN's sign is written is the C library's choice: glibc writes
+  // it, as the formatter does, and MinGW's printf does not. The reports never
+  // print a NaN; the edge cases below hold the formatter's own text for one.
+  static const bool printf_signs_nan = printf_general(-std::nan("")) == "-NAN";
+  if (std::isnan(value) && !printf_signs_nan) return true;
   bool all = true;
   for (const auto& form : kFixedForms) {
     const std::string expected = printf_fixed(value, form.width, form.precision);
