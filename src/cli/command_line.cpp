@@ -70,9 +70,12 @@ std::string option_error(int result, char* const args[], const option options[])
     }
     return message;
   }
+  // Told by the option, not by `result`: for an argument given to an option
+  // that takes none, glibc returns '?' and MinGW-w64's getopt_long ':'.
   const std::string name = quoted(std::string("--") + named[0]->name);
   return "option " + name +
-         (result == ':' ? " requires an argument" : " doesn't allow an argument");
+         (named[0]->has_arg == no_argument ? " doesn't allow an argument"
+                                           : " requires an argument");
 }
 
 // Reads all of `text` as a finite number, in the C locale's notation whatever
