@@ -106,7 +106,7 @@ constexpr double SHIFT = 0x1p-54;
 struct Branches {
   double Fl;  // F+, the liquid's B / (V - B)
   double Fv;  // F-, the vapour's
-  double f;   // F+ F- = f^2
+  double f;   // f(y) itself: F+ F- = f^2
   double u;   // f - 1/2, near 0 at the critical point (y < 1 only)
   double k;   // cosh y - 1 (y < 1 only)
   double l;   // f'(y) / f(y)
@@ -264,7 +264,8 @@ void exact_product(double a, double b, double& hi, double& lo) {
 //   lambda = 2 rho - phi + F- - 2 Q (1 / (1 + F+) + a-),
 // in which every term is of order one or less: P = (...) e^-q e^-lambda
 // then carries no rounding of the large exponent q. The vapour's F- is
-// below 3e-8 there, so iterating on it converges at once.
+// below 2e-5 there, so iterating on it converges in a few steps (one or two
+// below T = 0.1, where it is below 1e-13).
 Saturation cold_saturation(double T) {
   const double q = 3.375 / T;
   double qT = 0;
@@ -305,7 +306,8 @@ Saturation saturation_at_temperature(double T) {
   if (!(T >= SATURATION_T_LOWEST)) return {NaN, NaN, NaN, NaN};
   if (T < 0.25) return cold_saturation(T);
 
-  // 1 - t and ln t, with t = (1 - SHIFT) T; 1 - T is exact from T = 0.5 up.
+  // 1 - t and ln((1 - t) / t), with t = (1 - SHIFT) T; 1 - T is exact from
+  // T = 0.5 up.
   const double d = (1 - T) + T * SHIFT;
   const double target = std::log(d / T) + SHIFT;
   const double y0 = std::sqrt(d) * (3 - 1.3125 * d) / (1 - d) * polynomial(Y_OF_T, 9, d);

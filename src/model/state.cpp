@@ -47,6 +47,17 @@ Phase phase_at(double T, Phase below_critical) {
   return T >= 1 ? Phase::supercritical : below_critical;
 }
 
+// The pressure of a one-phase state below T = 1 that was found from its
+// volume: the equation of state's terms are rounded, and within a few units
+// in the last place of the saturated volumes (in a cold liquid, much
+// further) that can put P on the wrong side of the saturation pressure, or
+// even below zero. There it is the saturation pressure: the state is
+// saturated, to the precision of its volume.
+double pressure_on_its_side(double P, const Saturation& sat, Phase phase) {
+  if (phase == Phase::liquid) return P > sat.P ? P : sat.P;
+  return P < sat.P ? P : sat.P;
+}
+
 NoState out_of_range(double T, double P) {
   if (T < SATURATION_T_LOWEST) return NoState::temperature_below_lowest;
   if (T > STATE_T_MAX) return NoState::temperature_above_highest;
@@ -218,12 +229,8 @@ StateResult state_from_TV(double T, double V) {
       mixed.state.V = V;
       return mixed;
     }
-    if (V < sat.Vf) {
-      phase = Phase::liquid;
-      if (!(P > sat.P)) P = sat.P;
-    } else {
-      phase = Phase::vapour;
-    }
+    phase = V < sat.Vf ? Phase::liquid : Phase::vapour;
+    P = pressure_on_its_side(P, sat, phase);
   }
   if (const NoState why = out_of_range(T, P); why != NoState::none) return no_state(why);
   return one_phase(T, P, V, V - B, phase);
@@ -332,9 +339,7 @@ StateResult state_from_hs(double h, double s) {
   if (point.phase == Phase::two_phase) return mixture(point.sat, point.x);
   const double V = B + point.w;
   double P = (T / point.w - (A / V) / V) / ZC;
-  // As for (T, V): a liquid whose pressure is lost in the rounding of its
-  // equation of state's terms is taken as saturated.
-  if (point.phase == Phase::liquid && !(P > point.sat.P)) P = point.sat.P;
+  if (T < 1) P = pressure_on_its_side(P, point.sat, point.phase);
   if (P < SATURATION_P_LOWEST) return no_state(NoState::pressure_below_lowest);
   if (P > STATE_P_MAX) return no_state(NoState::pressure_above_highest);
   return one_phase(T, P, V, point.w, point.phase);

@@ -206,6 +206,7 @@ TEST_F(StateTest, PairsWithoutAStateSayWhy) {
       {"P zero", state_from_TP, 1, 0, NoState::pressure_not_positive},
       {"P negative", state_from_Ph, -1, 1, NoState::pressure_not_positive},
       {"P zero with x", state_from_Px, 0, 0.5, NoState::pressure_not_positive},
+      {"P zero with s", state_from_Ps, 0, 1, NoState::pressure_not_positive},
       {"P below the lowest", state_from_TP, 1, std::nextafter(SATURATION_P_LOWEST, 0.0),
        NoState::pressure_below_lowest},
       {"V beyond the lowest P", state_from_TV, 1, 1e160, NoState::pressure_below_lowest},
@@ -237,47 +238,78 @@ TEST_F(StateTest, PairsWithoutAStateSayWhy) {
 }
 
 // Either side of the saturation curve and of the critical temperature, and on
-// the curve itself.
+// the curve itself. Among the temperatures, one where the pressure at one
+// unit in the last place below Vf comes out below the saturation pressure,
+// and a cold one.
 TEST_F(StateTest, PhaseFollowsTheSaturationCurve) {
-  const double T = 0.9;
-  const Saturation sat = saturation_at_temperature(T);
+  for (const double T : {0.9, 0.55697410998661379, 0.02}) {
+    SCOPED_TRACE(T);
+    const Saturation sat = saturation_at_temperature(T);
+    const struct {
+      const char* what;
+      PairFunction from;
+      double a, b;
+      Phase phase;
+    } cases[] = {
+        {"just above the saturation pressure", state_from_TP, T, std::nextafter(sat.P, 1.0),
+         Phase::liquid},
+        {"just below it", state_from_TP, T, std::nextafter(sat.P, 0.0), Phase::vapour},
+        {"above the critical pressure", state_from_TP, T, 2, Phase::liquid},
+        {"the saturated liquid's volume", state_from_TV, T, sat.Vf, Phase::two_phase},
+        {"just below it", state_from_TV, T, std::nextafter(sat.Vf, 0.0), Phase::liquid},
+        {"the saturated vapour's volume", state_from_TV, T, sat.Vg, Phase::two_phase},
+        {"just above it", state_from_TV, T, std::nextafter(sat.Vg, kInf), Phase::vapour},
+    };
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.what);
+      const StateResult r = c.from(c.a, c.b);
+      ASSERT_EQ(r.problem, NoState::none);
+      EXPECT_EQ(r.state.phase, c.phase);
+      if (c.phase == Phase::liquid) {
+        EXPECT_LE(r.state.V, sat.Vf);
+        EXPECT_GE(r.state.P, sat.P);
+      } else if (c.phase == Phase::vapour) {
+        EXPECT_GE(r.state.V, sat.Vg);
+        EXPECT_LE(r.state.P, sat.P);
+      }
+    }
+    // The ends of the two-phase region are the saturated phases themselves.
+    const State liquid = state_from_Tx(T, 0).state;
+    const State vapour = state_from_Tx(T, 1).state;
+    EXPECT_EQ(liquid.V, sat.Vf);
+    EXPECT_EQ(vapour.V, sat.Vg);
+    EXPECT_EQ(liquid.P, sat.P);
+    EXPECT_EQ(state_from_TV(T, sat.Vf).state.x, 0.0);
+    EXPECT_EQ(state_from_TV(T, sat.Vg).state.x, 1.0);
+  }
+  for (const double P : {0.5, 1.0, 2.0}) {
+    EXPECT_EQ(state_from_TP(1, P).state.phase, Phase::supercritical);
+    EXPECT_EQ(state_from_TP(std::nextafter(1.0, 0.0), P).state.phase,
+              P < 1 ? Phase::vapour : Phase::liquid);
+  }
+  EXPECT_EQ(state_from_TV(1, 1).state.phase, Phase::supercritical);
+}
+
+// The ends of the range give states.
+TEST_F(StateTest, RangeIncludesItsEnds) {
   const struct {
     const char* what;
     PairFunction from;
     double a, b;
-    Phase phase;
   } cases[] = {
-      {"just above the saturation pressure", state_from_TP, T, std::nextafter(sat.P, 1.0),
-       Phase::liquid},
-      {"just below it", state_from_TP, T, std::nextafter(sat.P, 0.0), Phase::vapour},
-      {"above the critical pressure below T = 1", state_from_TP, T, 2, Phase::liquid},
-      {"the saturated liquid's volume", state_from_TV, T, sat.Vf, Phase::two_phase},
-      {"just below it", state_from_TV, T, std::nextafter(sat.Vf, 0.0), Phase::liquid},
-      {"the saturated vapour's volume", state_from_TV, T, sat.Vg, Phase::two_phase},
-      {"just above it", state_from_TV, T, std::nextafter(sat.Vg, kInf), Phase::vapour},
-      {"T = 1 below the critical pressure", state_from_TP, 1, 0.5, Phase::supercritical},
-      {"T = 1 above it", state_from_TP, 1, 2, Phase::supercritical},
-      {"the critical point", state_from_TV, 1, 1, Phase::supercritical},
+      {"lowest T", state_from_TP, SATURATION_T_LOWEST, 1},
+      {"highest T", state_from_TP, STATE_T_MAX, 1},
+      {"lowest P", state_from_TP, 1, SATURATION_P_LOWEST},
+      {"highest P", state_from_TP, 1, STATE_P_MAX},
+      {"lowest T, two phases", state_from_Tx, SATURATION_T_LOWEST, 0.5},
+      {"lowest P, two phases", state_from_Px, SATURATION_P_LOWEST, 0.5},
+      {"lowest P, with h", state_from_Ph, SATURATION_P_LOWEST, 1},
+      {"highest P, with s", state_from_Ps, STATE_P_MAX, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const StateResult r = c.from(c.a, c.b);
-    ASSERT_EQ(r.problem, NoState::none);
-    EXPECT_EQ(r.state.phase, c.phase);
-    if (c.phase == Phase::liquid) {
-      EXPECT_LT(r.state.V, sat.Vf);
-    } else if (c.phase == Phase::vapour) {
-      EXPECT_GT(r.state.V, sat.Vg);
-    }
+    EXPECT_EQ(c.from(c.a, c.b).problem, NoState::none);
   }
-  // The ends of the two-phase region are the saturated phases themselves.
-  const State liquid = state_from_Tx(T, 0).state;
-  const State vapour = state_from_Tx(T, 1).state;
-  EXPECT_EQ(liquid.V, sat.Vf);
-  EXPECT_EQ(vapour.V, sat.Vg);
-  EXPECT_EQ(liquid.P, sat.P);
-  EXPECT_EQ(state_from_TV(T, sat.Vf).state.x, 0.0);
-  EXPECT_EQ(state_from_TV(T, sat.Vg).state.x, 1.0);
 }
 
 // Where enthalpy(T, V), entropy(T, V) and reduced_pressure(T, V) are well

@@ -92,10 +92,11 @@ struct StateResult {
 StateResult state_from_TP(double T, double P);
 
 // Below T = 1 a V from Vf to Vg gives a two-phase state at the saturation
-// pressure. In a liquid so cold that the pressure at (T, V) is below the
-// rounding of the terms it is the difference of, and comes out at or below
-// the saturation pressure, P is taken as the saturation pressure: the liquid
-// is saturated to the precision that V carries. Likewise in state_from_hs.
+// pressure. The pressure at (T, V) is the difference of two terms, whose
+// rounding can put it on the wrong side of the saturation pressure within a
+// few units in the last place of Vf or Vg: there P is the saturation
+// pressure, the state saturated to the precision V carries. Likewise in
+// state_from_hs, whose V comes from s.
 StateResult state_from_TV(double T, double V);
 
 // T below 1.
