@@ -178,6 +178,7 @@ TEST_F(StateTest, EveryPairGivesTheStateBack) {
 // with it.
 TEST_F(StateTest, PairsWithoutAStateSayWhy) {
   const double sat_P = saturation_at_temperature(0.9).P;
+  const State coldest = state_from_TP(SATURATION_T_LOWEST, 0.5).state;
   const struct {
     const char* what;
     PairFunction from;
@@ -224,9 +225,16 @@ TEST_F(StateTest, PairsWithoutAStateSayWhy) {
       {"x above T = 1", state_from_Tx, 1.2, 0, NoState::no_two_phases_at_temperature},
       {"x at P = 1", state_from_Px, 1, 0.5, NoState::no_two_phases_at_pressure},
       {"T and P on the saturation line", state_from_TP, 0.9, sat_P, NoState::on_saturation_line},
-      {"h below the cold liquid's", state_from_Ph, 0.5, -3.5, NoState::h_below_lowest_at_pressure},
-      {"s below the cold liquid's", state_from_Ps, 0.5, -16, NoState::s_below_lowest_at_pressure},
-      {"h below the cold state's at s", state_from_hs, -3.5, 0, NoState::h_below_lowest_at_entropy},
+      {"h below the liquid's as T goes to 0", state_from_Ph, 0.5, -3.5,
+       NoState::h_below_lowest_at_pressure},
+      {"h just below the coldest liquid's", state_from_Ph, 0.5, coldest.h - 1e-9,
+       NoState::h_below_lowest_at_pressure},
+      {"s just below the coldest liquid's", state_from_Ps, 0.5, coldest.s - 1e-9,
+       NoState::s_below_lowest_at_pressure},
+      {"h just below the coldest state's at s", state_from_hs, coldest.h - 1e-9, coldest.s,
+       NoState::h_below_lowest_at_entropy},
+      {"h below the coldest vapour's at s", state_from_hs, -1, 400,
+       NoState::h_below_lowest_at_entropy},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -238,11 +246,11 @@ TEST_F(StateTest, PairsWithoutAStateSayWhy) {
 }
 
 // Either side of the saturation curve and of the critical temperature, and on
-// the curve itself. Among the temperatures, one where the pressure at one
-// unit in the last place below Vf comes out below the saturation pressure,
-// and a cold one.
+// the curve itself. Among the temperatures, two where the pressure one unit
+// in the last place beyond Vf or Vg comes out on the wrong side of the
+// saturation pressure, and a cold one.
 TEST_F(StateTest, PhaseFollowsTheSaturationCurve) {
-  for (const double T : {0.9, 0.55697410998661379, 0.02}) {
+  for (const double T : {0.9, 0.55697410998661379, 0.25062922769371637, 0.02}) {
     SCOPED_TRACE(T);
     const Saturation sat = saturation_at_temperature(T);
     const struct {
@@ -292,6 +300,7 @@ TEST_F(StateTest, PhaseFollowsTheSaturationCurve) {
 
 // The ends of the range give states.
 TEST_F(StateTest, RangeIncludesItsEnds) {
+  const State coldest = state_from_TP(SATURATION_T_LOWEST, 0.5).state;
   const struct {
     const char* what;
     PairFunction from;
@@ -305,6 +314,9 @@ TEST_F(StateTest, RangeIncludesItsEnds) {
       {"lowest P, two phases", state_from_Px, SATURATION_P_LOWEST, 0.5},
       {"lowest P, with h", state_from_Ph, SATURATION_P_LOWEST, 1},
       {"highest P, with s", state_from_Ps, STATE_P_MAX, 0},
+      {"just above the coldest liquid's h", state_from_Ph, 0.5, coldest.h + 1e-9},
+      {"just above the coldest liquid's s", state_from_Ps, 0.5, coldest.s + 1e-9},
+      {"just above the coldest liquid's h at its s", state_from_hs, coldest.h + 1e-9, coldest.s},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
