@@ -47,20 +47,22 @@ void cycle(benchmark::State& state, const std::vector<Argument>& arguments, Call
 
 // The chart's temperatures, 0.50 to 0.98: where saturation_state works.
 std::vector<double> chart_temperatures() {
-  std::vector<double> T;
-  for (int i = 0; i < 25; ++i) T.push_back(0.5 + 0.02 * i);
+  std::vector<double> T(25);
+  for (std::size_t i = 0; i < T.size(); ++i) T[i] = 0.5 + 0.02 * static_cast<double>(i);
   return T;
 }
 
 // Log-spaced from the lowest temperature to 0.9999, and their pressures.
 std::vector<double> all_temperatures() {
-  std::vector<double> T;
-  for (int i = 0; i < 64; ++i) T.push_back(0.01 * std::pow(99.99, i / 63.0));
+  std::vector<double> T(64);
+  for (std::size_t i = 0; i < T.size(); ++i)
+    T[i] = 0.01 * std::pow(99.99, static_cast<double>(i) / 63);
   return T;
 }
 
 std::vector<double> pressures_of(const std::vector<double>& temperatures) {
   std::vector<double> P;
+  P.reserve(temperatures.size());
   for (const double T : temperatures) P.push_back(vdw::saturation_at_temperature(T).P);
   return P;
 }

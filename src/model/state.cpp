@@ -154,6 +154,21 @@ double ideal_w_with_s(double P, double s) {
   return std::exp((s - (CP - 1) * std::log(P)) / CP) / ZC;
 }
 
+// On the isobar P, in the branch [lo, hi] of w (named by `below_critical`),
+// the one-phase state where f, a property's value less the one sought,
+// crosses zero from below; `too_cold` is the reason where that state's T is
+// below SATURATION_T_LOWEST.
+template <class F>
+StateResult isobar_state(double P, F f, double lo, double hi, double start, Phase below_critical,
+                         NoState too_cold) {
+  if (f(hi).value < 0) return no_state(NoState::temperature_above_highest);
+  const double w = find_crossing(f, lo, hi, start);
+  const double T = isobar_T(P, w);
+  if (T < SATURATION_T_LOWEST) return no_state(too_cold);
+  if (T > STATE_T_MAX) return no_state(NoState::temperature_above_highest);
+  return one_phase(T, P, B + w, w, phase_at(T, below_critical));
+}
+
 StateResult isobar_state_with_h(double P, double h, double lo, double hi, Phase below_critical) {
   const auto f = [P, h](double w) {
     const double V = B + w;
@@ -161,32 +176,23 @@ StateResult isobar_state_with_h(double P, double h, double lo, double hi, Phase 
     const double dT = isobar_T_slope(P, w);
     return Sample{enthalpy_of(T, P, V) - h, (CP - 1) * dT + ZC * P + (A / V) / V};
   };
+  // Spares the search where even T = 0 has more enthalpy.
   if (f(lo).value > 0) return no_state(NoState::h_below_lowest_at_pressure);
-  if (f(hi).value < 0) return no_state(NoState::temperature_above_highest);
   const double start =
       below_critical == Phase::vapour ? ideal_w_with_h(P, h) : lo + 0.5 * (hi - lo);
-  const double w = find_crossing(f, lo, hi, start);
-  const double T = isobar_T(P, w);
-  if (T < SATURATION_T_LOWEST) return no_state(NoState::h_below_lowest_at_pressure);
-  if (T > STATE_T_MAX) return no_state(NoState::temperature_above_highest);
-  return one_phase(T, P, B + w, w, phase_at(T, below_critical));
+  return isobar_state(P, f, lo, hi, start, below_critical, NoState::h_below_lowest_at_pressure);
 }
 
+// At w = 0 the entropy is minus infinity: every s lies above the bracket's
+// lower end, and only the temperature found tells whether it is too low.
 StateResult isobar_state_with_s(double P, double s, double lo, double hi, Phase below_critical) {
   const auto f = [P, s](double w) {
     const double T = isobar_T(P, w);
     return Sample{entropy_of(T, w) - s, (CP - 1) * isobar_T_slope(P, w) / T + 1 / w};
   };
-  // At w = 0 the entropy is minus infinity: every s lies above the bracket's
-  // lower end, and only the temperature found tells whether it is too low.
-  if (f(hi).value < 0) return no_state(NoState::temperature_above_highest);
   const double start =
       below_critical == Phase::vapour ? ideal_w_with_s(P, s) : lo + 0.5 * (hi - lo);
-  const double w = find_crossing(f, lo, hi, start);
-  const double T = isobar_T(P, w);
-  if (T < SATURATION_T_LOWEST) return no_state(NoState::s_below_lowest_at_pressure);
-  if (T > STATE_T_MAX) return no_state(NoState::temperature_above_highest);
-  return one_phase(T, P, B + w, w, phase_at(T, below_critical));
+  return isobar_state(P, f, lo, hi, start, below_critical, NoState::s_below_lowest_at_pressure);
 }
 
 bool finite(double a, double b) { return std::isfinite(a) && std::isfinite(b); }

@@ -173,10 +173,18 @@ struct ExactSaturation {
 // critical point, where the phases' volumes change like sqrt(1 - T).
 double bound(double T) { return T <= 0.9999 ? 1e-13 : 1e-10; }
 
-void expect_close(const char* what, double value, double exact, double T) {
-  const double error = std::fabs(value / exact - 1);
-  EXPECT_LE(error, bound(T)) << what << " = " << value << ", exact " << exact << ", relative error "
-                             << error;
+// Every field, the argument's too (which must come back as it went in).
+void expect_exact(const Saturation& s, const ExactSaturation& exact) {
+  const struct {
+    const char* what;
+    double value, exact;
+  } fields[] = {
+      {"T", s.T, exact.T}, {"P", s.P, exact.P}, {"Vf", s.Vf, exact.Vf}, {"Vg", s.Vg, exact.Vg}};
+  for (const auto& field : fields) {
+    const double error = std::fabs(field.value / field.exact - 1);
+    EXPECT_LE(error, bound(exact.T)) << field.what << " = " << field.value << ", exact "
+                                     << field.exact << ", relative error " << error;
+  }
 }
 
 TEST(SaturationAtTemperature, AgreesWithExactComputation) {
@@ -184,9 +192,7 @@ TEST(SaturationAtTemperature, AgreesWithExactComputation) {
     SCOPED_TRACE(::testing::Message() << "T = " << exact.T);
     const Saturation s = saturation_at_temperature(exact.T);
     EXPECT_EQ(s.T, exact.T);
-    expect_close("P", s.P, exact.P, exact.T);
-    expect_close("Vf", s.Vf, exact.Vf, exact.T);
-    expect_close("Vg", s.Vg, exact.Vg, exact.T);
+    expect_exact(s, exact);
   }
 }
 
@@ -195,9 +201,7 @@ TEST(SaturationAtPressure, AgreesWithExactComputation) {
     SCOPED_TRACE(::testing::Message() << "P = " << exact.P);
     const Saturation s = saturation_at_pressure(exact.P);
     EXPECT_EQ(s.P, exact.P);
-    expect_close("T", s.T, exact.T, exact.T);
-    expect_close("Vf", s.Vf, exact.Vf, exact.T);
-    expect_close("Vg", s.Vg, exact.Vg, exact.T);
+    expect_exact(s, exact);
   }
 }
 
@@ -284,45 +288,35 @@ TEST(SaturationAtTemperature, SlopeFollowsClapeyronEquation) {
   }
 }
 
-TEST(SaturationAtTemperature, CriticalPointAndNoState) {
+// At and above the critical temperature or pressure: the critical point.
+// Below the lowest, or NaN: NaN in every field.
+TEST(SaturationCurve, CriticalPointAndNoState) {
   constexpr double kInf = std::numeric_limits<double>::infinity();
-  for (const double T : {1.0, 1.0000000000000002, 2.0, kInf}) {
-    SCOPED_TRACE(T);
-    const Saturation s = saturation_at_temperature(T);
-    EXPECT_EQ(s.T, 1.0);
-    EXPECT_EQ(s.P, 1.0);
-    EXPECT_EQ(s.Vf, 1.0);
-    EXPECT_EQ(s.Vg, 1.0);
-  }
-  for (const double T :
-       {std::nextafter(SATURATION_T_LOWEST, 0.0), 0.005, 1e-300, 0.0, -0.0, -0.5, -kInf, kNaN}) {
-    SCOPED_TRACE(T);
-    const Saturation s = saturation_at_temperature(T);
-    EXPECT_TRUE(std::isnan(s.T));
-    EXPECT_TRUE(std::isnan(s.P));
-    EXPECT_TRUE(std::isnan(s.Vf));
-    EXPECT_TRUE(std::isnan(s.Vg));
-  }
-}
-
-TEST(SaturationAtPressure, CriticalPointAndNoState) {
-  constexpr double kInf = std::numeric_limits<double>::infinity();
-  for (const double P : {1.0, 1.0000000000000002, 50.0, kInf}) {
-    SCOPED_TRACE(P);
-    const Saturation s = saturation_at_pressure(P);
-    EXPECT_EQ(s.T, 1.0);
-    EXPECT_EQ(s.P, 1.0);
-    EXPECT_EQ(s.Vf, 1.0);
-    EXPECT_EQ(s.Vg, 1.0);
-  }
-  for (const double P :
-       {std::nextafter(SATURATION_P_LOWEST, 0.0), 1e-200, 0.0, -0.0, -1.0, -kInf, kNaN}) {
-    SCOPED_TRACE(P);
-    const Saturation s = saturation_at_pressure(P);
-    EXPECT_TRUE(std::isnan(s.T));
-    EXPECT_TRUE(std::isnan(s.P));
-    EXPECT_TRUE(std::isnan(s.Vf));
-    EXPECT_TRUE(std::isnan(s.Vg));
+  const struct {
+    const char* what;
+    Saturation (*at)(double);
+    std::vector<double> critical, none;
+  } functions[] = {
+      {"at temperature",
+       saturation_at_temperature,
+       {1.0, 1.0000000000000002, 2.0, kInf},
+       {std::nextafter(SATURATION_T_LOWEST, 0.0), 0.005, 1e-300, 0.0, -0.0, -0.5, -kInf, kNaN}},
+      {"at pressure",
+       saturation_at_pressure,
+       {1.0, 1.0000000000000002, 50.0, kInf},
+       {std::nextafter(SATURATION_P_LOWEST, 0.0), 1e-200, 0.0, -0.0, -1.0, -kInf, kNaN}},
+  };
+  for (const auto& f : functions) {
+    for (const double x : f.critical) {
+      SCOPED_TRACE(::testing::Message() << f.what << " " << x);
+      const Saturation s = f.at(x);
+      for (const double value : {s.T, s.P, s.Vf, s.Vg}) EXPECT_EQ(value, 1.0);
+    }
+    for (const double x : f.none) {
+      SCOPED_TRACE(::testing::Message() << f.what << " " << x);
+      const Saturation s = f.at(x);
+      for (const double value : {s.T, s.P, s.Vf, s.Vg}) EXPECT_TRUE(std::isnan(value));
+    }
   }
 }
 
