@@ -34,9 +34,10 @@ struct Saturation {
 };
 
 // The lowest temperature of saturation_at_temperature, and the saturation
-// pressure there (the exact value rounded to a double). Below them the vapour
-// is thinner than 1e-145 of the critical pressure, and from T = 0.0048 on its
-// pressure no longer fits a normal double; states are not offered there.
+// pressure there (the exact value rounded to a double). Lower, the vapour is
+// thinner still than 7e-146 times the critical pressure, and below
+// T = 0.0048 its pressure no longer fits a normal double: no saturation
+// states are given there, nor any states (state.hpp).
 constexpr double SATURATION_T_LOWEST = 0.01;
 constexpr double SATURATION_P_LOWEST = 0x1.ca9401f76c960p-483;  // 7.17274665592661e-146
 
@@ -45,11 +46,13 @@ constexpr double SATURATION_P_LOWEST = 0x1.ca9401f76c960p-483;  // 7.17274665592
 // with the model's own constants, B included).
 // - SATURATION_T_LOWEST <= T < 1: P, Vf and Vg within 1e-13 relative of the
 //   exact values up to T = 0.9999, and within 1e-10 closer to the critical
-//   point; B < Vf < Vg. The returned T is the argument.
+//   point (the tests, at 102 temperatures, find 3.6e-15 and 4.4e-16 at
+//   most); B < Vf < Vg. The returned T is the argument.
 // - T >= 1, infinity included: the critical point, all four fields 1.
 // - T below SATURATION_T_LOWEST (zero and negative included) or NaN: NaN in
 //   every field.
-// Thread-safe, no allocation; about 20 times faster than saturation_state.
+// Thread-safe, no allocation; some 40 times faster than saturation_state
+// (bench/model_bench.cpp).
 Saturation saturation_at_temperature(double T);
 
 // The saturation state at reduced pressure P: the same curve, found from its
