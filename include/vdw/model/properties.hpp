@@ -55,11 +55,11 @@ double entropy_departure(double T, double V);
 // Entropy in R measured from s_ref, where entropy_departure is valid (T > 0,
 // V > B, a positive pressure and a fugacity coefficient that does not
 // underflow, so in practice T above 0.0045); INVALID elsewhere.
-// It is computed from the pressure at (T, V), which in a cold liquid is the
-// small difference of two large terms: within a few units in the last place
-// of V from the saturated liquid at T = 0.1 the pressure, and with it the
-// entropy, has no correct digit. The entropy of a State (state.hpp) is
-// computed without the pressure and keeps its digits there.
+// It goes through the pressure at (T, V), which in a cold liquid is the
+// small difference of two large terms: at T = 0.1 the saturated liquid's
+// pressure is 6e-14, and one unit in the last place of V moves it by 1e-13,
+// so entropy(T, Vf) has no correct digit there. The entropy of a State
+// (state.hpp) does not go through that pressure and keeps its digits.
 double entropy(double T, double V);
 
 // Sets h_ref and s_ref so that enthalpy(T, V) and entropy(T, V) are zero,

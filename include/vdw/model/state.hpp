@@ -74,6 +74,10 @@ struct StateResult {
 // entropy(T, V) but without the pressure at (T, V), which in a cold liquid
 // is lost in the rounding of its two terms. Where those functions are well
 // conditioned (vapour, supercritical) the two agree to 1e-15, not to the bit.
+// So after set_reference_state(T0, V0) the state at (T0, V0) has h and s
+// near zero rather than +0.0 (8.9e-16 and 0 for the saturated liquid at
+// T = 0.5): printed to a few decimals, a value that rounds to zero wants its
+// sign dropped.
 //
 // Found again from another of its pairs, a state comes back to 1e-12
 // relative wherever that pair fixes it so well. Some do not: in a liquid
