@@ -85,7 +85,7 @@ struct Sample {
 // through the last two points, as long as they stay inside the bracket that
 // the signs so far leave; halving the bracket otherwise (halving its ratio
 // where it spans more than a factor of four). Stops once a step is below a
-// few units in the last place.
+// few units in the last place, or the bracket is.
 template <class F>
 double find_crossing(F f, double lo, double hi, double x) {
   if (!(x > lo && x < hi)) x = lo + 0.5 * (hi - lo);
@@ -102,10 +102,13 @@ double find_crossing(F f, double lo, double hi, double x) {
     double slope = sample.slope;
     if (!(slope > 0)) slope = (sample.value - value_before) / (x - x_before);
     double next = x - sample.value / slope;
+    // A step this small has converged, even where it rounds onto the end of
+    // the bracket that x itself just became.
+    if (std::fabs(next - x) <= 4 * EPSILON * std::fabs(x)) return next;
     if (!(next > lo && next < hi)) {
       next = lo > 0 && hi > 4 * lo ? std::sqrt(lo) * std::sqrt(hi) : lo + 0.5 * (hi - lo);
+      if (next <= lo || next >= hi) return next;  // the bracket is down to adjacent doubles
     }
-    if (std::fabs(next - x) <= 4 * EPSILON * std::fabs(x) || next == lo || next == hi) return next;
     x_before = x;
     value_before = sample.value;
     x = next;
@@ -313,6 +316,10 @@ IsentropePoint isentrope_at(double T, double s) {
       point.x = (s - sf) / (sg - sf);
       point.h = (1 - point.x) * enthalpy_of(T, point.sat.P, point.sat.Vf) +
                 point.x * enthalpy_of(T, point.sat.P, point.sat.Vg);
+      // Along an isentrope dh = ZC V dP, and along the saturation curve
+      // ZC dP/dT = (sg - sf) / (Vg - Vf) (Clapeyron).
+      const double V = (1 - point.x) * point.sat.Vf + point.x * point.sat.Vg;
+      point.slope = V * (sg - sf) / (point.sat.Vg - point.sat.Vf);
       point.phase = Phase::two_phase;
       return point;
     }
