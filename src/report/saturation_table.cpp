@@ -8,6 +8,7 @@
 #include "report/number_format.hpp"
 #include "vdw/model/properties.hpp"
 #include "vdw/model/saturation.hpp"
+#include "vdw/model/state.hpp"
 
 namespace vdw {
 
@@ -32,6 +33,33 @@ SaturationRow saturation_row(double T) {
   row.sf = entropy(T, row.Vf);
   row.sg = entropy(T, row.Vg);
   return row;
+}
+
+// The same from the precise solver, with the enthalpies and entropies of the
+// model's states, which keep their digits in a cold liquid.
+SaturationRow precise_row(double T) {
+  const Saturation saturation = saturation_at_temperature(T);
+  const State liquid = state_from_TV(T, saturation.Vf).state;
+  const State vapour = state_from_TV(T, saturation.Vg).state;
+  return {T,
+          saturation.P,
+          saturation.Vf,
+          saturation.Vg,
+          ((ZC * saturation.P) * saturation.Vg) / T,
+          liquid.h,
+          vapour.h,
+          liquid.s,
+          vapour.s};
+}
+
+// A value that the text form rounds to zero, as +0: "-0.0000" says nothing
+// that "0.0000" does not, and the reference state's values are zero only to
+// rounding.
+void drop_sign_of_rounded_zeros(SaturationRow& row) {
+  for (double* value : {&row.P, &row.hf, &row.hg, &row.sf, &row.sg}) {
+    // Every double below 5e-5 lies below 0.00005 and prints as 0.0000.
+    if (std::fabs(*value) < 5e-5) *value = 0.0;
+  }
 }
 
 // "Trs   Prs ...", with the first gap widened as T's column is for more decimals.
@@ -191,9 +219,16 @@ double step_value(const EvenSteps& steps, std::int64_t i) {
   return std::min(value, steps.to);
 }
 
+void fix_program_reference() { set_reference_state(0.5, saturation_at_temperature(0.5).Vf); }
+
 int write_saturation_table(std::FILE* out, const EvenSteps& temperatures, TableFormat format) {
-  fix_table_reference();
-  const int T_decimals = std::max(temperatures.decimals, 2);
+  fix_program_reference();
+  // Enough decimals to tell the rows apart: all that the temperatures have,
+  // or, where they are no short decimals, one more than the step needs.
+  const int T_decimals =
+      temperatures.decimals >= 0
+          ? std::max(temperatures.decimals, 2)
+          : std::clamp(static_cast<int>(std::ceil(-std::log10(temperatures.step))) + 1, 2, 15);
   constexpr std::size_t kChunk = 1 << 16;
   std::string text;
   text.reserve(kChunk + 512);
@@ -211,9 +246,10 @@ int write_saturation_table(std::FILE* out, const EvenSteps& temperatures, TableF
       break;
   }
   for (std::int64_t i = 0; i < temperatures.count; ++i) {
-    const SaturationRow row = saturation_row(step_value(temperatures, i));
+    SaturationRow row = precise_row(step_value(temperatures, i));
     switch (format) {
       case TableFormat::text:
+        drop_sign_of_rounded_zeros(row);
         append_text_row(text, row, T_decimals);
         break;
       case TableFormat::csv:

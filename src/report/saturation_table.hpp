@@ -17,6 +17,11 @@ void print_saturation_table(std::FILE* out = stdout);
 // when it is written without the table.
 void fix_table_reference();
 
+// Sets h_ref and s_ref so that the saturated liquid at T = 0.5, as the
+// precise solver finds it, has zero enthalpy and entropy: the program's
+// reference wherever it does not reproduce the bare table's digits.
+void fix_program_reference();
+
 // The values from, from + step, ... up to `to`, each computed from its index
 // (never accumulated). Where `from` and `step` are decimals of at most 15
 // places, as a user types them, each value is the double nearest its exact
@@ -51,10 +56,10 @@ enum class TableFormat {
 };
 
 // Writes the saturation state at each temperature of `temperatures` (all in
-// the saturation solver's domain) to `out`, measured from the reference that
-// print_saturation_table fixes. The text form shows as many decimals of T as
-// the temperatures need (at least two). Returns 0, or the errno of the first
-// write that failed.
+// the precise solver's domain) to `out`, from saturation_at_temperature and
+// measured from fix_program_reference. The text form shows as many decimals
+// of T as the temperatures need (at least two), and values that round to
+// zero without a sign. Returns 0, or the errno of the first write that failed.
 int write_saturation_table(std::FILE* out, const EvenSteps& temperatures, TableFormat format);
 
 }  // namespace vdw

@@ -18,6 +18,7 @@
 #include "support/temp_dir.hpp"
 #include "vdw/model/properties.hpp"
 #include "vdw/model/saturation.hpp"
+#include "vdw/model/state.hpp"
 
 namespace vdw {
 namespace {
@@ -149,18 +150,18 @@ std::vector<std::vector<double>> numbers_of(const std::string& text, char separa
 }
 
 // The library's own numbers for the rows of `table --from 0.5 --step 0.0125`,
-// measured from the reference of the program's table.
+// measured from the program's reference.
 std::vector<std::vector<double>> library_rows() {
-  fix_table_reference();
+  fix_program_reference();
   std::vector<std::vector<double>> rows;
   for (int i = 0; i <= 40; ++i) {
     const double T = (500 + 12.5 * i) / 1000;
-    double P = 0;
-    double Vf = 0;
-    double Vg = 0;
-    saturation_state(T, P, Vf, Vg);
-    rows.push_back({T, P, Vf, Vg, ((ZC * P) * Vg) / T, enthalpy(T, Vf), enthalpy(T, Vg),
-                    entropy(T, Vf), entropy(T, Vg)});
+    const Saturation saturation = saturation_at_temperature(T);
+    const State liquid = state_from_TV(T, saturation.Vf).state;
+    const State vapour = state_from_TV(T, saturation.Vg).state;
+    rows.push_back({T, saturation.P, saturation.Vf, saturation.Vg,
+                    ((ZC * saturation.P) * saturation.Vg) / T, liquid.h, vapour.h, liquid.s,
+                    vapour.s});
   }
   return rows;
 }
