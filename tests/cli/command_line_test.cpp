@@ -63,6 +63,8 @@ TEST(CommandLine, ParsesWhatUsersType) {
       {{"table", "--to=0.99", "--step", "0.005", "--format", "json"},
        "table 99 rows 0.500000..0.990000 json"},
       {{"table", "--from", "+5e-1", "--to", "0.5"}, "table 1 rows 0.500000..0.500000 text"},
+      // The command's options are read afresh after the program's.
+      {{"--", "table", "--from", "0.6"}, "table 41 rows 0.600000..1.000000 text"},
       {{"chart"}, "chart to Mollier.csv"},
       {{"chart", "-o", "other.csv"}, "chart to other.csv"},
       {{"chart", "-oother.csv"}, "chart to other.csv"},

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -60,69 +61,83 @@ TEST(CommandLineRun, StatusOutputAndFiles) {
   const std::string try_chart = "Try 'vdw-thermo chart --help' for more information.\n";
   const std::map<std::string, std::string> untouched = {{"Mollier.csv", kOld}};
   const struct {
-    std::string arguments;
+    std::string command;  // as typed, with "vdw-thermo" for the built program
     int status;
     std::string out;  // its first line where `whole` is false
     bool whole;
     std::string err;
     std::map<std::string, std::string> files;
   } cases[] = {
-      {"", 0, golden("/stdout.txt"), true, "", {{"Mollier.csv", kChart}}},
-      {"--help", 0, usage, false, "", untouched},
-      {"-h", 0, usage, false, "", untouched},
-      {"--version", 0, "vdw-thermo " VDW_VERSION "\n", false, "", untouched},
-      {"-V", 0, "vdw-thermo " VDW_VERSION "\n", false, "", untouched},
-      {"table --help", 0, "Usage: vdw-thermo table [OPTION]...\n", false, "", untouched},
-      {"chart --help", 0, "Usage: vdw-thermo chart [OPTION]...\n", false, "", untouched},
-      {"table", 0, golden_table(), true, "", untouched},
-      {"table --from 0.5 --to 1 --step 0.01 --format text", 0, golden_table(), true, "", untouched},
-      {"table --format csv", 0, "T,P,Vf,Vg,Zg,hf,hg,sf,sg\n", false, "", untouched},
-      {"table --format=json", 0, "[\n", false, "", untouched},
-      {"chart", 0, "", true, "", {{"Mollier.csv", kChart}}},
-      {"chart -o other.csv", 0, "", true, "", {{"Mollier.csv", kOld}, {"other.csv", kChart}}},
-      {"chart --output=-", 0, golden("/Mollier.csv"), true, "", untouched},
+      {"vdw-thermo", 0, golden("/stdout.txt"), true, "", {{"Mollier.csv", kChart}}},
+      {"vdw-thermo --help", 0, usage, false, "", untouched},
+      {"vdw-thermo -h", 0, usage, false, "", untouched},
+      {"vdw-thermo --version", 0, "vdw-thermo " VDW_VERSION "\n", false, "", untouched},
+      {"vdw-thermo -V", 0, "vdw-thermo " VDW_VERSION "\n", false, "", untouched},
+      {"vdw-thermo table --help", 0, "Usage: vdw-thermo table [OPTION]...\n", false, "", untouched},
+      {"vdw-thermo chart --help", 0, "Usage: vdw-thermo chart [OPTION]...\n", false, "", untouched},
+      {"vdw-thermo table", 0, golden_table(), true, "", untouched},
+      {"vdw-thermo table --from 0.5 --to 1 --step 0.01 --format text", 0, golden_table(), true, "",
+       untouched},
+      {"vdw-thermo table --format csv", 0, "T,P,Vf,Vg,Zg,hf,hg,sf,sg\n", false, "", untouched},
+      {"vdw-thermo table --format=json", 0, "[\n", false, "", untouched},
+      {"vdw-thermo chart", 0, "", true, "", {{"Mollier.csv", kChart}}},
+      {"vdw-thermo chart -o other.csv",
+       0,
+       "",
+       true,
+       "",
+       {{"Mollier.csv", kOld}, {"other.csv", kChart}}},
+      {"vdw-thermo chart --output=-", 0, golden("/Mollier.csv"), true, "", untouched},
       // Usage errors: status 2, nothing on standard output, no file touched.
-      {"--frobnicate", 2, "", true, "vdw-thermo: unrecognized option '--frobnicate'\n" + try_help,
+      {"vdw-thermo --frobnicate", 2, "", true,
+       "vdw-thermo: unrecognized option '--frobnicate'\n" + try_help, untouched},
+      {"vdw-thermo -o other.csv", 2, "", true, "vdw-thermo: invalid option -- 'o'\n" + try_help,
        untouched},
-      {"-o other.csv", 2, "", true, "vdw-thermo: invalid option -- 'o'\n" + try_help, untouched},
-      {"extra1 extra2", 2, "", true, "vdw-thermo: unrecognized command 'extra1'\n" + try_help,
-       untouched},
-      {"table --from", 2, "", true,
+      {"vdw-thermo extra1 extra2", 2, "", true,
+       "vdw-thermo: unrecognized command 'extra1'\n" + try_help, untouched},
+      {"vdw-thermo table --from", 2, "", true,
        "vdw-thermo: option '--from' requires an argument\n" + try_table, untouched},
-      {"table 0.6", 2, "", true, "vdw-thermo: extra operand '0.6'\n" + try_table, untouched},
-      {"table --from 0.6x", 2, "", true, "vdw-thermo: invalid temperature '0.6x'\n" + try_table,
+      {"vdw-thermo table 0.6", 2, "", true, "vdw-thermo: extra operand '0.6'\n" + try_table,
        untouched},
-      {"table --to nan", 2, "", true, "vdw-thermo: invalid temperature 'nan'\n" + try_table,
-       untouched},
-      {"table --to inf", 2, "", true, "vdw-thermo: invalid temperature 'inf'\n" + try_table,
-       untouched},
-      {"table --from 1e400", 2, "", true, "vdw-thermo: invalid temperature '1e400'\n" + try_table,
-       untouched},
-      {"table --from 0.9 --to 0.8", 2, "", true,
+      {"vdw-thermo table --from 0.6x", 2, "", true,
+       "vdw-thermo: invalid temperature '0.6x'\n" + try_table, untouched},
+      {"vdw-thermo table --to nan", 2, "", true,
+       "vdw-thermo: invalid temperature 'nan'\n" + try_table, untouched},
+      {"vdw-thermo table --to inf", 2, "", true,
+       "vdw-thermo: invalid temperature 'inf'\n" + try_table, untouched},
+      {"vdw-thermo table --from 1e400", 2, "", true,
+       "vdw-thermo: invalid temperature '1e400'\n" + try_table, untouched},
+      {"vdw-thermo table --from 0.9 --to 0.8", 2, "", true,
        "vdw-thermo: --from 0.9 lies above --to 0.8\n" + try_table, untouched},
-      {"table --step 0", 2, "", true,
+      {"vdw-thermo table --step 0", 2, "", true,
        "vdw-thermo: invalid step '0': it must be positive\n" + try_table, untouched},
-      {"table --step -0.01", 2, "", true,
+      {"vdw-thermo table --step -0.01", 2, "", true,
        "vdw-thermo: invalid step '-0.01': it must be positive\n" + try_table, untouched},
-      {"table --step 1e-9", 2, "", true,
+      {"vdw-thermo table --step 1e-9", 2, "", true,
        "vdw-thermo: invalid step '1e-9': more than 10000000 rows\n" + try_table, untouched},
-      {"table --format xml", 2, "", true,
+      {"vdw-thermo table --format xml", 2, "", true,
        "vdw-thermo: invalid format 'xml': choose text, csv or json\n" + try_table, untouched},
-      {"chart -o", 2, "", true, "vdw-thermo: option requires an argument -- 'o'\n" + try_chart,
-       untouched},
-      {"chart other.csv", 2, "", true, "vdw-thermo: extra operand 'other.csv'\n" + try_chart,
-       untouched},
+      {"vdw-thermo chart -o", 2, "", true,
+       "vdw-thermo: option requires an argument -- 'o'\n" + try_chart, untouched},
+      {"vdw-thermo chart other.csv", 2, "", true,
+       "vdw-thermo: extra operand 'other.csv'\n" + try_chart, untouched},
       // Failures while writing: status 1 and a message naming the file.
-      {"chart -o missing/other.csv", 1, "", true,
+      {"vdw-thermo chart -o missing/other.csv", 1, "", true,
        "vdw-thermo: cannot write missing/other.csv: No such file or directory\n", untouched},
-      {"table >/dev/full", 1, "", true, "vdw-thermo: write error: No space left on device\n",
-       untouched},
+      {"vdw-thermo table >/dev/full", 1, "", true,
+       "vdw-thermo: write error: No space left on device\n", untouched},
+      // Line by line, each write fails as it is made and the final flush has
+      // nothing left to fail on: the reason must be kept from the first.
+      {"ASAN_OPTIONS=verify_asan_link_order=0 stdbuf -oL vdw-thermo table >/dev/full", 1, "", true,
+       "vdw-thermo: write error: No space left on device\n", untouched},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE("vdw-thermo " + c.arguments);
+    SCOPED_TRACE(c.command);
     const test::TempDir dir;
     std::ofstream(dir.path() / "Mollier.csv") << kOldChart;
-    const test::ProgramRun run = test::run_in(dir.path(), "\"$VDW\" " + c.arguments);
+    std::string script = c.command;
+    script.replace(script.find("vdw-thermo"), std::strlen("vdw-thermo"), "\"$VDW\"");
+    const test::ProgramRun run = test::run_in(dir.path(), script);
     EXPECT_EQ(run.exit_status, c.status);
     EXPECT_EQ(c.whole ? run.out : first_line(run.out), c.out);
     EXPECT_EQ(run.err, c.err);

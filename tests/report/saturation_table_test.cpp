@@ -68,6 +68,7 @@ TEST(EvenSteps, CountsAndPlacesTemperatures) {
       {0.9, 0.99999999, 1e-8, 10000000, 8, 9999999, 0.99999999},
       // No short decimal: from + i * step, never past --to.
       {0.5, 1, 1.0 / 30, 16, -1, 15, 1.0},
+      {0.55, 0.9, 0.05 / 37, 260, -1, 259, 0.9},  // 0.55 + 259 * step is 0.9000000000000001
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.from << " to " << c.to << " by " << c.step);
