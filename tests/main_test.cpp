@@ -118,18 +118,25 @@ TEST(ProgramRun, NewChartHasUmaskPermissions) {
   using fs::perms;
   const struct {
     const char* umask;
+    const char* setup;
     perms expected;
   } cases[] = {
-      {"002", perms::owner_read | perms::owner_write | perms::group_read | perms::group_write |
-                  perms::others_read},
-      {"000", perms::owner_read | perms::owner_write | perms::group_read | perms::group_write |
-                  perms::others_read | perms::others_write},
+      {"002", "",
+       perms::owner_read | perms::owner_write | perms::group_read | perms::group_write |
+           perms::others_read},
+      {"000", "",
+       perms::owner_read | perms::owner_write | perms::group_read | perms::group_write |
+           perms::others_read | perms::others_write},
+      // Created through a dangling link, as opening the link would create it.
+      {"002", "ln -s new.csv Mollier.csv; ",
+       perms::owner_read | perms::owner_write | perms::group_read | perms::group_write |
+           perms::others_read},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.umask);
+    SCOPED_TRACE(std::string(c.setup) + "umask " + c.umask);
     const test::TempDir dir;
     const test::ProgramRun run =
-        test::run_in(dir.path(), std::string("umask ") + c.umask + "; \"$VDW\"");
+        test::run_in(dir.path(), std::string(c.setup) + "umask " + c.umask + "; \"$VDW\"");
     EXPECT_EQ(run.exit_status, 0);
     EXPECT_EQ(fs::status(dir.path() / "Mollier.csv").permissions(), c.expected);
   }

@@ -148,7 +148,7 @@ int follow(int folder, const std::string& name, const char* path, struct stat& f
   const ssize_t length = readlink(fd_path, final_path.data(), final_path.size());
   close(fd);
   if (error != 0) return error;
-  if (length > 0 && static_cast<std::size_t>(length) < final_path.size() && final_path[0] == '/') {
+  if (length > 0 && static_cast<std::size_t>(length) < final_path.size()) {
     final_path.resize(static_cast<std::size_t>(length));
     return 0;
   }
@@ -197,13 +197,13 @@ int find_target(const char* path, Target& target) {
     if (const int error = follow_link(path, target, found); error != 0) return error;
     if (fstat(target.folder, &folder) != 0) return errno;
   }
-  if (S_ISDIR(found.st_mode)) return EISDIR;
   if (S_ISBLK(found.st_mode)) return kBlockDevice;
   if (S_ISSOCK(found.st_mode)) return kSocket;
   if ((S_ISREG(found.st_mode) || S_ISFIFO(found.st_mode)) && planted_by_another(found, folder)) {
     return EACCES;
   }
-  // Not waiting for a pipe's reader, and not following a link put here since.
+  // Not waiting for a pipe's reader, and not following a link put here since;
+  // a folder is refused here as "Is a directory".
   target.fd = openat(target.folder, target.name.c_str(),
                      O_WRONLY | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
   if (target.fd < 0) return errno == ELOOP ? kReplacedMeanwhile : errno;

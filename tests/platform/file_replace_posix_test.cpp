@@ -138,11 +138,26 @@ std::vector<std::string> keys_of(const std::string& common, const std::string& a
   return {};
 }
 
+// The keys (see chart_call_numbers) under which an openat with `args` that
+// gave `result` is noted, and whether it opened the old or the new file.
+std::vector<std::string> open_keys(const std::string& args, const std::string& result,
+                                   bool& opened_file) {
+  auto has = [&args](const char* text) { return args.find(text) != std::string::npos; };
+  std::vector<std::string> keys;
+  if (has("O_TMPFILE")) keys.emplace_back("openat O_TMPFILE");
+  const bool new_file = has("O_TMPFILE") || has("O_EXCL");
+  if (has("O_CREAT") && !new_file) keys.emplace_back("openat O_CREAT");
+  opened_file = (new_file || has("O_NOFOLLOW")) && !result.starts_with("-");
+  if (opened_file) keys.emplace_back(new_file ? "openat" : "openat O_NOFOLLOW");
+  return keys;
+}
+
 // The chart's system calls in a run whose trace is `lines`: "openat O_TMPFILE"
 // for the attempt at an unnamed file; "openat" for the call that makes the
-// new file; the calls on it and on the old file opened for writing by their
-// common names ("fchown", "write", "fsync", "close", "fallocate"...), and
-// again with the attribute they handle ("fsetxattr user.note"); "linkat" and
+// new file; "openat O_CREAT" for the one that creates a dangling link's
+// target, "openat O_NOFOLLOW" for the one that opens the old file; the calls on it and on the old
+// file opened for writing by their common names ("fchown", "write", "fsync", "close",
+// "fallocate"...), and again with the attribute they handle ("fsetxattr user.note"); "linkat" and
 // "rename" that name a .csv file, and "readlink /proc" that finds a file's
 // path through its descriptor.
 Calls chart_call_numbers(const std::vector<std::string>& lines) {
@@ -159,13 +174,10 @@ Calls chart_call_numbers(const std::vector<std::string>& lines) {
     const std::string result = parts[3];
     const int number = ++calls_so_far[name];
     auto note = [&](const std::string& key) { numbers.try_emplace(key, Call{name, number}); };
-    auto has = [&args](const char* text) { return args.find(text) != std::string::npos; };
-    if (name == "openat" && has("O_TMPFILE")) note("openat O_TMPFILE");
-    const bool opens_new_file = name == "openat" && (has("O_TMPFILE") || has("O_EXCL"));
-    const bool opens_old_file = name == "openat" && has("O_NOFOLLOW");
-    if ((opens_new_file || opens_old_file) && !result.starts_with("-")) {
-      if (opens_new_file) note("openat");
-      fds.insert(result);
+    if (name == "openat") {
+      bool opened_file = false;
+      for (const std::string& key : open_keys(args, result, opened_file)) note(key);
+      if (opened_file) fds.insert(result);
       continue;
     }
     const std::string fd = args.substr(0, args.find(','));
@@ -453,22 +465,28 @@ TEST(ChartFile, AnotherUserCannotTurnTheChartAgainstItsUser) {
   }
   const test::TempDir table_dir;  // the program's standard output, which the attacker watches
   const std::string table = quoted(table_dir.path() / "table");
-  // The attacker swaps the folder a/d of their own for a link to root's
-  // vault, once the program has printed its table and is waiting in `delay`:
-  // before it prints its last line, at the end of its run.
-  const std::string attacker_folder =
-      "$nobody sh -c 'mkdir -p shared/att/a/d && echo attacker >shared/att/a/d/victim && "
-      "chmod 666 shared/att/a/d/victim && ln -s a/d/victim shared/att/Mollier.csv'\n";
-  auto swap_folder_while = [&](const std::string& delay) {
-    return attacker_folder + "cd shared/att || exit 99\n" +
-           under_strace(delay, "timeout 20 \"$VDW\"") + " >" + table + " & program=$!\n" +
-           "$nobody sh -c 'i=0; until grep -q Trs " + table + " || [ $i -gt 400 ]; do " +
-           "sleep 0.05; i=$((i + 1)); done; sleep 0.5; mv a/d a/old && ln -s ../../../vault a/d; " +
-           "if grep -q creating " + table + "; then echo swapped too late >&2; fi'\n" +
+  // In a folder of their own, the attacker runs `swap` once the program has
+  // printed its table and is waiting in `delay`: before it prints its last
+  // line, at the end of its run.
+  auto swap_while = [&](const std::string& delay, const std::string& plant,
+                        const std::string& swap) {
+    return "$nobody sh -c 'mkdir shared/att && cd shared/att && " + plant + "'\n" +
+           "cd shared/att || exit 99\n" + under_strace(delay, "timeout 20 \"$VDW\"") + " >" +
+           table + " & program=$!\n" + "$nobody sh -c 'i=0; until grep -q Trs " + table +
+           " || [ $i -gt 400 ]; do sleep 0.05; i=$((i + 1)); done; sleep 0.5; " + swap +
+           "; if grep -q creating " + table + "; then echo swapped too late >&2; fi'\n" +
            "wait $program";
+  };
+  // Their link to a file of theirs in a/d, which they swap for a link to root's vault.
+  auto swap_folder_while = [&](const std::string& delay) {
+    return swap_while(delay,
+                      "mkdir -p a/d && echo attacker >a/d/victim && chmod 666 a/d/victim && "
+                      "ln -s a/d/victim Mollier.csv",
+                      "mv a/d a/old && ln -s ../../../vault a/d");
   };
   const Calls with_link =
       chart_calls("", "mkdir -p a/d && echo x >a/d/victim && ln -s a/d/victim Mollier.csv");
+  const Calls plain = chart_calls("");
   const Tree fixture = {{"shared", "folder"}, {"vault", "folder"}, {"vault/victim", "secret\n"}};
   const Tree after_swap = {{"shared/att", "folder"},
                            {"shared/att/Mollier.csv", "-> a/d/victim"},
@@ -509,6 +527,16 @@ TEST(ChartFile, AnotherUserCannotTurnTheChartAgainstItsUser) {
        "the file was replaced while it was being opened",
        with(with(fixture, after_swap), {{"shared/att/a/old/victim", "attacker\n"}}), "vault/victim",
        0600, 0, nullptr},
+      // The name in the folder held must be the file found, and not a link.
+      {"file swapped for a link to root's file while it is opened",
+       swap_while(inject(plain, "openat O_NOFOLLOW", "delay_enter=2000000"),
+                  "echo attacker >Mollier.csv && chmod 666 Mollier.csv",
+                  "mv Mollier.csv old && ln -s ../../vault/victim Mollier.csv"),
+       1, "the file was replaced while it was being opened",
+       with(fixture, {{"shared/att", "folder"},
+                      {"shared/att/Mollier.csv", "-> ../../vault/victim"},
+                      {"shared/att/old", "attacker\n"}}),
+       "vault/victim", 0600, 0, nullptr},
       {"the attacker's own file",
        "$nobody sh -c 'echo attacker >shared/Mollier.csv && chmod 600 shared/Mollier.csv'\n", 1,
        "Permission denied", with(fixture, {{"shared/Mollier.csv", "attacker\n"}}),
@@ -534,14 +562,24 @@ TEST(ChartFile, AnotherUserCannotTurnTheChartAgainstItsUser) {
        0, nullptr},
       {"a link of the folder's owner",
        "mkdir -m 1777 theirs && chown 65534 theirs && "
-       "$nobody ln -s ../vault/mine theirs/Mollier.csv\n",
+       "$nobody ln -s ../vault/mine theirs/Mollier.csv\n"
+       "cd theirs && timeout 10 \"$VDW\"",
        0, "", with(with(with(fixture, mine), theirs), {{"theirs/Mollier.csv", "-> ../vault/mine"}}),
        "vault/mine", 0600, 0, nullptr},
       {"a file of the folder's owner",
        "mkdir -m 1777 theirs && chown 65534 theirs && "
-       "$nobody sh -c 'echo theirs >theirs/Mollier.csv && chmod 604 theirs/Mollier.csv'\n",
+       "$nobody sh -c 'echo theirs >theirs/Mollier.csv && chmod 604 theirs/Mollier.csv'\n"
+       "cd theirs && timeout 10 \"$VDW\"",
        0, "", with(with(fixture, theirs), {{"theirs/Mollier.csv", kChart}}), "theirs/Mollier.csv",
        0604, kNobody, nullptr},
+      // The system protects only folders that anyone may write.
+      {"a link of another user in a sticky folder only a group may write",
+       "mkdir group && chgrp 65534 group && chmod 1770 group && "
+       "$nobody ln -s ../vault/mine group/Mollier.csv\n"
+       "cd group && timeout 10 \"$VDW\"",
+       0, "",
+       with(with(fixture, mine), {{"group", "folder"}, {"group/Mollier.csv", "-> ../vault/mine"}}),
+       "vault/mine", 0600, 0, nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -554,11 +592,7 @@ TEST(ChartFile, AnotherUserCannotTurnTheChartAgainstItsUser) {
         "chmod 600 vault/victim && echo mine >vault/mine && chmod 600 vault/mine\n" +
         c.script;
     // The run of the program, where the row has not made its own.
-    if (c.script.find("$VDW") == std::string::npos) {
-      script += "cd " +
-                std::string(c.script.find("theirs") != std::string::npos ? "theirs" : "shared") +
-                " && timeout 10 \"$VDW\"";
-    }
+    if (c.script.find("$VDW") == std::string::npos) script += "cd shared && timeout 10 \"$VDW\"";
     const test::ProgramRun run = test::run_in(dir.path(), script);
     EXPECT_EQ(run.exit_status, c.status);
     EXPECT_EQ(run.err, c.status == 0 ? "" : std::string(kCannotWrite) + c.reason + "\n");
@@ -671,8 +705,8 @@ TEST(ChartFile, KeepsExtendedAttributes) {
   }
 }
 
-// A run ended by a signal at any point leaves exactly the old chart, and the
-// table it printed. The ending signals are caught while the run has made a
+// A run ended by a signal at any point leaves exactly the old chart or the
+// new one, and the table it printed. The ending signals are caught while the run has made a
 // file, to remove it.
 TEST(ChartFile, InterruptedRunLeavesOldChart) {
   if (!strace_available()) GTEST_SKIP() << "needs strace, to stop the program at a system call";
@@ -681,6 +715,7 @@ TEST(ChartFile, InterruptedRunLeavesOldChart) {
   const std::string named = inject(unnamed, "openat O_TMPFILE", "error=EOPNOTSUPP") + " ";
   const Calls named_calls = chart_calls(named);
   const std::string dangling = "ln -s new.csv Mollier.csv";
+  const Calls dangling_calls = chart_calls("", dangling);
   const struct {
     const char* what;
     std::string script;
@@ -701,12 +736,28 @@ TEST(ChartFile, InterruptedRunLeavesOldChart) {
       {"named file: SIGINT while writing",
        under_strace(named + inject(named_calls, "write", "signal=SIGINT")), SIGINT},
       {"named file: file size limit", "ulimit -f 10; " + under_strace(named), SIGXFSZ},
-      // The file made for a dangling link goes too.
+      // The file made for a dangling link goes too, from the moment it exists;
+      // once renamed over, it is the new chart.
       {"dangling link: SIGTERM while flushing",
        under_strace("-e inject=fsync:signal=SIGTERM"),
        SIGTERM,
        dangling,
        {{"Mollier.csv", "-> new.csv"}}},
+      {"dangling link: SIGTERM while creating its target",
+       under_strace(inject(dangling_calls, "openat O_CREAT", "signal=SIGTERM")),
+       SIGTERM,
+       dangling,
+       {{"Mollier.csv", "-> new.csv"}}},
+      {"SIGTERM while renaming",
+       under_strace(inject(unnamed, "rename", "signal=SIGTERM")),
+       SIGTERM,
+       kPlantOldChart,
+       {{"Mollier.csv", kChart}}},
+      {"dangling link: SIGTERM while renaming",
+       under_strace(inject(dangling_calls, "rename", "signal=SIGTERM")),
+       SIGTERM,
+       dangling,
+       {{"Mollier.csv", "-> new.csv"}, {"new.csv", kChart}}},
   };
   const std::string& out = test::good_run().run.out;
   const std::string table = out.substr(0, out.rfind("creating Mollier chart\n"));
