@@ -634,6 +634,8 @@ TEST(ChartFile, WritesOverChartInFolderItCannotWrite) {
        nullptr},
       // Not atomic: the content is in the file already.
       {"flush fails", kOldChart, inject(calls, "fsync", "error=EIO"), "Input/output error", kChart},
+      {"closing fails", kOldChart, inject(calls, "close", "error=EIO"), "Input/output error",
+       kChart},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what + (": " + c.options));
