@@ -224,10 +224,14 @@ std::string chain_setup(int links) {
 }
 
 Tree chain_tree(int links, const std::string& data) {
-  Tree tree = {{"work", "folder"}, {"work/data.csv", data}, {"work/Mollier.csv", "-> c1.csv"}};
-  for (int i = 1; i < links; ++i) {
-    const std::string next = i + 1 < links ? "c" + std::to_string(i + 1) + ".csv" : "data.csv";
-    tree["work/c" + std::to_string(i) + ".csv"] = "-> " + next;
+  Tree tree = {{"work", "folder"}, {"work/data.csv", data}};
+  std::string link = "work/Mollier.csv";
+  for (int i = 1; i <= links; ++i) {
+    // Appended, not added up: g++ 12 warns wrongly of overlapping copies for "c" + ...
+    std::string next = "data.csv";
+    if (i < links) (next = "c").append(std::to_string(i)).append(".csv");
+    tree[link] = "-> " + next;
+    link = "work/" + next;
   }
   return tree;
 }
@@ -704,6 +708,45 @@ TEST(ChartFile, KeepsExtendedAttributes) {
                      "getfacl -c Mollier.csv && /usr/bin/python3 -c "
                      "\"import os; print(sorted(os.listxattr('Mollier.csv')))\"");
     EXPECT_EQ(attributes.out, c.acl + c.names + "\n");
+  }
+}
+
+// Without /proc (a chroot, an early boot), no unnamed file can be named and no
+// descriptor tells its file's path: the new file is named from the start, and
+// where a link leads is asked of the C library's realpath, then checked.
+TEST(ChartFile, WorksWithoutProc) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root, to unmount /proc in a mount namespace";
+  if (kSanitized) GTEST_SKIP() << "AddressSanitizer needs /proc to start";
+  const struct {
+    const char* what;
+    const char* setup;  // run in an empty folder; the program then runs in its "work"
+    Tree after;
+  } cases[] = {
+      {"old chart",
+       "mkdir work && echo old >work/Mollier.csv",
+       {{"work", "folder"}, {"work/Mollier.csv", kChart}}},
+      {"link to a file in another folder",
+       "mkdir work charts && echo old >charts/vdw.csv && ln -s ../charts/vdw.csv work/Mollier.csv",
+       {{"work", "folder"},
+        {"work/Mollier.csv", "-> ../charts/vdw.csv"},
+        {"charts", "folder"},
+        {"charts/vdw.csv", kChart}}},
+      {"dangling link",
+       "mkdir work charts && ln -s ../charts/new.csv work/Mollier.csv",
+       {{"work", "folder"},
+        {"work/Mollier.csv", "-> ../charts/new.csv"},
+        {"charts", "folder"},
+        {"charts/new.csv", kChart}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const test::TempDir dir;
+    const test::ProgramRun run = test::run_in(
+        dir.path(), std::string(c.setup) +
+                        "\ncd work && unshare --mount sh -c 'umount -l /proc && exec \"$VDW\"'");
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(tree_of(dir.path()), c.after);
   }
 }
 
