@@ -51,8 +51,9 @@ namespace vdw {
 //   a part of the new content, and a failure or a kill while writing can
 //   leave a mix of old and new.
 // - Failure: the old file is untouched, and nothing the run made stays (no
-//   temporary file, no file created through a dangling link); where one
-//   cannot be removed, the reason names it.
+//   temporary file, no file created through a dangling link, unless another
+//   user moves that one away before it is found); where one cannot be
+//   removed, the reason names it.
 // - Interruption: a run ended by an interrupt (Ctrl-C), a quit, termination
 //   or hang-up request, or a file size limit leaves the old file or the new
 //   one and nothing else. A kill that cannot be caught (SIGKILL) can leave the

@@ -37,9 +37,10 @@ constexpr const char* kCannotWrite = "vdw-thermo: cannot write Mollier.csv: ";
 constexpr const char* kAsNobody = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
 // Real user root, effective user 65534.
 constexpr const char* kRootAsNobody = "setpriv --ruid=0 --euid=65534 --egid=65534 --clear-groups ";
-// Whether these tests, and so the program, are built with AddressSanitizer.
-// Its leak checker fails a process whose real and effective users differ,
-// which may not read its own environment to be told otherwise.
+// Whether these tests, and so the program, are built with AddressSanitizer,
+// which needs /proc to start, and whose leak checker fails a process whose
+// real and effective users differ (it may not read its own environment to be
+// told otherwise).
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool kSanitized = true;
 #elif defined(__has_feature)
@@ -230,7 +231,7 @@ Tree chain_tree(int links, const std::string& data) {
     // Appended, not added up: g++ 12 warns wrongly of overlapping copies for "c" + ...
     std::string next = "data.csv";
     if (i < links) (next = "c").append(std::to_string(i)).append(".csv");
-    tree[link] = "-> " + next;
+    (tree[link] = "-> ").append(next);
     link = "work/" + next;
   }
   return tree;
@@ -311,16 +312,26 @@ TEST(ChartFile, GoesThroughSymbolicLinks) {
         {"charts/pipe", "pipe"},
         {"received", kChart}}},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    const test::TempDir dir;
-    const test::ProgramRun run = test::run_in(
-        dir.path(), c.setup +
-                        "\ncd work && timeout 10 \"$VDW\" 3>&-; status=$?; exec 3>&-; wait; "
-                        "exit $status");
-    EXPECT_EQ(run.exit_status, c.status);
-    EXPECT_EQ(run.err, c.status == 0 ? "" : std::string(kCannotWrite) + c.reason + "\n");
-    EXPECT_EQ(tree_of(dir.path()), c.after);
+  // Without /proc too (a chroot, an early boot), where root may unmount it in
+  // a namespace of its own: no unnamed file can then be named and no
+  // descriptor tells its file's path, so the new file is named from the start
+  // and where a link leads is asked of the C library's realpath, then checked.
+  // AddressSanitizer needs /proc to start.
+  std::vector<std::string> runs = {"timeout 10 \"$VDW\""};
+  if (geteuid() == 0 && !kSanitized) {
+    runs.emplace_back("unshare --mount sh -c 'umount -l /proc && exec timeout 10 \"$VDW\"'");
+  }
+  for (const std::string& program : runs) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.what + (": " + program));
+      const test::TempDir dir;
+      const test::ProgramRun run =
+          test::run_in(dir.path(), c.setup + "\ncd work && " + program +
+                                       " 3>&-; status=$?; exec 3>&-; wait; exit $status");
+      EXPECT_EQ(run.exit_status, c.status);
+      EXPECT_EQ(run.err, c.status == 0 ? "" : std::string(kCannotWrite) + c.reason + "\n");
+      EXPECT_EQ(tree_of(dir.path()), c.after);
+    }
   }
 }
 
@@ -711,45 +722,6 @@ TEST(ChartFile, KeepsExtendedAttributes) {
   }
 }
 
-// Without /proc (a chroot, an early boot), no unnamed file can be named and no
-// descriptor tells its file's path: the new file is named from the start, and
-// where a link leads is asked of the C library's realpath, then checked.
-TEST(ChartFile, WorksWithoutProc) {
-  if (geteuid() != 0) GTEST_SKIP() << "needs root, to unmount /proc in a mount namespace";
-  if (kSanitized) GTEST_SKIP() << "AddressSanitizer needs /proc to start";
-  const struct {
-    const char* what;
-    const char* setup;  // run in an empty folder; the program then runs in its "work"
-    Tree after;
-  } cases[] = {
-      {"old chart",
-       "mkdir work && echo old >work/Mollier.csv",
-       {{"work", "folder"}, {"work/Mollier.csv", kChart}}},
-      {"link to a file in another folder",
-       "mkdir work charts && echo old >charts/vdw.csv && ln -s ../charts/vdw.csv work/Mollier.csv",
-       {{"work", "folder"},
-        {"work/Mollier.csv", "-> ../charts/vdw.csv"},
-        {"charts", "folder"},
-        {"charts/vdw.csv", kChart}}},
-      {"dangling link",
-       "mkdir work charts && ln -s ../charts/new.csv work/Mollier.csv",
-       {{"work", "folder"},
-        {"work/Mollier.csv", "-> ../charts/new.csv"},
-        {"charts", "folder"},
-        {"charts/new.csv", kChart}}},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    const test::TempDir dir;
-    const test::ProgramRun run = test::run_in(
-        dir.path(), std::string(c.setup) +
-                        "\ncd work && unshare --mount sh -c 'umount -l /proc && exec \"$VDW\"'");
-    EXPECT_EQ(run.exit_status, 0);
-    EXPECT_EQ(run.err, "");
-    EXPECT_EQ(tree_of(dir.path()), c.after);
-  }
-}
-
 // A run ended by a signal at any point leaves exactly the old chart or the
 // new one, and the table it printed. The ending signals are caught while the run has made a
 // file, to remove it.
@@ -877,15 +849,23 @@ TEST(ChartFile, FailingSystemCallLeavesOldChart) {
 }
 
 // What the system may say on the way without stopping the chart: a name
-// taken, a write interrupted, no unnamed files here.
-TEST(ChartFile, RetriesAndFallsBack) {
+// taken, a write interrupted, no unnamed files here. And the new file is the
+// user's alone until it gets the old one's mode: with that step skipped, it
+// keeps the mode it was made with, whatever the umask (a reader who opened it
+// before would read the chart once it is written).
+TEST(ChartFile, GoodRunDespiteFaults) {
   if (!strace_available()) GTEST_SKIP() << "needs strace, to fail the program's system calls";
   const Calls unnamed = chart_calls("");
   const std::string named = inject(unnamed, "openat O_TMPFILE", "error=EOPNOTSUPP");
   const Calls named_calls = chart_calls(named);
+  using fs::perms;
+  constexpr perms kOldMode = perms::owner_read | perms::owner_write | perms::group_read |
+                             perms::others_read;  // kPlantOldChart's 0644
+  constexpr perms kPrivate = perms::owner_read | perms::owner_write;
   const struct {
     const char* what;
     std::string options;
+    perms mode = kOldMode;
   } cases[] = {
       {"write interrupted", inject(unnamed, "write", "error=EINTR")},
       {"temporary name taken", inject(unnamed, "linkat", "error=EEXIST")},
@@ -893,40 +873,19 @@ TEST(ChartFile, RetriesAndFallsBack) {
        named + " " + inject(named_calls, "openat", "error=EEXIST")},
       {"no unnamed files: EISDIR", inject(unnamed, "openat O_TMPFILE", "error=EISDIR")},
       {"no unnamed files: EINVAL", inject(unnamed, "openat O_TMPFILE", "error=EINVAL")},
+      {"mode not set", inject(unnamed, "fchmod", "retval=0"), kPrivate},
+      {"named file: mode not set", named + " " + inject(named_calls, "fchmod", "retval=0"),
+       kPrivate},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what + (": " + c.options));
     const test::TempDir dir;
-    const test::ProgramRun run =
-        test::run_in(dir.path(), std::string(kPlantOldChart) + "\n" + under_strace(c.options));
-    EXPECT_EQ(run.exit_status, 0);
-    EXPECT_EQ(run.err, "");
-    EXPECT_EQ(tree_of(dir.path()), (Tree{{"Mollier.csv", kChart}}));
-  }
-}
-
-// The new file is the user's alone until it gets the old one's mode: a reader
-// who opened it then would read the chart once it is written.
-TEST(ChartFile, NewFileStartsPrivate) {
-  if (!strace_available()) GTEST_SKIP() << "needs strace, to skip a system call";
-  const Calls unnamed = chart_calls("");
-  const std::string named = inject(unnamed, "openat O_TMPFILE", "error=EOPNOTSUPP") + " ";
-  const Calls named_calls = chart_calls(named);
-  const struct {
-    const char* what;
-    std::string options;
-  } cases[] = {
-      {"unnamed", inject(unnamed, "fchmod", "retval=0")},
-      {"named", named + inject(named_calls, "fchmod", "retval=0")},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    const test::TempDir dir;
     const test::ProgramRun run = test::run_in(
         dir.path(), std::string(kPlantOldChart) + "\numask 000; " + under_strace(c.options));
     EXPECT_EQ(run.exit_status, 0);
-    EXPECT_EQ(fs::status(dir.path() / "Mollier.csv").permissions(),
-              fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(tree_of(dir.path()), (Tree{{"Mollier.csv", kChart}}));
+    EXPECT_EQ(fs::status(dir.path() / "Mollier.csv").permissions(), c.mode);
   }
 }
 
