@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <regex>
 #include <set>
@@ -83,6 +84,13 @@ Tree tree_of(const fs::path& dir) {
 std::string quoted(const fs::path& path) { return "'" + path.string() + "'"; }
 
 bool strace_available() { return std::system("command -v strace >/dev/null 2>&1") == 0; }
+
+// Whether `command` succeeds here: a container may forbid namespaces.
+bool works(const std::string& command, const char* row) {
+  if (std::system((command + " >/dev/null 2>&1").c_str()) == 0) return true;
+  std::cout << "left out here (" << command << " fails): " << row << "\n";
+  return false;
+}
 
 // Why the cases that run the program as another user cannot run here, or "".
 std::string why_not_as_other_users() {
@@ -318,7 +326,7 @@ TEST(ChartFile, GoesThroughSymbolicLinks) {
   // and where a link leads is asked of the C library's realpath, then checked.
   // AddressSanitizer needs /proc to start.
   std::vector<std::string> runs = {"timeout 10 \"$VDW\""};
-  if (geteuid() == 0 && !kSanitized) {
+  if (geteuid() == 0 && !kSanitized && works("unshare --mount true", "runs without /proc")) {
     runs.emplace_back("unshare --mount sh -c 'umount -l /proc && exec timeout 10 \"$VDW\"'");
   }
   for (const std::string& program : runs) {
@@ -446,6 +454,9 @@ TEST(ChartFile, KeepsPermissionsAndOwner) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     if (kSanitized && c.as == kRootAsNobody) continue;
+    if (std::string(c.as).starts_with("unshare") && !works(std::string(c.as) + "true", c.what)) {
+      continue;
+    }
     const test::TempDir dir;
     fs::permissions(dir.path(), static_cast<fs::perms>(c.folder_mode));
     const fs::path chart = dir.path() / "Mollier.csv";
