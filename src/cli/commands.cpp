@@ -21,11 +21,13 @@ void report_failure(std::string_view what, const char* reason) {
                reason);
 }
 
-// Flushes standard output; returns 0 if everything written to it arrived, or an errno.
-int standard_output_error(bool stdout_closed) {
+// Flushes standard output; returns 0 if everything written to it arrived, or
+// an errno: `earlier` where a write failed before and only the stream's error
+// flag tells.
+int standard_output_error(bool stdout_closed, int earlier = EIO) {
   if (stdout_closed) return EBADF;
   if (std::fflush(stdout) != 0) return errno;
-  if (std::ferror(stdout) != 0) return EIO;  // failed earlier; the reason is gone
+  if (std::ferror(stdout) != 0) return earlier;
   return 0;
 }
 
@@ -46,14 +48,19 @@ int print_text(std::string_view text, bool stdout_closed) {
 
 int run_bare(bool stdout_closed) {
   int status = 0;
+  errno = 0;
   print_saturation_table();
+  // The table goes out before the chart is made, so that a run ended while it
+  // writes the chart keeps it. A failed write leaves only the stream's error
+  // flag, and errno its reason until the chart's system calls change it.
+  const int table_error = standard_output_error(stdout_closed, errno != 0 ? errno : EIO);
   if (const std::string error = write_mollier_chart(); !error.empty()) {
     report_failure("cannot write Mollier.csv", error.c_str());
     status = 1;
   }
-  // Checked once, at the end, so that a failing standard output does not
-  // keep the chart from being written.
-  return finish(0, stdout_closed) != 0 ? 1 : status;
+  // Reported at the end: a failing standard output does not keep the chart
+  // from being written.
+  return finish(table_error, stdout_closed) != 0 ? 1 : status;
 }
 
 int run_table(const TableCommand& table, bool stdout_closed) {
