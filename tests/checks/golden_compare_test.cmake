@@ -1,8 +1,9 @@
 # The golden comparison's own cases: what it lets through and what it names.
 #
-#   cmake -D WORK_DIR=... -P golden_compare_test.cmake
+#   cmake -D GOLDEN_DIR=tests/golden -D WORK_DIR=... -P golden_compare_test.cmake
 include(${CMAKE_CURRENT_LIST_DIR}/support.cmake)
-vdw_require(WORK_DIR)
+vdw_require(GOLDEN_DIR WORK_DIR)
+file(MAKE_DIRECTORY ${WORK_DIR})
 
 # `problem` and `notes` are patterns that the results must match, "" that
 # they must be empty.
@@ -51,5 +52,43 @@ line_end_case("a CR inside a line" "a\rb\r\n" CRLF "stdout: 1 line ends, 1 of th
 line_end_case("bytes 30 d0 a0, whose hex holds 0d0a astride" "0Р\r\n" CRLF "")
 line_end_case("LF only" "a\n\nb\n" LF "")
 line_end_case("a CR LF where LF belongs" "a\nb\r\n" LF "stdout: 1 CRs")
+
+# Runs of stand-ins for the program, from the shell script `script` with the
+# golden directory as $0: `failure` is a pattern that the one failure the run
+# must record matches, "" for none. The failures expected here are taken
+# back, so that only a case that goes wrong fails the test.
+function(run_case what line_end script failure)
+  get_property(before GLOBAL PROPERTY vdw_failures)
+  set_property(GLOBAL PROPERTY vdw_failures "")
+  set_property(GLOBAL PROPERTY vdw_failure_expected TRUE)
+  vdw_check_golden(WORK_DIR ${WORK_DIR}/run-case GOLDEN_DIR ${GOLDEN_DIR} LINE_END ${line_end}
+                   COMMAND sh -c "${script}" ${GOLDEN_DIR})
+  get_property(recorded GLOBAL PROPERTY vdw_failures)
+  set_property(GLOBAL PROPERTY vdw_failures "${before}")
+  set_property(GLOBAL PROPERTY vdw_failure_expected FALSE)
+  if(failure STREQUAL "" AND recorded)
+    vdw_fail("${what}: failed with ${recorded}")
+  elseif(NOT failure STREQUAL "" AND NOT recorded MATCHES "${failure}")
+    vdw_fail("${what}: recorded \"${recorded}\", not a failure matching \"${failure}\"")
+  endif()
+endfunction()
+
+set(golden_run [[cat "$0/stdout.txt" && cp "$0/Mollier.csv" .]])
+run_case("the golden output" LF "${golden_run}" "")
+run_case("a word on standard error" LF "${golden_run} && echo note >&2"
+  "^the program wrote to standard error: note")
+run_case("status 1" LF "${golden_run} && exit 1" "^the program ended with 1")
+run_case("a file left beside the chart" LF "${golden_run} && touch Mollier.csv.tmp"
+  "^the run left \"Mollier.csv, Mollier.csv.tmp\"")
+run_case("no chart" LF [[cat "$0/stdout.txt"]] "^the run left \"\"")
+run_case("standard output in CR LF" LF [[sed 's/$/\r/' "$0/stdout.txt" && cp "$0/Mollier.csv" .]]
+  "^stdout: 55 CRs$")
+run_case("a changed digit in the chart" LF
+  [[cat "$0/stdout.txt" && sed '3s/^-0.243644,/-0.243645,/' "$0/Mollier.csv" >Mollier.csv]]
+  "^Mollier.csv line 3: expected \"-0.243644,0.40161\", got \"-0.243645,0.40161\"$")
+run_case("Windows: CR LF everywhere" CRLF
+  [[sed 's/$/\r/' "$0/stdout.txt" && sed 's/$/\r/' "$0/Mollier.csv" >Mollier.csv]] "")
+run_case("Windows: the chart in LF" CRLF [[sed 's/$/\r/' "$0/stdout.txt" && cp "$0/Mollier.csv" .]]
+  "^Mollier.csv: [0-9]+ line ends, 0 of them CR LF")
 
 vdw_finish()
