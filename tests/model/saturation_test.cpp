@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <tuple>
 #include <vector>
 
 #include "vdw/model/properties.hpp"
@@ -158,6 +159,164 @@ TEST(SaturationState, SlopeFollowsClapeyronEquation) {
     // is below 1e-8.
     const double solver_error = 2.7e-9 * (P_below + P_above) / (2 * dT);
     EXPECT_NEAR(slope, clapeyron, solver_error + 1e-8);
+  }
+}
+
+// The exact saturation states that saturation_reference.py computes in
+// 200-digit arithmetic, from equal pressure and equal Gibbs energy.
+struct ExactSaturation {
+  double T, P, Vf, Vg;
+};
+#include "saturation_reference.inc"
+
+// The promised accuracy: 1e-13 up to T = 0.9999, 1e-10 closer to the
+// critical point, where the phases' volumes change like sqrt(1 - T).
+double bound(double T) { return T <= 0.9999 ? 1e-13 : 1e-10; }
+
+// Every field, the argument's too (which must come back as it went in).
+void expect_exact(const Saturation& s, const ExactSaturation& exact) {
+  const struct {
+    const char* what;
+    double value, exact;
+  } fields[] = {
+      {"T", s.T, exact.T}, {"P", s.P, exact.P}, {"Vf", s.Vf, exact.Vf}, {"Vg", s.Vg, exact.Vg}};
+  for (const auto& field : fields) {
+    const double error = std::fabs(field.value / field.exact - 1);
+    EXPECT_LE(error, bound(exact.T)) << field.what << " = " << field.value << ", exact "
+                                     << field.exact << ", relative error " << error;
+  }
+}
+
+TEST(SaturationAtTemperature, AgreesWithExactComputation) {
+  for (const ExactSaturation& exact : kAtTemperature) {
+    SCOPED_TRACE(::testing::Message() << "T = " << exact.T);
+    const Saturation s = saturation_at_temperature(exact.T);
+    EXPECT_EQ(s.T, exact.T);
+    expect_exact(s, exact);
+  }
+}
+
+TEST(SaturationAtPressure, AgreesWithExactComputation) {
+  for (const ExactSaturation& exact : kAtPressure) {
+    SCOPED_TRACE(::testing::Message() << "P = " << exact.P);
+    const Saturation s = saturation_at_pressure(exact.P);
+    EXPECT_EQ(s.P, exact.P);
+    expect_exact(s, exact);
+  }
+}
+
+TEST(SaturationAtTemperature, LowestPressureIsTheLowestTemperaturesExactOne) {
+  EXPECT_EQ(kAtTemperature[0].T, SATURATION_T_LOWEST);
+  EXPECT_EQ(SATURATION_P_LOWEST, kAtTemperature[0].P);
+}
+
+// Temperatures between the exact table's: log-spaced towards both ends.
+std::vector<double> dense_temperatures() {
+  std::vector<double> T;
+  for (int i = 0; i <= 400; ++i) T.push_back(0.01 * std::pow(99.9, i / 400.0));
+  for (int i = 1; i <= 200; ++i) T.push_back(1 - std::pow(10.0, -1 - 14.0 * i / 200));
+  return T;
+}
+
+// The Gibbs energy per R Tc at (T, V), up to a function of T alone: the
+// Helmholtz energy -integral of ZC P dV, plus ZC P V.
+double gibbs(double T, double V) { return (-T * std::log(V - B) + T * V / (V - B)) - 2 * A / V; }
+
+// ZC dP/dV at constant T.
+double pressure_slope(double T, double V) { return -T / ((V - B) * (V - B)) + 2 * A / (V * V * V); }
+
+// Equal pressure and equal Gibbs energy, to what doubles allow: each residual
+// within a few units of rounding of its largest term, plus what rounding Vf
+// and Vg to doubles moves it by. In the cold liquid that last part dominates:
+// at T = 0.01 one unit in the last place of Vf changes its pressure by 1e-12,
+// 1e134 times the saturation pressure itself.
+TEST(SaturationAtTemperature, PhasesInEquilibriumBetweenTableTemperatures) {
+  constexpr double eps = std::numeric_limits<double>::epsilon();
+  for (const double T : dense_temperatures()) {
+    SCOPED_TRACE(::testing::Message() << "T = " << T);
+    const Saturation s = saturation_at_temperature(T);
+    ASSERT_LT(B, s.Vf);
+    ASSERT_LT(s.Vf, s.Vg);
+    const double ulp_f = std::nextafter(s.Vf, 2.0) - s.Vf;
+    const double ulp_g = std::nextafter(s.Vg, INFINITY) - s.Vg;
+    for (const double V : {s.Vf, s.Vg}) {
+      const double ulp = V == s.Vf ? ulp_f : ulp_g;
+      const double terms = T / (V - B) + (A / V) / V;
+      const double residual = (T / (V - B) - (A / V) / V) - ZC * s.P;
+      EXPECT_LE(std::fabs(residual), 8 * eps * terms + std::fabs(pressure_slope(T, V)) * ulp)
+          << (V == s.Vf ? "liquid" : "vapour");
+    }
+    double terms = 0;
+    for (const double V : {s.Vf, s.Vg}) {
+      terms += T * (std::fabs(std::log(V - B)) + V / (V - B)) + 2 * A / V;
+    }
+    const double moved = s.Vf * std::fabs(pressure_slope(T, s.Vf)) * ulp_f +
+                         s.Vg * std::fabs(pressure_slope(T, s.Vg)) * ulp_g;
+    EXPECT_LE(std::fabs(gibbs(T, s.Vf) - gibbs(T, s.Vg)), 16 * eps * terms + moved);
+
+    // And back from the pressure: the same state, up to where P's own
+    // rounding leads. Near the critical point the volumes move like
+    // sqrt(1 - P), (V - 1) / (2 (1 - P)) for a unit of P; far from it the
+    // vapour's like 1/P.
+    const Saturation back = saturation_at_pressure(s.P);
+    EXPECT_NEAR(back.T, T, 2 * bound(T) * T);
+    const double dP = eps * s.P;
+    for (const auto& [what, there, here] :
+         {std::tuple{"Vf", back.Vf, s.Vf}, {"Vg", back.Vg, s.Vg}}) {
+      const double moved_by_P = dP * (std::fabs(here - 1) / (1 - s.P) + here / s.P);
+      EXPECT_NEAR(there, here, 2 * bound(T) * here + moved_by_P) << what;
+    }
+  }
+}
+
+// Clapeyron: d ln P / d ln T = T (Sg - Sf) / (ZC P (Vg - Vf)), with the
+// model's entropy S = (CP - 1) ln T + ln(ZC (V - B)), so Sg - Sf =
+// ln((Vg - B) / (Vf - B)). The slope comes from the solver's own pressures
+// at T (1 +- h): a central difference in ln T, whose error, about
+// (d^3 ln P / d ln T^3) h^2 / 6 < 340 h^2 / 6, is 6e-9 of a slope of 340 at
+// T = 0.01, and whose rounding, 1e-13 / h, is 1e-8 of it.
+TEST(SaturationAtTemperature, SlopeFollowsClapeyronEquation) {
+  const double h = 1e-5;
+  for (double T = 0.0101; T < 0.9995; T += 0.0137) {
+    SCOPED_TRACE(::testing::Message() << "T = " << T);
+    const Saturation s = saturation_at_temperature(T);
+    const double slope = (std::log(saturation_at_temperature(T * (1 + h)).P) -
+                          std::log(saturation_at_temperature(T * (1 - h)).P)) /
+                         (std::log1p(h) - std::log1p(-h));
+    const double clapeyron = T * std::log((s.Vg - B) / (s.Vf - B)) / (ZC * s.P * (s.Vg - s.Vf));
+    EXPECT_NEAR(slope, clapeyron, 1e-8 * clapeyron);
+  }
+}
+
+// At and above the critical temperature or pressure: the critical point.
+// Below the lowest, or NaN: NaN in every field.
+TEST(SaturationCurve, CriticalPointAndNoState) {
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  const struct {
+    const char* what;
+    Saturation (*at)(double);
+    std::vector<double> critical, none;
+  } functions[] = {
+      {"at temperature",
+       saturation_at_temperature,
+       {1.0, 1.0000000000000002, 2.0, kInf},
+       {std::nextafter(SATURATION_T_LOWEST, 0.0), 0.005, 1e-300, 0.0, -0.0, -0.5, -kInf, kNaN}},
+      {"at pressure",
+       saturation_at_pressure,
+       {1.0, 1.0000000000000002, 50.0, kInf},
+       {std::nextafter(SATURATION_P_LOWEST, 0.0), 1e-200, 0.0, -0.0, -1.0, -kInf, kNaN}},
+  };
+  for (const auto& f : functions) {
+    for (const double x : f.critical) {
+      SCOPED_TRACE(::testing::Message() << f.what << " " << x);
+      const Saturation s = f.at(x);
+      for (const double value : {s.T, s.P, s.Vf, s.Vg}) EXPECT_EQ(value, 1.0);
+    }
+    for (const double x : f.none) {
+      SCOPED_TRACE(::testing::Message() << f.what << " " << x);
+      const Saturation s = f.at(x);
+      for (const double value : {s.T, s.P, s.Vf, s.Vg}) EXPECT_TRUE(std::isnan(value));
+    }
   }
 }
 

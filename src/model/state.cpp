@@ -1,0 +1,361 @@
+#include "vdw/model/state.hpp"
+
+#include <cmath>
+#include <limits>
+
+#include "vdw/model/properties.hpp"
+#include "vdw/model/saturation.hpp"
+
+namespace vdw {
+
+namespace {
+
+constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double EPSILON = std::numeric_limits<double>::epsilon();
+
+StateResult no_state(NoState why) { return {{NaN, NaN, NaN, NaN, NaN, NaN, Phase::liquid}, why}; }
+
+// Enthalpy and entropy without the offsets, at (T, P, V) with w = V - B.
+// They follow from enthalpy and entropy with the pressure's part worked out:
+// h = (CP - 1) T + ZC P V - A / V and s = (CP - 1) ln T + ln(ZC (V - B)).
+// Neither subtracts the equation of state's two terms, which in a cold
+// liquid cancel to a pressure smaller than their rounding.
+double enthalpy_of(double T, double P, double V) { return ((CP - 1) * T + ZC * P * V) - A / V; }
+double entropy_of(double T, double w) { return (CP - 1) * std::log(T) + std::log(ZC * w); }
+
+StateResult one_phase(double T, double P, double V, double w, Phase phase) {
+  return {{T, P, V, enthalpy_of(T, P, V) + h_ref, entropy_of(T, w) + s_ref, NaN, phase},
+          NoState::none};
+}
+
+// The saturated liquid (x = 0) and vapour (x = 1) at `sat`, and mixtures of
+// them, by the lever rule.
+StateResult mixture(const Saturation& sat, double x) {
+  const double hf = enthalpy_of(sat.T, sat.P, sat.Vf) + h_ref;
+  const double hg = enthalpy_of(sat.T, sat.P, sat.Vg) + h_ref;
+  const double sf = entropy_of(sat.T, sat.Vf - B) + s_ref;
+  const double sg = entropy_of(sat.T, sat.Vg - B) + s_ref;
+  const double y = 1 - x;
+  return {{sat.T, sat.P, y * sat.Vf + x * sat.Vg, y * hf + x * hg, y * sf + x * sg, x,
+           Phase::two_phase},
+          NoState::none};
+}
+
+// The phase of a one-phase state below T = 1 is known from the branch it was
+// found on; at and above T = 1 it is supercritical.
+Phase phase_at(double T, Phase below_critical) {
+  return T >= 1 ? Phase::supercritical : below_critical;
+}
+
+// The pressure of a one-phase state below T = 1 that was found from its
+// volume: the equation of state's terms are rounded, and within a few units
+// in the last place of the saturated volumes (in a cold liquid, much
+// further) that can put P on the wrong side of the saturation pressure, or
+// even below zero. There it is the saturation pressure: the state is
+// saturated, to the precision of its volume.
+double pressure_on_its_side(double P, const Saturation& sat, Phase phase) {
+  if (phase == Phase::liquid) return P > sat.P ? P : sat.P;
+  return P < sat.P ? P : sat.P;
+}
+
+NoState out_of_range(double T, double P) {
+  if (T < SATURATION_T_LOWEST) return NoState::temperature_below_lowest;
+  if (T > STATE_T_MAX) return NoState::temperature_above_highest;
+  if (P < SATURATION_P_LOWEST) return NoState::pressure_below_lowest;
+  if (P > STATE_P_MAX) return NoState::pressure_above_highest;
+  return NoState::none;
+}
+
+NoState given_pressure(double P) {
+  if (P <= 0) return NoState::pressure_not_positive;
+  if (P < SATURATION_P_LOWEST) return NoState::pressure_below_lowest;
+  if (P > STATE_P_MAX) return NoState::pressure_above_highest;
+  return NoState::none;
+}
+
+// A function's value at a point and, where known, its slope there (NaN
+// where not).
+struct Sample {
+  double value;
+  double slope;
+};
+
+// The x in [lo, hi] where f, negative below it and positive above, crosses
+// zero. Newton steps from `x`, with the slope that f gives or else the secant
+// through the last two points, as long as they stay inside the bracket that
+// the signs so far leave; halving the bracket otherwise (halving its ratio
+// where it spans more than a factor of four). Stops once a step is below a
+// few units in the last place, or the bracket is.
+template <class F>
+double find_crossing(F f, double lo, double hi, double x) {
+  if (!(x > lo && x < hi)) x = lo + 0.5 * (hi - lo);
+  double x_before = NaN;
+  double value_before = NaN;
+  for (int step = 0; step < 300; ++step) {
+    const Sample sample = f(x);
+    if (sample.value == 0) return x;
+    if (sample.value < 0) {
+      lo = x;
+    } else {
+      hi = x;
+    }
+    double slope = sample.slope;
+    if (!(slope > 0)) slope = (sample.value - value_before) / (x - x_before);
+    double next = x - sample.value / slope;
+    // A step this small has converged, even where it rounds onto the end of
+    // the bracket that x itself just became.
+    if (std::fabs(next - x) <= 4 * EPSILON * std::fabs(x)) return next;
+    if (!(next > lo && next < hi)) {
+      next = lo > 0 && hi > 4 * lo ? std::sqrt(lo) * std::sqrt(hi) : lo + 0.5 * (hi - lo);
+      if (next <= lo || next >= hi) return next;  // the bracket is down to adjacent doubles
+    }
+    x_before = x;
+    value_before = sample.value;
+    x = next;
+  }
+  return x;
+}
+
+// Along the isobar P, with w = V - B as the variable: the temperature, which
+// the equation of state gives explicitly, T = w (ZC P + A / V^2), and its
+// slope.
+double isobar_T(double P, double w) {
+  const double V = B + w;
+  return w * (ZC * P + (A / V) / V);
+}
+double isobar_T_slope(double P, double w) {
+  const double V = B + w;
+  return ZC * P + A * (B - w) / (V * V * V);
+}
+
+// The volume on the isobar P at temperature T, in the branch [lo, hi] of
+// w, where T(lo) <= T <= T(hi). Up to w = 2B the isobar's T(w) is concave,
+// beyond it convex: Newton's method starts on the side from which it cannot
+// overshoot, the tangent at w = 0 in the concave part, hi in the convex one.
+double isobar_w_at(double P, double T, double lo, double hi) {
+  const bool concave = lo < 2 * B && (hi <= 2 * B || isobar_T(P, 2 * B) > T);
+  const double start = concave ? T / (ZC * P + A / (B * B)) : hi;
+  return find_crossing(
+      [P, T](double w) {
+        return Sample{isobar_T(P, w) - T, isobar_T_slope(P, w)};
+      },
+      lo, hi, start);
+}
+
+// The largest w worth searching on the isobar P: T(w) > ZC P w reaches
+// STATE_T_MAX there.
+double isobar_w_top(double P) { return STATE_T_MAX / (ZC * P); }
+
+// On the isobar P, the one-phase state whose enthalpy (without offset) is h,
+// in the branch [lo, hi] of w; `below_critical` names the branch.
+// Where the search on an isobar starts: in a vapour the ideal gas's volume
+// for the given enthalpy or entropy (h = CP T and s = CP ln T - ln P there,
+// with T = ZC P w), in a liquid the middle of its branch; find_crossing takes
+// the middle of the bracket for a start outside it.
+double ideal_w_with_h(double P, double h) { return h / CP / (ZC * P); }
+double ideal_w_with_s(double P, double s) {
+  return std::exp((s - (CP - 1) * std::log(P)) / CP) / ZC;
+}
+
+// On the isobar P, in the branch [lo, hi] of w (named by `below_critical`),
+// the one-phase state where f, a property's value less the one sought,
+// crosses zero from below; `too_cold` is the reason where that state's T is
+// below SATURATION_T_LOWEST.
+template <class F>
+StateResult isobar_state(double P, F f, double lo, double hi, double start, Phase below_critical,
+                         NoState too_cold) {
+  if (f(hi).value < 0) return no_state(NoState::temperature_above_highest);
+  const double w = find_crossing(f, lo, hi, start);
+  const double T = isobar_T(P, w);
+  if (T < SATURATION_T_LOWEST) return no_state(too_cold);
+  if (T > STATE_T_MAX) return no_state(NoState::temperature_above_highest);
+  return one_phase(T, P, B + w, w, phase_at(T, below_critical));
+}
+
+StateResult isobar_state_with_h(double P, double h, double lo, double hi, Phase below_critical) {
+  const auto f = [P, h](double w) {
+    const double V = B + w;
+    const double T = isobar_T(P, w);
+    const double dT = isobar_T_slope(P, w);
+    return Sample{enthalpy_of(T, P, V) - h, (CP - 1) * dT + ZC * P + (A / V) / V};
+  };
+  // Spares the search where even T = 0 has more enthalpy.
+  if (f(lo).value > 0) return no_state(NoState::h_below_lowest_at_pressure);
+  const double start =
+      below_critical == Phase::vapour ? ideal_w_with_h(P, h) : lo + 0.5 * (hi - lo);
+  return isobar_state(P, f, lo, hi, start, below_critical, NoState::h_below_lowest_at_pressure);
+}
+
+// At w = 0 the entropy is minus infinity: every s lies above the bracket's
+// lower end, and only the temperature found tells whether it is too low.
+StateResult isobar_state_with_s(double P, double s, double lo, double hi, Phase below_critical) {
+  const auto f = [P, s](double w) {
+    const double T = isobar_T(P, w);
+    return Sample{entropy_of(T, w) - s, (CP - 1) * isobar_T_slope(P, w) / T + 1 / w};
+  };
+  const double start =
+      below_critical == Phase::vapour ? ideal_w_with_s(P, s) : lo + 0.5 * (hi - lo);
+  return isobar_state(P, f, lo, hi, start, below_critical, NoState::s_below_lowest_at_pressure);
+}
+
+bool finite(double a, double b) { return std::isfinite(a) && std::isfinite(b); }
+
+}  // namespace
+
+StateResult state_from_TP(double T, double P) {
+  if (!finite(T, P)) return no_state(NoState::not_finite);
+  if (P <= 0) return no_state(NoState::pressure_not_positive);
+  if (const NoState why = out_of_range(T, P); why != NoState::none) return no_state(why);
+  double lo = 0;
+  double hi = T / (ZC * P);  // the ideal gas's; a real one's is smaller
+  Phase phase = Phase::supercritical;
+  if (T < 1) {
+    const Saturation sat = saturation_at_temperature(T);
+    if (P == sat.P) return no_state(NoState::on_saturation_line);
+    if (P > sat.P) {
+      hi = sat.Vf - B;
+      phase = Phase::liquid;
+    } else {
+      lo = sat.Vg - B;
+      phase = Phase::vapour;
+    }
+  }
+  const double w = isobar_w_at(P, T, lo, hi);
+  return one_phase(T, P, B + w, w, phase);
+}
+
+StateResult state_from_TV(double T, double V) {
+  if (!finite(T, V)) return no_state(NoState::not_finite);
+  if (V <= B) return no_state(NoState::volume_not_above_covolume);
+  if (T < SATURATION_T_LOWEST) return no_state(NoState::temperature_below_lowest);
+  if (T > STATE_T_MAX) return no_state(NoState::temperature_above_highest);
+  double P = reduced_pressure(T, V);
+  Phase phase = Phase::supercritical;
+  if (T < 1) {
+    const Saturation sat = saturation_at_temperature(T);
+    if (V >= sat.Vf && V <= sat.Vg) {
+      StateResult mixed = mixture(sat, (V - sat.Vf) / (sat.Vg - sat.Vf));
+      mixed.state.V = V;
+      return mixed;
+    }
+    phase = V < sat.Vf ? Phase::liquid : Phase::vapour;
+    P = pressure_on_its_side(P, sat, phase);
+  }
+  if (const NoState why = out_of_range(T, P); why != NoState::none) return no_state(why);
+  return one_phase(T, P, V, V - B, phase);
+}
+
+StateResult state_from_Tx(double T, double x) {
+  if (!finite(T, x)) return no_state(NoState::not_finite);
+  if (!(x >= 0 && x <= 1)) return no_state(NoState::quality_outside_0_1);
+  if (T < SATURATION_T_LOWEST) return no_state(NoState::temperature_below_lowest);
+  if (T >= 1) return no_state(NoState::no_two_phases_at_temperature);
+  return mixture(saturation_at_temperature(T), x);
+}
+
+StateResult state_from_Px(double P, double x) {
+  if (!finite(P, x)) return no_state(NoState::not_finite);
+  if (!(x >= 0 && x <= 1)) return no_state(NoState::quality_outside_0_1);
+  if (P <= 0) return no_state(NoState::pressure_not_positive);
+  if (P < SATURATION_P_LOWEST) return no_state(NoState::pressure_below_lowest);
+  if (P >= 1) return no_state(NoState::no_two_phases_at_pressure);
+  return mixture(saturation_at_pressure(P), x);
+}
+
+StateResult state_from_Ph(double P, double h) {
+  if (!finite(P, h)) return no_state(NoState::not_finite);
+  if (const NoState why = given_pressure(P); why != NoState::none) return no_state(why);
+  const double h0 = h - h_ref;
+  if (P < 1) {
+    const Saturation sat = saturation_at_pressure(P);
+    const double hf = enthalpy_of(sat.T, P, sat.Vf);
+    const double hg = enthalpy_of(sat.T, P, sat.Vg);
+    if (h0 < hf) return isobar_state_with_h(P, h0, 0, sat.Vf - B, Phase::liquid);
+    if (h0 > hg) return isobar_state_with_h(P, h0, sat.Vg - B, isobar_w_top(P), Phase::vapour);
+    return mixture(sat, (h0 - hf) / (hg - hf));
+  }
+  return isobar_state_with_h(P, h0, 0, isobar_w_top(P), Phase::liquid);
+}
+
+StateResult state_from_Ps(double P, double s) {
+  if (!finite(P, s)) return no_state(NoState::not_finite);
+  if (const NoState why = given_pressure(P); why != NoState::none) return no_state(why);
+  const double s0 = s - s_ref;
+  if (P < 1) {
+    const Saturation sat = saturation_at_pressure(P);
+    const double sf = entropy_of(sat.T, sat.Vf - B);
+    const double sg = entropy_of(sat.T, sat.Vg - B);
+    if (s0 < sf) return isobar_state_with_s(P, s0, 0, sat.Vf - B, Phase::liquid);
+    if (s0 > sg) return isobar_state_with_s(P, s0, sat.Vg - B, isobar_w_top(P), Phase::vapour);
+    return mixture(sat, (s0 - sf) / (sg - sf));
+  }
+  return isobar_state_with_s(P, s0, 0, isobar_w_top(P), Phase::liquid);
+}
+
+namespace {
+
+// The state of entropy s (without offset) at temperature T: a mixture where
+// s lies between the saturated phases' entropies, else the one phase whose
+// entropy (CP - 1) ln T + ln(ZC w) is s.
+struct IsentropePoint {
+  double h;        // without offset
+  double slope;    // dh/dT along the isentrope, NaN in the two-phase region
+  Saturation sat;  // below T = 1
+  double x;        // NaN outside the two-phase region
+  double w;
+  Phase phase;
+};
+
+IsentropePoint isentrope_at(double T, double s) {
+  IsentropePoint point{NaN, NaN, {NaN, NaN, NaN, NaN}, NaN, NaN, Phase::supercritical};
+  if (T < 1) {
+    point.sat = saturation_at_temperature(T);
+    const double sf = entropy_of(T, point.sat.Vf - B);
+    const double sg = entropy_of(T, point.sat.Vg - B);
+    if (s >= sf && s <= sg) {
+      point.x = (s - sf) / (sg - sf);
+      point.h = (1 - point.x) * enthalpy_of(T, point.sat.P, point.sat.Vf) +
+                point.x * enthalpy_of(T, point.sat.P, point.sat.Vg);
+      // Along an isentrope dh = ZC V dP, and along the saturation curve
+      // ZC dP/dT = (sg - sf) / (Vg - Vf) (Clapeyron).
+      const double V = (1 - point.x) * point.sat.Vf + point.x * point.sat.Vg;
+      point.slope = V * (sg - sf) / (point.sat.Vg - point.sat.Vf);
+      point.phase = Phase::two_phase;
+      return point;
+    }
+    point.phase = s < sf ? Phase::liquid : Phase::vapour;
+  }
+  // ZC P V = T V / w - A / V, so h = (CP - 1) T + T V / w - 2 A / V, written
+  // so that a w too large for a double (a vapour far below the lowest
+  // pressure) gives the ideal gas's CP T rather than infinity over infinity.
+  point.w = std::exp((s - (CP - 1) * std::log(T)) - std::log(ZC));
+  const double V = B + point.w;
+  point.h = (CP * T + T * B / point.w) - 2 * A / V;
+  point.slope = (CP + CP * B / point.w) - 3 * A * point.w / (T * V * V);
+  return point;
+}
+
+}  // namespace
+
+StateResult state_from_hs(double h, double s) {
+  if (!finite(h, s)) return no_state(NoState::not_finite);
+  const double h0 = h - h_ref;
+  const double s0 = s - s_ref;
+  const auto f = [s0, h0](double T) {
+    const IsentropePoint point = isentrope_at(T, s0);
+    return Sample{point.h - h0, point.slope};
+  };
+  if (f(SATURATION_T_LOWEST).value > 0) return no_state(NoState::h_below_lowest_at_entropy);
+  if (f(STATE_T_MAX).value < 0) return no_state(NoState::temperature_above_highest);
+  const double T = find_crossing(f, SATURATION_T_LOWEST, STATE_T_MAX, 1.0);
+  const IsentropePoint point = isentrope_at(T, s0);
+  if (point.phase == Phase::two_phase) return mixture(point.sat, point.x);
+  const double V = B + point.w;
+  double P = (T / point.w - (A / V) / V) / ZC;
+  if (T < 1) P = pressure_on_its_side(P, point.sat, point.phase);
+  if (P < SATURATION_P_LOWEST) return no_state(NoState::pressure_below_lowest);
+  if (P > STATE_P_MAX) return no_state(NoState::pressure_above_highest);
+  return one_phase(T, P, V, point.w, point.phase);
+}
+
+}  // namespace vdw

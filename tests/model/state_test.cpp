@@ -1,0 +1,373 @@
+#include "vdw/model/state.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "vdw/model/properties.hpp"
+#include "vdw/model/saturation.hpp"
+
+namespace vdw {
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kEps = std::numeric_limits<double>::epsilon();
+
+// Offsets at their start values, whatever ran before.
+class StateTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    h_ref = 0.0;
+    s_ref = 0.0;
+  }
+};
+
+using PairFunction = StateResult (*)(double, double);
+
+struct Pair {
+  const char* name;
+  PairFunction from;
+  double State::*first;
+  double State::*second;
+};
+
+constexpr Pair kPairs[] = {
+    {"(T, P)", state_from_TP, &State::T, &State::P},
+    {"(T, V)", state_from_TV, &State::T, &State::V},
+    {"(T, x)", state_from_Tx, &State::T, &State::x},
+    {"(P, x)", state_from_Px, &State::P, &State::x},
+    {"(P, h)", state_from_Ph, &State::P, &State::h},
+    {"(P, s)", state_from_Ps, &State::P, &State::s},
+    {"(h, s)", state_from_hs, &State::h, &State::s},
+};
+
+// States across the liquid, the vapour, the two-phase region, the critical
+// region and the supercritical one, each made from (T, P) or, in the
+// two-phase region, from (T, x).
+std::vector<State> grid() {
+  std::vector<State> states;
+  for (const double T :
+       {0.02, 0.1, 0.3, 0.5, 0.7, 0.9, 0.99, 0.999, 1.0, 1.001, 1.01, 1.1, 1.5, 3.0, 10.0, 1e4}) {
+    for (const double P :
+         {1e-100, 1e-20, 0.001, 0.01, 0.1, 0.5, 0.9, 0.99, 0.999, 1.01, 1.5, 5.0, 50.0, 1e4}) {
+      const StateResult r = state_from_TP(T, P);
+      if (r.problem == NoState::none) states.push_back(r.state);
+    }
+  }
+  for (const double T : {0.02, 0.1, 0.3, 0.6, 0.9, 0.99, 0.9999}) {
+    for (const double x : {0.0, 0.3, 1.0}) states.push_back(state_from_Tx(T, x).state);
+  }
+  return states;
+}
+
+void expect_near(const char* what, double value, double expected, double tolerance) {
+  EXPECT_NEAR(value, expected, tolerance) << what;
+}
+
+// How far the rounding of a pair's own values (one or a few units in their
+// last place, and in the largest terms they are sums of) moves the state it
+// fixes; the round trips allow that beside their 1e-12. It matters where a
+// pair fixes a value poorly:
+// - in a liquid neither V nor (h, s) fixes P well: from (T, V) one unit of V
+//   moves P by dP/dV times it, and from (h, s), dh = T ds + ZC V dP turns
+//   their rounding into dP = (dh + T ds) / (ZC V), and h with it by ZC V dP;
+// - an enthalpy much larger than CP T (a liquid at P = 1e4) fixes T only to
+//   its rounding over dh/dT >= CP - 1, and an entropy to T ds / (CP - 1);
+// - at low T, Vg is 1e13 times Vf: an x of 1e-17, below the rounding of h
+//   or s over hg - hf or sg - sf, moves V by 1e-4.
+struct Slack {
+  double T = 0, P = 0, V = 0, h = 0, s = 0;
+};
+
+Slack slack(PairFunction from, const State& state) {
+  const double T = state.T;
+  const double P = state.P;
+  const double V = state.V;
+  const double w = V - B;
+  const double h_terms = (CP - 1) * T + ZC * P * V + A / V + std::fabs(h_ref);
+  const double s_terms =
+      (CP - 1) * std::fabs(std::log(T)) + std::fabs(std::log(ZC * w)) + std::fabs(s_ref);
+  Slack slack;
+  if (state.phase == Phase::two_phase) {
+    if (from == state_from_TV || from == state_from_Tx || from == state_from_Px) return slack;
+    const State f = state_from_Tx(T, 0).state;
+    const State g = state_from_Tx(T, 1).state;
+    double dx = 0;
+    if (from != state_from_Ps) {
+      dx += 4 * kEps * std::max({std::fabs(f.h), std::fabs(g.h)}) / (g.h - f.h);
+    }
+    if (from != state_from_Ph) {
+      dx += 4 * kEps * std::max({std::fabs(f.s), std::fabs(g.s)}) / (g.s - f.s);
+    }
+    return {0, 0, dx * (g.V - f.V), dx * (g.h - f.h), dx * (g.s - f.s)};
+  }
+  if (from == state_from_TV) {
+    slack.P = 2 * kEps * V * std::fabs(-T / (w * w) + 2 * A / (V * V * V)) / ZC;
+  } else if (from == state_from_hs) {
+    slack.P = 4 * kEps * (h_terms + T * s_terms) / (ZC * V);
+  } else if (from == state_from_Ph) {
+    slack.T = 4 * kEps * h_terms / (CP - 1);
+  } else if (from == state_from_Ps) {
+    slack.T = 4 * kEps * T * s_terms / (CP - 1);
+  }
+  slack.h = ZC * V * slack.P;
+  return slack;
+}
+
+// A state on a boundary between phases may come back on either side of it,
+// with the same numbers: at T = 1, or saturated.
+bool same_phase(const State& back, const State& state) {
+  if (back.phase == state.phase) return true;
+  if (state.T == 1 || back.T == 1) return true;
+  if (state.phase == Phase::two_phase) {
+    return (state.x == 0 && back.phase == Phase::liquid) ||
+           (state.x == 1 && back.phase == Phase::vapour);
+  }
+  if (back.phase == Phase::two_phase) {
+    return (back.x == 0 && state.phase == Phase::liquid) ||
+           (back.x == 1 && state.phase == Phase::vapour);
+  }
+  return false;
+}
+
+void round_trips() {
+  for (const State& state : grid()) {
+    for (const Pair& pair : kPairs) {
+      const double a = state.*pair.first;
+      const double b = state.*pair.second;
+      if (std::isnan(a) || std::isnan(b)) continue;  // x of a one-phase state
+      SCOPED_TRACE(::testing::Message() << pair.name << " from T = " << state.T
+                                        << ", P = " << state.P << ", x = " << state.x);
+      const StateResult r = pair.from(a, b);
+      if (state.phase == Phase::two_phase && pair.from == state_from_TP) {
+        EXPECT_EQ(r.problem, NoState::on_saturation_line);
+        continue;
+      }
+      ASSERT_EQ(r.problem, NoState::none);
+      EXPECT_TRUE(same_phase(r.state, state)) << static_cast<int>(r.state.phase);
+      const Slack allowed = slack(pair.from, state);
+      expect_near("T", r.state.T, state.T, 1e-12 * state.T + allowed.T);
+      expect_near("P", r.state.P, state.P, 1e-12 * state.P + allowed.P);
+      expect_near("V", r.state.V, state.V, 1e-12 * state.V + allowed.V);
+      expect_near("h", r.state.h, state.h, 1e-12 * std::max(1.0, std::fabs(state.h)) + allowed.h);
+      expect_near("s", r.state.s, state.s, 1e-12 * std::max(1.0, std::fabs(state.s)) + allowed.s);
+      if (state.phase == Phase::two_phase && r.state.phase == Phase::two_phase) {
+        expect_near("x", r.state.x, state.x, 1e-12);
+      }
+    }
+  }
+}
+
+// With the offsets zero and with the program's (the saturated liquid at
+// T = 0.5 as the reference), since the solvers work without them.
+TEST_F(StateTest, EveryPairGivesTheStateBack) {
+  for (const bool program_reference : {false, true}) {
+    if (program_reference) {
+      ASSERT_TRUE(set_reference_state(0.5, saturation_at_temperature(0.5).Vf));
+    }
+    SCOPED_TRACE(::testing::Message() << "h_ref = " << h_ref << ", s_ref = " << s_ref);
+    round_trips();
+  }
+}
+
+// Every reason a pair can have for giving no state, and the NaNs that come
+// with it.
+TEST_F(StateTest, PairsWithoutAStateSayWhy) {
+  const double sat_P = saturation_at_temperature(0.9).P;
+  const State coldest = state_from_TP(SATURATION_T_LOWEST, 0.5).state;
+  const struct {
+    const char* what;
+    PairFunction from;
+    double a, b;
+    NoState why;
+  } cases[] = {
+      {"NaN", state_from_TP, kNaN, 1, NoState::not_finite},
+      {"infinite P", state_from_TP, 1, kInf, NoState::not_finite},
+      {"NaN V", state_from_TV, 1, kNaN, NoState::not_finite},
+      {"NaN x", state_from_Tx, 0.5, kNaN, NoState::not_finite},
+      {"infinite P with x", state_from_Px, kInf, 0.5, NoState::not_finite},
+      {"infinite h", state_from_Ph, 0.5, -kInf, NoState::not_finite},
+      {"NaN s", state_from_Ps, 0.5, kNaN, NoState::not_finite},
+      {"NaN h", state_from_hs, kNaN, 1, NoState::not_finite},
+      {"T below the lowest", state_from_TP, std::nextafter(SATURATION_T_LOWEST, 0.0), 1,
+       NoState::temperature_below_lowest},
+      {"T zero", state_from_TV, 0, 1, NoState::temperature_below_lowest},
+      {"T negative", state_from_Tx, -0.5, 0.5, NoState::temperature_below_lowest},
+      {"T above the highest", state_from_TP, 1.5 * STATE_T_MAX, 1,
+       NoState::temperature_above_highest},
+      {"h beyond the highest T", state_from_Ph, 1, 3 * STATE_T_MAX,
+       NoState::temperature_above_highest},
+      {"s beyond the highest T", state_from_Ps, 1, 50, NoState::temperature_above_highest},
+      {"h beyond the highest T at s", state_from_hs, 3 * STATE_T_MAX, 30,
+       NoState::temperature_above_highest},
+      {"P zero", state_from_TP, 1, 0, NoState::pressure_not_positive},
+      {"P negative", state_from_Ph, -1, 1, NoState::pressure_not_positive},
+      {"P zero with x", state_from_Px, 0, 0.5, NoState::pressure_not_positive},
+      {"P zero with s", state_from_Ps, 0, 1, NoState::pressure_not_positive},
+      {"P below the lowest", state_from_TP, 1, std::nextafter(SATURATION_P_LOWEST, 0.0),
+       NoState::pressure_below_lowest},
+      {"V beyond the lowest P", state_from_TV, 1, 1e160, NoState::pressure_below_lowest},
+      {"x below the lowest P", state_from_Px, 1e-200, 0.5, NoState::pressure_below_lowest},
+      {"s beyond the lowest P", state_from_hs, 2.5, 400, NoState::pressure_below_lowest},
+      {"P above the highest", state_from_Ps, 1.5 * STATE_P_MAX, 0, NoState::pressure_above_highest},
+      {"V below the highest P's", state_from_TV, 1, B + 1e-9, NoState::pressure_above_highest},
+      {"h and s of a liquid beyond the highest P", state_from_hs, 1e6, -20,
+       NoState::pressure_above_highest},
+      {"V at B", state_from_TV, 0.9, B, NoState::volume_not_above_covolume},
+      {"V below B", state_from_TV, 0.9, 0.2, NoState::volume_not_above_covolume},
+      {"x above 1", state_from_Tx, 0.9, 1.5, NoState::quality_outside_0_1},
+      {"x below 0", state_from_Px, 0.5, -0.1, NoState::quality_outside_0_1},
+      {"x at T = 1", state_from_Tx, 1, 0.5, NoState::no_two_phases_at_temperature},
+      {"x above T = 1", state_from_Tx, 1.2, 0, NoState::no_two_phases_at_temperature},
+      {"x at P = 1", state_from_Px, 1, 0.5, NoState::no_two_phases_at_pressure},
+      {"T and P on the saturation line", state_from_TP, 0.9, sat_P, NoState::on_saturation_line},
+      {"h below the liquid's as T goes to 0", state_from_Ph, 0.5, -3.5,
+       NoState::h_below_lowest_at_pressure},
+      {"h just below the coldest liquid's", state_from_Ph, 0.5, coldest.h - 1e-9,
+       NoState::h_below_lowest_at_pressure},
+      {"s just below the coldest liquid's", state_from_Ps, 0.5, coldest.s - 1e-9,
+       NoState::s_below_lowest_at_pressure},
+      {"h just below the coldest state's at s", state_from_hs, coldest.h - 1e-9, coldest.s,
+       NoState::h_below_lowest_at_entropy},
+      {"h below the coldest vapour's at s", state_from_hs, -1, 400,
+       NoState::h_below_lowest_at_entropy},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const StateResult r = c.from(c.a, c.b);
+    EXPECT_EQ(r.problem, c.why);
+    const State& s = r.state;
+    for (const double value : {s.T, s.P, s.V, s.h, s.s, s.x}) EXPECT_TRUE(std::isnan(value));
+  }
+}
+
+// Either side of the saturation curve and of the critical temperature, and on
+// the curve itself. Among the temperatures, two where the pressure one unit
+// in the last place beyond Vf or Vg comes out on the wrong side of the
+// saturation pressure, and a cold one.
+TEST_F(StateTest, PhaseFollowsTheSaturationCurve) {
+  for (const double T : {0.9, 0.55697410998661379, 0.25062922769371637, 0.02}) {
+    SCOPED_TRACE(T);
+    const Saturation sat = saturation_at_temperature(T);
+    const struct {
+      const char* what;
+      PairFunction from;
+      double a, b;
+      Phase phase;
+    } cases[] = {
+        {"just above the saturation pressure", state_from_TP, T, std::nextafter(sat.P, 1.0),
+         Phase::liquid},
+        {"just below it", state_from_TP, T, std::nextafter(sat.P, 0.0), Phase::vapour},
+        {"above the critical pressure", state_from_TP, T, 2, Phase::liquid},
+        {"the saturated liquid's volume", state_from_TV, T, sat.Vf, Phase::two_phase},
+        {"just below it", state_from_TV, T, std::nextafter(sat.Vf, 0.0), Phase::liquid},
+        {"the saturated vapour's volume", state_from_TV, T, sat.Vg, Phase::two_phase},
+        {"just above it", state_from_TV, T, std::nextafter(sat.Vg, kInf), Phase::vapour},
+    };
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.what);
+      const StateResult r = c.from(c.a, c.b);
+      ASSERT_EQ(r.problem, NoState::none);
+      EXPECT_EQ(r.state.phase, c.phase);
+      if (c.phase == Phase::liquid) {
+        EXPECT_LE(r.state.V, sat.Vf);
+        EXPECT_GE(r.state.P, sat.P);
+      } else if (c.phase == Phase::vapour) {
+        EXPECT_GE(r.state.V, sat.Vg);
+        EXPECT_LE(r.state.P, sat.P);
+      }
+    }
+    // The ends of the two-phase region are the saturated phases themselves.
+    const State liquid = state_from_Tx(T, 0).state;
+    const State vapour = state_from_Tx(T, 1).state;
+    EXPECT_EQ(liquid.V, sat.Vf);
+    EXPECT_EQ(vapour.V, sat.Vg);
+    EXPECT_EQ(liquid.P, sat.P);
+    EXPECT_EQ(state_from_TV(T, sat.Vf).state.x, 0.0);
+    EXPECT_EQ(state_from_TV(T, sat.Vg).state.x, 1.0);
+  }
+  for (const double P : {0.5, 1.0, 2.0}) {
+    EXPECT_EQ(state_from_TP(1, P).state.phase, Phase::supercritical);
+    EXPECT_EQ(state_from_TP(std::nextafter(1.0, 0.0), P).state.phase,
+              P < 1 ? Phase::vapour : Phase::liquid);
+  }
+  EXPECT_EQ(state_from_TV(1, 1).state.phase, Phase::supercritical);
+}
+
+// The ends of the range give states.
+TEST_F(StateTest, RangeIncludesItsEnds) {
+  const State coldest = state_from_TP(SATURATION_T_LOWEST, 0.5).state;
+  const struct {
+    const char* what;
+    PairFunction from;
+    double a, b;
+  } cases[] = {
+      {"lowest T", state_from_TP, SATURATION_T_LOWEST, 1},
+      {"highest T", state_from_TP, STATE_T_MAX, 1},
+      {"lowest P", state_from_TP, 1, SATURATION_P_LOWEST},
+      {"highest P", state_from_TP, 1, STATE_P_MAX},
+      {"lowest T, two phases", state_from_Tx, SATURATION_T_LOWEST, 0.5},
+      {"lowest P, two phases", state_from_Px, SATURATION_P_LOWEST, 0.5},
+      {"lowest P, with h", state_from_Ph, SATURATION_P_LOWEST, 1},
+      {"highest P, with s", state_from_Ps, STATE_P_MAX, 0},
+      {"just above the coldest liquid's h", state_from_Ph, 0.5, coldest.h + 1e-9},
+      {"just above the coldest liquid's s", state_from_Ps, 0.5, coldest.s + 1e-9},
+      {"just above the coldest liquid's h at its s", state_from_hs, coldest.h + 1e-9, coldest.s},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(c.from(c.a, c.b).problem, NoState::none);
+  }
+}
+
+// Where enthalpy(T, V), entropy(T, V) and reduced_pressure(T, V) are well
+// conditioned (the vapour, and everything at and above T = 1 away from
+// strong compression), a state's values are theirs to rounding: the same
+// model, written two ways.
+TEST_F(StateTest, AgreesWithPropertyFunctions) {
+  for (const double T : {0.6, 0.9, 1.0, 1.3, 4.0}) {
+    for (const double P : {1e-6, 0.01, 0.3, 0.7, 1.2, 3.0}) {
+      const StateResult r = state_from_TP(T, P);
+      if (r.problem != NoState::none || r.state.phase == Phase::liquid) continue;
+      SCOPED_TRACE(::testing::Message() << "T = " << T << ", P = " << P);
+      const State& s = r.state;
+      EXPECT_NEAR(reduced_pressure(T, s.V), P, 1e-13 * P);
+      EXPECT_NEAR(s.h, enthalpy(T, s.V), 1e-13 * std::max(1.0, std::fabs(s.h)));
+      EXPECT_NEAR(s.s, entropy(T, s.V), 1e-13 * std::max(1.0, std::fabs(s.s)));
+    }
+  }
+}
+
+// A dilute gas is an ideal gas: h = CP T and, with the offsets zero,
+// s = CP ln T - ln P, to within the departures, of order P / T^2.
+TEST_F(StateTest, IdealGasLimit) {
+  for (const double T : {0.05, 0.5, 2.0, 100.0}) {
+    const double P = 1e-40 * T;
+    const State s = state_from_TP(T, P).state;
+    SCOPED_TRACE(T);
+    EXPECT_NEAR(s.V, T / (ZC * P), 1e-13 * s.V);
+    EXPECT_NEAR(s.h, CP * T, 1e-13 * CP * T);
+    EXPECT_NEAR(s.s, CP * std::log(T) - std::log(P), 1e-13 * std::fabs(s.s));
+  }
+}
+
+// The saturated phases have equal Gibbs energy, g = h - T s: with the
+// states' enthalpy and entropy, written without the pressure at (T, V), that
+// holds down to the lowest temperature, where the liquid's pressure is 1e134
+// times smaller than its equation of state's terms.
+TEST_F(StateTest, SaturatedPhasesHaveEqualGibbsEnergy) {
+  for (double T = SATURATION_T_LOWEST; T < 1; T += 0.0234) {
+    SCOPED_TRACE(T);
+    const State f = state_from_Tx(T, 0).state;
+    const State g = state_from_Tx(T, 1).state;
+    const double scale = std::fabs(f.h) + std::fabs(g.h) + T * (std::fabs(f.s) + std::fabs(g.s));
+    EXPECT_NEAR(g.h - T * g.s, f.h - T * f.s, 1e-14 * scale);
+  }
+}
+
+}  // namespace
+}  // namespace vdw
