@@ -66,14 +66,16 @@ TEST(ProgramFailures, StandardOutputCannotBeWritten) {
   const struct {
     const char* what;
     const char* script;
-    const char* reason;  // nullptr where the stream no longer knows it
+    const char* reason;
   } cases[] = {
       {"full device", "\"$VDW\" >/dev/full", "No space left on device"},
       // Line by line, every line fails on its own and the final flush has
-      // nothing left to fail on: only the stream's error flag tells. The
-      // preload that stdbuf uses trips AddressSanitizer's link-order check.
+      // nothing left to fail on: only the stream's error flag tells, and the
+      // reason must be kept from the moment it failed. The preload that
+      // stdbuf uses trips AddressSanitizer's link-order check.
       {"full device, line buffered",
-       "ASAN_OPTIONS=verify_asan_link_order=0 stdbuf -oL \"$VDW\" >/dev/full", nullptr},
+       "ASAN_OPTIONS=verify_asan_link_order=0 stdbuf -oL \"$VDW\" >/dev/full",
+       "No space left on device"},
       // A file opened while descriptor 1 is closed would become standard
       // output and take in the table.
       {"closed", "\"$VDW\" >&-", "Bad file descriptor"},
@@ -83,12 +85,7 @@ TEST(ProgramFailures, StandardOutputCannotBeWritten) {
     const test::TempDir dir;
     const test::ProgramRun run = test::run_in(dir.path(), c.script);
     EXPECT_EQ(run.exit_status, 1);
-    if (c.reason != nullptr) {
-      EXPECT_EQ(run.err, std::string("vdw-thermo: write error: ") + c.reason + "\n");
-    } else {
-      EXPECT_TRUE(run.err.starts_with("vdw-thermo: write error: ")) << run.err;
-      EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
-    }
+    EXPECT_EQ(run.err, std::string("vdw-thermo: write error: ") + c.reason + "\n");
     EXPECT_EQ(test::read_file(dir.path() / "Mollier.csv"), test::good_run().chart);
     EXPECT_EQ(entries_of(dir.path()), std::set<std::string>{"Mollier.csv"});
   }
@@ -121,18 +118,25 @@ TEST(ProgramRun, NewChartHasUmaskPermissions) {
   using fs::perms;
   const struct {
     const char* umask;
+    const char* setup;
     perms expected;
   } cases[] = {
-      {"002", perms::owner_read | perms::owner_write | perms::group_read | perms::group_write |
-                  perms::others_read},
-      {"000", perms::owner_read | perms::owner_write | perms::group_read | perms::group_write |
-                  perms::others_read | perms::others_write},
+      {"002", "",
+       perms::owner_read | perms::owner_write | perms::group_read | perms::group_write |
+           perms::others_read},
+      {"000", "",
+       perms::owner_read | perms::owner_write | perms::group_read | perms::group_write |
+           perms::others_read | perms::others_write},
+      // Created through a dangling link, as opening the link would create it.
+      {"002", "ln -s new.csv Mollier.csv; ",
+       perms::owner_read | perms::owner_write | perms::group_read | perms::group_write |
+           perms::others_read},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.umask);
+    SCOPED_TRACE(std::string(c.setup) + "umask " + c.umask);
     const test::TempDir dir;
     const test::ProgramRun run =
-        test::run_in(dir.path(), std::string("umask ") + c.umask + "; \"$VDW\"");
+        test::run_in(dir.path(), std::string(c.setup) + "umask " + c.umask + "; \"$VDW\"");
     EXPECT_EQ(run.exit_status, 0);
     EXPECT_EQ(fs::status(dir.path() / "Mollier.csv").permissions(), c.expected);
   }

@@ -11,43 +11,73 @@ namespace vdw {
 // except that nothing ever sees a part of it. Returns "" on success;
 // otherwise the reason, ready to print after "cannot write <path>: ".
 //
-// - Links: where `path` is a symbolic link, or a chain of them, the content
-//   goes to the chain's final target, found from each link's text relative to
-//   the folder that holds the link, and every link stays as it was. A target
-//   that does not exist (a dangling link, or no file at `path`) is created. A
-//   chain that does not end within the system's limit, a loop for one, fails
-//   with "Too many levels of symbolic links".
-// - Permission: an existing target that the user running the program may not
-//   write is refused with "Permission denied", as opening it for writing would
-//   be, even where the folder would let it be replaced; an administrator may
-//   write what the system lets it write. A folder is refused with "Is a
-//   directory"; a read-only file system gives its own reason.
-// - Attributes: the new file gets the old one's permission bits, and its owner
+// - Links: the system follows them, under its own rules, as it does for
+//   opening the file; the content goes to the file they lead to, and every
+//   link stays as it was. A dangling link's target is created, as opening it
+//   for writing would: empty at once, then replaced by the content. More than
+//   40 links in a row fail with "Too many levels of symbolic links".
+// - Planted files: in a folder that is sticky and that anyone may write (such
+//   as /tmp), a link, a file or a pipe that belongs neither to the user nor to
+//   the folder's owner is refused with "Permission denied", as the system
+//   refuses opening it where fs.protected_symlinks, protected_regular and
+//   protected_fifos are on (their usual setting). This is checked here too,
+//   whatever the settings, for the link that `path` names and for the file
+//   found at the end; links further along a chain are left to the system.
+// - The folder: from the moment the file is found, its folder is held open,
+//   and every later step (the new file, its name, the rename, a removal after
+//   a failure or a signal) happens in that folder, wherever its path leads by
+//   then. The name in it must still be the very file found, whose owner and
+//   mode are kept; otherwise the run fails with "the file was replaced while
+//   it was being opened" and changes nothing.
+// - Permission: an existing file that the user may not open for writing is
+//   refused as opening it would refuse it ("Permission denied", "Read-only
+//   file system"), even where the folder would let it be replaced; the
+//   effective user decides, and an administrator may write what the system
+//   lets it write. A folder is refused with "Is a directory".
+// - Attributes: the new file gets the old one's permission bits without the
+//   set-user-ID, set-group-ID and sticky bits, its access control lists and
+//   other extended attributes (on Linux; one outside the system namespace that
+//   the user lacks the privilege to read or set is left out), and its owner
 //   and group where the user may set them (an administrator always; anyone
-//   else gets what the system allows, without failing for it). A file that did
-//   not exist gets what creating it gives (0666 less the umask).
+//   else gets what the system allows, without failing for it). A file that
+//   did not exist gets what creating it gives (0666 less the umask).
 // - Steps: the content goes to a new file beside the target, is flushed to
 //   stable storage, and only then takes the target's place, in one step, so
 //   that a reader or a crash sees the whole old file or the whole new one.
-// - Failure: the old file is untouched and no temporary file stays; where one
-//   cannot be removed, the reason names it.
-// - Interruption: a run ended at any moment by an interrupt (Ctrl-C), a quit,
-//   termination or hang-up request, or a file size limit leaves the old file
-//   or the new one and nothing else. Where the system can keep the new file
-//   without a name until it takes the target's place (Linux, on most local
-//   file systems), even a kill that cannot be caught leaves nothing else,
-//   except in the moment between naming it and putting it in place.
-// - A target that exists but is not a file (a device, a pipe) is written
-//   directly: it has no content to keep, and a new file in its place would
-//   destroy it.
+// - A folder the user may not write, holding a file they may write: the file
+//   is written over where it is, as opening it would allow, once the room for
+//   the content is reserved, so that a full disk is found before a byte of the
+//   old content is overwritten. This one case is not atomic: a reader may see
+//   a part of the new content, and a failure or a kill while writing can
+//   leave a mix of old and new.
+// - Failure: the old file is untouched, and nothing the run made stays (no
+//   temporary file, no file created through a dangling link, unless another
+//   user moves that one away before it is found); where one cannot be
+//   removed, the reason names it.
+// - Interruption: a run ended by an interrupt (Ctrl-C), a quit, termination
+//   or hang-up request, or a file size limit leaves the old file or the new
+//   one and nothing else. A kill that cannot be caught (SIGKILL) can leave the
+//   temporary "<name>.XXXXXX" and the empty file created through a dangling
+//   link: the temporary file only in the moment between naming the new file
+//   and putting it in place where the system can keep it without a name
+//   (Linux, on most local file systems), and throughout elsewhere.
+// - Not a file: a character device (a terminal, /dev/null) or a pipe is
+//   written directly, as it has no content to keep and a new file in its
+//   place would destroy it. A pipe is opened without waiting: with no reader
+//   the run fails at once with "No such device or address", and a reader
+//   that goes away gives "Broken pipe", not an end by SIGPIPE. A block device
+//   or a socket is refused ("Is a block device", "Is a socket").
 //
 // Windows keeps this contract except where the system cannot: the new file
 // gets the security its folder gives new files (only the old file's
 // attributes carry over), a read-only file is refused whoever runs the
-// program, a dangling link is reported rather than followed, and a run ended
-// from outside while it writes leaves its "<name>.XXXXXX" beside the target,
-// since Windows has neither unnamed files nor a handler that runs then.
-// file_replace_windows.cpp says more.
+// program, a dangling link is reported rather than followed, the steps after
+// the file is found go by its path (no folder is held), a file in a folder
+// the user may not write is refused, and a run ended from outside while it
+// writes leaves its "<name>.XXXXXX" beside the target, since Windows has
+// neither unnamed files nor a handler that runs then. Sticky folders,
+// devices and pipes are not Windows' matters. file_replace_windows.cpp says
+// more.
 std::string replace_file(const char* path, std::string_view content);
 
 }  // namespace vdw

@@ -1,7 +1,9 @@
 // How the chart file is replaced, seen from outside as a user would: through
-// links, with the old file's permissions and owner, and with nothing left
-// behind by a failure or an interruption. Cases that need another user run
-// only as root; those that fail or stop system calls need strace.
+// links, with the old file's permissions, owner and access control lists, with
+// nothing left behind by a failure or an interruption, and what another user
+// can make of it by planting files where it is written. Cases that need
+// another user run only as root; those that fail, delay or stop system calls
+// need strace.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,8 +13,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -26,10 +30,25 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kOldChart = "an older chart\n";
+constexpr const char* kPlantOldChart =
+    "printf 'an older chart\\n' >Mollier.csv && chmod 644 Mollier.csv";
 constexpr const char* kChart = "<the chart>";
 constexpr const char* kCannotWrite = "vdw-thermo: cannot write Mollier.csv: ";
 // The user the unprivileged cases run as, and another one who owns their files.
 constexpr const char* kAsNobody = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+// Real user root, effective user 65534.
+constexpr const char* kRootAsNobody = "setpriv --ruid=0 --euid=65534 --egid=65534 --clear-groups ";
+// Whether these tests, and so the program, are built with AddressSanitizer,
+// which needs /proc to start, and whose leak checker fails a process whose
+// real and effective users differ (it may not read its own environment to be
+// told otherwise).
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+constexpr bool kSanitized = __has_feature(address_sanitizer);
+#else
+constexpr bool kSanitized = false;
+#endif
 constexpr uid_t kNobody = 65534;
 constexpr uid_t kOtherUser = 1;
 
@@ -37,7 +56,7 @@ using Tree = std::map<std::string, std::string>;
 
 // Everything under `dir`: each name with a file's content (a whole good chart
 // shows as kChart), a link's text (the directory's own path in it as $DIR),
-// "folder" or "pipe".
+// "folder", "pipe", "socket" or "block device".
 Tree tree_of(const fs::path& dir) {
   Tree tree;
   for (const auto& entry : fs::recursive_directory_iterator(dir)) {
@@ -50,6 +69,10 @@ Tree tree_of(const fs::path& dir) {
       tree[name] = "folder";
     } else if (entry.is_fifo()) {
       tree[name] = "pipe";
+    } else if (entry.is_socket()) {
+      tree[name] = "socket";
+    } else if (entry.is_block_file()) {
+      tree[name] = "block device";
     } else {
       const std::string content = test::read_file(entry.path());
       tree[name] = content == test::good_run().chart ? kChart : content;
@@ -62,22 +85,94 @@ std::string quoted(const fs::path& path) { return "'" + path.string() + "'"; }
 
 bool strace_available() { return std::system("command -v strace >/dev/null 2>&1") == 0; }
 
-// The program under strace with `options`; the leak checker of a sanitizer
-// build cannot work under a tracer.
-std::string under_strace(const std::string& options) {
-  return "ASAN_OPTIONS=detect_leaks=0 strace -f -o /dev/null " + options + " \"$VDW\"";
+// Whether `command` succeeds here: a container may forbid namespaces.
+bool works(const std::string& command, const char* row) {
+  if (std::system((command + " >/dev/null 2>&1").c_str()) == 0) return true;
+  std::cout << "left out here (" << command << " fails): " << row << "\n";
+  return false;
 }
 
-// Which call of its kind (1 for the first) each system call on the chart's way
-// is, in a run whose trace is `lines`: "openat O_TMPFILE" for the attempt at an
-// unnamed file, and "openat", "fchown", "fchmod", "write", "fsync", "linkat",
-// "close" and "rename" for the calls that make, fill and place the new file.
-// strace picks a call by that number: the loader, the C library and a
-// sanitizer's runtime make calls of the same kinds before and after these.
-std::map<std::string, int> chart_call_numbers(const std::vector<std::string>& lines) {
+// Why the cases that run the program as another user cannot run here, or "".
+std::string why_not_as_other_users() {
+  if (geteuid() != 0) return "needs root, to give files to other users and run as one";
+  if (test::run_in(fs::temp_directory_path(), std::string(kAsNobody) + "test -x \"$VDW\"")
+          .exit_status != 0) {
+    return "user 65534 cannot run the built program (a folder on its path is closed)";
+  }
+  return "";
+}
+
+// `command` (the program by default) under strace with `options`; the leak
+// checker of a sanitizer build cannot work under a tracer.
+std::string under_strace(const std::string& options, const std::string& command = "\"$VDW\"") {
+  return "ASAN_OPTIONS=detect_leaks=0 strace -f -o /dev/null " + options + " " + command;
+}
+
+// A system call on the chart's way: its name on this machine, and which call
+// of that name it is (1 for the first). strace picks a call by that number:
+// the loader, the C library and a sanitizer's runtime make calls of the same
+// kinds before and after these.
+struct Call {
+  std::string name;
+  int number = 0;
+};
+using Calls = std::map<std::string, Call>;
+
+// The name a call goes by here, whichever the machine has: "rename" for
+// renameat and renameat2, "fchown" for fchown32, "readlink" for readlinkat.
+std::string common_name(const std::string& name) {
+  if (name.starts_with("rename")) return "rename";
+  if (name.starts_with("readlink")) return "readlink";
+  if (name.ends_with("32") || name.ends_with("64")) return name.substr(0, name.size() - 2);
+  return name;
+}
+
+// The keys (see chart_call_numbers) under which a call other than an open
+// is noted: `on_file` for a call on the old or the new file.
+std::vector<std::string> keys_of(const std::string& common, const std::string& args, bool on_file) {
+  const std::regex attribute(R"re(^\d+, "([^"]+)")re");
+  if (on_file) {
+    std::vector<std::string> keys = {common};
+    if (std::smatch named; std::regex_search(args, named, attribute)) {
+      keys.push_back(common + " " + named[1].str());
+    }
+    return keys;
+  }
+  if ((common == "linkat" || common == "rename") && args.find(".csv") != std::string::npos) {
+    return {common};
+  }
+  if (common == "readlink" && args.find("/proc/self/fd/") != std::string::npos) {
+    return {"readlink /proc"};
+  }
+  return {};
+}
+
+// The keys (see chart_call_numbers) under which an openat with `args` that
+// gave `result` is noted, and whether it opened the old or the new file.
+std::vector<std::string> open_keys(const std::string& args, const std::string& result,
+                                   bool& opened_file) {
+  auto has = [&args](const char* text) { return args.find(text) != std::string::npos; };
+  std::vector<std::string> keys;
+  if (has("O_TMPFILE")) keys.emplace_back("openat O_TMPFILE");
+  const bool new_file = has("O_TMPFILE") || has("O_EXCL");
+  if (has("O_CREAT") && !new_file) keys.emplace_back("openat O_CREAT");
+  opened_file = (new_file || has("O_NOFOLLOW")) && !result.starts_with("-");
+  if (opened_file) keys.emplace_back(new_file ? "openat" : "openat O_NOFOLLOW");
+  return keys;
+}
+
+// The chart's system calls in a run whose trace is `lines`: "openat O_TMPFILE"
+// for the attempt at an unnamed file; "openat" for the call that makes the
+// new file; "openat O_CREAT" for the one that creates a dangling link's
+// target, "openat O_NOFOLLOW" for the one that opens the old file; the calls on it and on the old
+// file opened for writing by their common names ("fchown", "write", "fsync", "close",
+// "fallocate"...), and again with the attribute they handle ("fsetxattr user.note"); "linkat" and
+// "rename" that name a .csv file, and "readlink /proc" that finds a file's
+// path through its descriptor.
+Calls chart_call_numbers(const std::vector<std::string>& lines) {
   std::map<std::string, int> calls_so_far;
-  std::map<std::string, int> numbers;
-  std::string chart_fd;  // while the new file is open
+  Calls numbers;
+  std::set<std::string> fds;  // the old file's and the new file's, while open
   // name(args) = result, padded before the "=" where the call is short
   const std::regex call(R"(([a-z0-9_]+)\((.*)\) *= (\S+).*)");
   for (const std::string& line : lines) {
@@ -87,34 +182,31 @@ std::map<std::string, int> chart_call_numbers(const std::vector<std::string>& li
     const std::string args = parts[2];
     const std::string result = parts[3];
     const int number = ++calls_so_far[name];
-    auto note = [&](const std::string& key) { numbers.try_emplace(key, number); };
-    if (name == "openat" && args.find("O_TMPFILE") != std::string::npos) note("openat O_TMPFILE");
-    const bool creates =
-        args.find("O_TMPFILE") != std::string::npos || args.find("O_EXCL") != std::string::npos;
-    if (name == "openat" && creates && !result.starts_with("-")) {
-      note("openat");
-      chart_fd = result;
-    } else if (!chart_fd.empty() && args.substr(0, args.find(',')) == chart_fd) {
-      note(name);
-      if (name == "close") chart_fd.clear();
-    } else if ((name == "linkat" || name == "rename") &&
-               args.find("Mollier.csv") != std::string::npos) {
-      note(name);
+    auto note = [&](const std::string& key) { numbers.try_emplace(key, Call{name, number}); };
+    if (name == "openat") {
+      bool opened_file = false;
+      for (const std::string& key : open_keys(args, result, opened_file)) note(key);
+      if (opened_file) fds.insert(result);
+      continue;
     }
+    const std::string fd = args.substr(0, args.find(','));
+    for (const std::string& key : keys_of(common_name(name), args, fds.contains(fd))) note(key);
+    if (name == "close") fds.erase(fd);
   }
   return numbers;
 }
 
-// The chart's system calls (see chart_call_numbers) in a good run over an old
-// chart under strace with `options`.
-std::map<std::string, int> chart_calls(const std::string& options) {
+// The chart's system calls (see chart_call_numbers) in a good run under
+// strace with `options`, in a folder that `setup` prepares, the program
+// started by `command`.
+Calls chart_calls(const std::string& options, const std::string& setup = kPlantOldChart,
+                  const std::string& command = "\"$VDW\"") {
   const test::TempDir dir;
   const test::TempDir log_dir;
-  std::ofstream(dir.path() / "Mollier.csv") << kOldChart;
   const fs::path log = log_dir.path() / "trace";
   const test::ProgramRun run =
-      test::run_in(dir.path(), "ASAN_OPTIONS=detect_leaks=0 strace -o " + quoted(log) + " " +
-                                   options + " \"$VDW\"");
+      test::run_in(dir.path(), setup + "\nASAN_OPTIONS=detect_leaks=0 strace -o " + quoted(log) +
+                                   " " + options + " " + command);
   EXPECT_EQ(run.exit_status, 0) << run.err;
   std::vector<std::string> lines;
   std::istringstream in(test::read_file(log));
@@ -123,20 +215,40 @@ std::map<std::string, int> chart_calls(const std::string& options) {
 }
 
 // The strace option that does `what` ("error=EIO", "signal=SIGHUP") to the
-// chart's call `name` (see chart_call_numbers).
-std::string inject(const std::map<std::string, int>& calls, const std::string& name,
-                   const std::string& what) {
-  const auto found = calls.find(name);
-  EXPECT_NE(found, calls.end()) << "the chart made no " << name << " call";
-  const int number = found == calls.end() ? 1 : found->second;
-  return "-e inject=" + name.substr(0, name.find(' ')) + ":" + what +
-         ":when=" + std::to_string(number);
+// chart's call `key` (see chart_call_numbers).
+std::string inject(const Calls& calls, const std::string& key, const std::string& what) {
+  const auto found = calls.find(key);
+  EXPECT_NE(found, calls.end()) << "the chart made no " << key << " call";
+  if (found == calls.end()) return "-e inject=none:" + what;
+  return "-e inject=" + found->second.name + ":" + what +
+         ":when=" + std::to_string(found->second.number);
+}
+
+// A chain of `links` links, Mollier.csv -> c1.csv -> ... -> data.csv, in "work".
+std::string chain_setup(int links) {
+  return "mkdir work && echo old >work/data.csv && target=data.csv && i=" +
+         std::to_string(links - 1) +
+         " && while [ $i -gt 0 ]; do ln -s $target work/c$i.csv && target=c$i.csv && "
+         "i=$((i - 1)); done && ln -s $target work/Mollier.csv";
+}
+
+Tree chain_tree(int links, const std::string& data) {
+  Tree tree = {{"work", "folder"}, {"work/data.csv", data}};
+  std::string link = "work/Mollier.csv";
+  for (int i = 1; i <= links; ++i) {
+    // Appended, not added up: g++ 12 warns wrongly of overlapping copies for "c" + ...
+    std::string next = "data.csv";
+    if (i < links) (next = "c").append(std::to_string(i)).append(".csv");
+    (tree[link] = "-> ").append(next);
+    link = "work/" + next;
+  }
+  return tree;
 }
 
 TEST(ChartFile, GoesThroughSymbolicLinks) {
   const struct {
     const char* what;
-    const char* setup;  // run in an empty folder; the program then runs in its "work"
+    std::string setup;  // run in an empty folder; the program then runs in its "work"
     int status;
     const char* reason;  // for a failure
     Tree after;
@@ -180,6 +292,10 @@ TEST(ChartFile, GoesThroughSymbolicLinks) {
         {"work/Mollier.csv", "-> $DIR/charts/vdw.csv"},
         {"charts", "folder"},
         {"charts/vdw.csv", kChart}}},
+      // The system follows at most 40 links in one path.
+      {"40 links", chain_setup(40), 0, "", chain_tree(40, kChart)},
+      {"41 links", chain_setup(41), 1, "Too many levels of symbolic links",
+       chain_tree(41, "old\n")},
       {"link loop",
        "mkdir work && ln -s a.csv work/Mollier.csv && ln -s Mollier.csv work/a.csv",
        1,
@@ -190,12 +306,12 @@ TEST(ChartFile, GoesThroughSymbolicLinks) {
        1,
        "Is a directory",
        {{"work", "folder"}, {"work/Mollier.csv", "-> ../charts"}, {"charts", "folder"}}},
-      // Renaming over a pipe or a device would destroy it; it is written
-      // instead, as opening it would. The reader gives up after a while, so a
-      // fault does not hang the test.
+      // Renaming over a pipe would destroy it; it is written instead, as
+      // opening it would. The shell opens the pipe for writing, which waits
+      // until the reader has it open, so that the program finds a reader.
       {"link to a pipe",
        "mkdir work charts && mkfifo charts/pipe && ln -s ../charts/pipe work/Mollier.csv && "
-       "{ timeout 10 cat charts/pipe >received & }",
+       "{ timeout 10 cat charts/pipe >received & } && exec 3>charts/pipe",
        0,
        "",
        {{"work", "folder"},
@@ -204,11 +320,93 @@ TEST(ChartFile, GoesThroughSymbolicLinks) {
         {"charts/pipe", "pipe"},
         {"received", kChart}}},
   };
+  // Without /proc too (a chroot, an early boot), where root may unmount it in
+  // a namespace of its own: no unnamed file can then be named and no
+  // descriptor tells its file's path, so the new file is named from the start
+  // and where a link leads is asked of the C library's realpath, then checked.
+  // AddressSanitizer needs /proc to start.
+  std::vector<std::string> runs = {"timeout 10 \"$VDW\""};
+  if (geteuid() == 0 && !kSanitized && works("unshare --mount true", "runs without /proc")) {
+    runs.emplace_back("unshare --mount sh -c 'umount -l /proc && exec timeout 10 \"$VDW\"'");
+  }
+  for (const std::string& program : runs) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.what + (": " + program));
+      const test::TempDir dir;
+      const test::ProgramRun run =
+          test::run_in(dir.path(), c.setup + "\ncd work && " + program +
+                                       " 3>&-; status=$?; exec 3>&-; wait; exit $status");
+      EXPECT_EQ(run.exit_status, c.status);
+      EXPECT_EQ(run.err, c.status == 0 ? "" : std::string(kCannotWrite) + c.reason + "\n");
+      EXPECT_EQ(tree_of(dir.path()), c.after);
+    }
+  }
+}
+
+// A device or a pipe is written where it is; what cannot be written so is refused.
+TEST(ChartFile, WritesDevicesAndPipesInPlace) {
+  const struct {
+    const char* what;
+    const char* script;
+    int status;
+    const char* reason;  // for a failure
+    Tree after;
+    bool needs_root;  // to make a device node
+  } cases[] = {
+      {"link to /dev/null",
+       "ln -s /dev/null Mollier.csv && \"$VDW\"",
+       0,
+       "",
+       {{"Mollier.csv", "-> /dev/null"}},
+       false},
+      {"link to /dev/full",
+       "ln -s /dev/full Mollier.csv && \"$VDW\"",
+       1,
+       "No space left on device",
+       {{"Mollier.csv", "-> /dev/full"}},
+       false},
+      // Opening a pipe for writing waits for a reader, for ever if none comes.
+      {"pipe without a reader",
+       "mkfifo Mollier.csv && timeout 10 \"$VDW\"",
+       1,
+       "No such device or address",
+       {{"Mollier.csv", "pipe"}},
+       false},
+      // The reader has the pipe open when the program opens it, and goes
+      // while the program waits to write into the full pipe: the program
+      // must not end by SIGPIPE.
+      {"pipe whose reader goes",
+       "mkfifo Mollier.csv && { sleep 30 <Mollier.csv & } && reader=$! && exec 3>Mollier.csv && "
+       "{ dd if=/dev/zero of=Mollier.csv bs=4096 count=64 oflag=nonblock 2>/dev/null; "
+       "exec 3>&-; }\n"
+       "\"$VDW\" & program=$!\n"
+       "i=0; until ls -l /proc/$program/fd | grep -q Mollier.csv || [ $i -gt 1000 ]; do "
+       "sleep 0.01; i=$((i + 1)); done\n"
+       "kill $reader; wait $program",
+       1,
+       "Broken pipe",
+       {{"Mollier.csv", "pipe"}},
+       false},
+      // A number no driver has: nothing to harm if it were written.
+      {"link to a block device",
+       "mknod disk b 60 0 && ln -s disk Mollier.csv && \"$VDW\"",
+       1,
+       "Is a block device",
+       {{"Mollier.csv", "-> disk"}, {"disk", "block device"}},
+       true},
+      {"socket",
+       "/usr/bin/python3 -c \"import socket; socket.socket(socket.AF_UNIX).bind('Mollier.csv')\" "
+       "&& \"$VDW\"",
+       1,
+       "Is a socket",
+       {{"Mollier.csv", "socket"}},
+       false},
+  };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
+    if (c.needs_root && geteuid() != 0) continue;
     const test::TempDir dir;
-    const test::ProgramRun run = test::run_in(
-        dir.path(), std::string(c.setup) + "\ncd work && \"$VDW\"; status=$?; wait; exit $status");
+    const test::ProgramRun run = test::run_in(dir.path(), c.script);
     EXPECT_EQ(run.exit_status, c.status);
     EXPECT_EQ(run.err, c.status == 0 ? "" : std::string(kCannotWrite) + c.reason + "\n");
     EXPECT_EQ(tree_of(dir.path()), c.after);
@@ -216,41 +414,58 @@ TEST(ChartFile, GoesThroughSymbolicLinks) {
 }
 
 TEST(ChartFile, KeepsPermissionsAndOwner) {
-  if (geteuid() != 0) GTEST_SKIP() << "needs root, to give files to other users and run as one";
-  if (test::run_in(fs::temp_directory_path(), std::string(kAsNobody) + "test -x \"$VDW\"")
-          .exit_status != 0) {
-    GTEST_SKIP() << "user 65534 cannot run the built program (a folder on its path is closed)";
-  }
+  if (const std::string why = why_not_as_other_users(); !why.empty()) GTEST_SKIP() << why;
   const struct {
     const char* what;
-    mode_t mode;  // of the old chart
-    uid_t owner;  // of the old chart, and its group too
-    bool as_nobody;
+    const char* as;  // what the program is run under
+    mode_t mode;     // of the old chart
+    uid_t owner;     // of the old chart, and its group too
+    mode_t folder_mode;
     const char* reason;  // "" for a run that replaces the chart
     mode_t mode_after;
     uid_t owner_after;
   } cases[] = {
-      {"0444 chart of another user, run unprivileged", 0444, kOtherUser, true, "Permission denied",
-       0444, kOtherUser},
-      {"0444 chart of the user's own", 0444, kNobody, true, "Permission denied", 0444, kNobody},
+      {"0444 chart of another user, run unprivileged", kAsNobody, 0444, kOtherUser, 0777,
+       "Permission denied", 0444, kOtherUser},
+      {"0444 chart of the user's own", kAsNobody, 0444, kNobody, 0777, "Permission denied", 0444,
+       kNobody},
       // Only root may give a file away: the chart becomes the user's own.
-      {"0666 chart of another user, run unprivileged", 0666, kOtherUser, true, "", 0666, kNobody},
-      {"0600 chart of another user, run as root", 0600, kOtherUser, false, "", 0600, kOtherUser},
-      {"0444 chart of another user, run as root", 0444, kOtherUser, false, "", 0444, kOtherUser},
-      // A change of owner clears the set-ID bits; they must be set after it.
-      {"06750 chart of another user, run as root", 06750, kOtherUser, false, "", 06750, kOtherUser},
+      {"0666 chart of another user, run unprivileged", kAsNobody, 0666, kOtherUser, 0777, "", 0666,
+       kNobody},
+      {"0600 chart of another user, run as root", "", 0600, kOtherUser, 0777, "", 0600, kOtherUser},
+      {"0444 chart of another user, run as root", "", 0444, kOtherUser, 0777, "", 0444, kOtherUser},
+      // The set-ID and sticky bits would give the chart more than a file of
+      // data should have; a change of owner clears them anyway.
+      {"07750 chart of another user, run as root", "", 07750, kOtherUser, 0777, "", 0750,
+       kOtherUser},
+      // The effective user decides, not the real one (root here).
+      {"real user root, effective user another", kRootAsNobody, 0644, 0, 0777, "Permission denied",
+       0644, 0},
+      {"real user root, the effective user's own chart in a sticky folder", kRootAsNobody, 0644,
+       kNobody, 01777, "", 0644, kNobody},
+      // As writing it in place would: the folder need not be writable.
+      {"the user's own chart in a folder only root may write", kAsNobody, 0644, kNobody, 0755, "",
+       0644, kNobody},
+      // In a user namespace that maps only root, the old owner has no name:
+      // fchown gives EINVAL, and the chart is the user's own.
+      {"owner unknown in a user namespace", "unshare --user --map-root-user ", 0666, kOtherUser,
+       0777, "", 0666, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
+    if (kSanitized && c.as == kRootAsNobody) continue;
+    if (std::string(c.as).starts_with("unshare") && !works(std::string(c.as) + "true", c.what)) {
+      continue;
+    }
     const test::TempDir dir;
-    fs::permissions(dir.path(), fs::perms::all);  // a folder anyone may write
+    fs::permissions(dir.path(), static_cast<fs::perms>(c.folder_mode));
     const fs::path chart = dir.path() / "Mollier.csv";
     std::ofstream(chart) << kOldChart;
     ASSERT_EQ(chown(chart.c_str(), c.owner, c.owner), 0);
     ASSERT_EQ(chmod(chart.c_str(), c.mode), 0);
     // A umask that would show if the mode came from it.
-    const test::ProgramRun run = test::run_in(
-        dir.path(), std::string("umask 077; ") + (c.as_nobody ? kAsNobody : "") + "\"$VDW\"");
+    const test::ProgramRun run =
+        test::run_in(dir.path(), std::string("umask 077; ") + c.as + "\"$VDW\"");
     const bool replaced = *c.reason == '\0';
     EXPECT_EQ(run.exit_status, replaced ? 0 : 1);
     EXPECT_EQ(run.err, replaced ? "" : std::string(kCannotWrite) + c.reason + "\n");
@@ -263,23 +478,284 @@ TEST(ChartFile, KeepsPermissionsAndOwner) {
   }
 }
 
-// A run ended by a signal at any point leaves exactly the old chart. The
-// ending signals are caught while the new file has a name, to remove it.
+// Another user (65534) plants files where root writes the chart: in a sticky
+// folder that anyone may write, or in a folder of their own. The program must
+// refuse what the system's link and file protections refuse (whatever this
+// machine's settings), write only to the file it found, and never hand the
+// attacker a file, a mode or an access they did not have.
+TEST(ChartFile, AnotherUserCannotTurnTheChartAgainstItsUser) {
+  if (const std::string why = why_not_as_other_users(); !why.empty()) GTEST_SKIP() << why;
+  if (!strace_available()) GTEST_SKIP() << "needs strace, to delay the program while it runs";
+  if (std::system("command -v setfacl getfacl >/dev/null 2>&1") != 0) {
+    GTEST_SKIP() << "needs setfacl and getfacl (package acl)";
+  }
+  const test::TempDir table_dir;  // the program's standard output, which the attacker watches
+  const std::string table = quoted(table_dir.path() / "table");
+  // In a folder of their own, the attacker runs `swap` once the program has
+  // printed its table and is waiting in `delay`: before it prints its last
+  // line, at the end of its run.
+  auto swap_while = [&](const std::string& delay, const std::string& plant,
+                        const std::string& swap) {
+    return "$nobody sh -c 'mkdir shared/att && cd shared/att && " + plant + "'\n" +
+           "cd shared/att || exit 99\n" + under_strace(delay, "timeout 20 \"$VDW\"") + " >" +
+           table + " & program=$!\n" + "$nobody sh -c 'i=0; until grep -q Trs " + table +
+           " || [ $i -gt 400 ]; do sleep 0.05; i=$((i + 1)); done; sleep 0.5; " + swap +
+           "; if grep -q creating " + table + "; then echo swapped too late >&2; fi'\n" +
+           "wait $program";
+  };
+  // Their link to a file of theirs in a/d, which they swap for a link to root's vault.
+  auto swap_folder_while = [&](const std::string& delay) {
+    return swap_while(delay,
+                      "mkdir -p a/d && echo attacker >a/d/victim && chmod 666 a/d/victim && "
+                      "ln -s a/d/victim Mollier.csv",
+                      "mv a/d a/old && ln -s ../../../vault a/d");
+  };
+  const Calls with_link =
+      chart_calls("", "mkdir -p a/d && echo x >a/d/victim && ln -s a/d/victim Mollier.csv");
+  const Calls plain = chart_calls("");
+  const Tree fixture = {{"shared", "folder"}, {"vault", "folder"}, {"vault/victim", "secret\n"}};
+  const Tree after_swap = {{"shared/att", "folder"},
+                           {"shared/att/Mollier.csv", "-> a/d/victim"},
+                           {"shared/att/a", "folder"},
+                           {"shared/att/a/d", "-> ../../../vault"},
+                           {"shared/att/a/old", "folder"}};
+  const Tree theirs = {{"theirs", "folder"}};
+  const Tree mine = {{"vault/mine", kChart}};
+  auto with = [](Tree tree, const Tree& more) {
+    for (const auto& [name, content] : more) tree[name] = content;
+    return tree;
+  };
+  const struct {
+    const char* what;
+    std::string script;  // run as root in the fixture's folder
+    int status;
+    const char* reason;  // for a failure
+    Tree after;
+    const char* watched;  // a file whose mode and owner must be as given
+    mode_t mode;
+    uid_t owner;
+    const char* acl;  // what getfacl says of `watched` afterwards, or nullptr
+  } cases[] = {
+      {"link to root's file", "$nobody ln -s ../vault/victim shared/Mollier.csv\n", 1,
+       "Permission denied", with(fixture, {{"shared/Mollier.csv", "-> ../vault/victim"}}),
+       "vault/victim", 0600, 0, nullptr},
+      {"dangling link into root's folder", "$nobody ln -s ../vault/new.csv shared/Mollier.csv\n", 1,
+       "Permission denied", with(fixture, {{"shared/Mollier.csv", "-> ../vault/new.csv"}}),
+       "vault/victim", 0600, 0, nullptr},
+      // The chart goes to the file that was found, in the folder that was
+      // found, as writing it in place would: the attacker's own.
+      {"folder swapped for a link to root's folder while the chart is flushed",
+       swap_folder_while("-e inject=fsync:delay_enter=2000000"), 0, "",
+       with(with(fixture, after_swap), {{"shared/att/a/old/victim", kChart}}), "vault/victim", 0600,
+       0, nullptr},
+      {"folder swapped between finding the file and holding its folder",
+       swap_folder_while(inject(with_link, "readlink /proc", "delay_exit=2000000")), 1,
+       "the file was replaced while it was being opened",
+       with(with(fixture, after_swap), {{"shared/att/a/old/victim", "attacker\n"}}), "vault/victim",
+       0600, 0, nullptr},
+      // The name in the folder held must be the file found, and not a link.
+      {"file swapped for a link to root's file while it is opened",
+       swap_while(inject(plain, "openat O_NOFOLLOW", "delay_enter=2000000"),
+                  "echo attacker >Mollier.csv && chmod 666 Mollier.csv",
+                  "mv Mollier.csv old && ln -s ../../vault/victim Mollier.csv"),
+       1, "the file was replaced while it was being opened",
+       with(fixture, {{"shared/att", "folder"},
+                      {"shared/att/Mollier.csv", "-> ../../vault/victim"},
+                      {"shared/att/old", "attacker\n"}}),
+       "vault/victim", 0600, 0, nullptr},
+      {"the attacker's own file",
+       "$nobody sh -c 'echo attacker >shared/Mollier.csv && chmod 600 shared/Mollier.csv'\n", 1,
+       "Permission denied", with(fixture, {{"shared/Mollier.csv", "attacker\n"}}),
+       "shared/Mollier.csv", 0600, kNobody, nullptr},
+      {"the attacker's pipe", "$nobody mkfifo -m 600 shared/Mollier.csv\n", 1, "Permission denied",
+       with(fixture, {{"shared/Mollier.csv", "pipe"}}), "shared/Mollier.csv", 0600, kNobody,
+       nullptr},
+      {"link to a block device",
+       "mknod -m 600 disk b 60 0 && $nobody ln -s ../disk shared/Mollier.csv\n", 1,
+       "Permission denied",
+       with(fixture, {{"shared/Mollier.csv", "-> ../disk"}, {"disk", "block device"}}), "disk",
+       0600, 0, nullptr},
+      // Access control lists come along: the new chart keeps nobody out too.
+      {"root's chart that shuts nobody out",
+       "echo old >shared/Mollier.csv && chmod 640 shared/Mollier.csv && "
+       "setfacl -m u:nobody:--- shared/Mollier.csv\n",
+       0, "", with(fixture, {{"shared/Mollier.csv", kChart}}), "shared/Mollier.csv", 0640, 0,
+       "user::rw-\nuser:nobody:---\ngroup::r--\nmask::r--\nother::---\n\n"},
+      // What the system allows stays allowed: the user's own link, and what
+      // belongs to the folder's owner.
+      {"root's own link", "ln -s ../vault/mine shared/Mollier.csv\n", 0, "",
+       with(with(fixture, mine), {{"shared/Mollier.csv", "-> ../vault/mine"}}), "vault/mine", 0600,
+       0, nullptr},
+      {"a link of the folder's owner",
+       "mkdir -m 1777 theirs && chown 65534 theirs && "
+       "$nobody ln -s ../vault/mine theirs/Mollier.csv\n"
+       "cd theirs && timeout 10 \"$VDW\"",
+       0, "", with(with(with(fixture, mine), theirs), {{"theirs/Mollier.csv", "-> ../vault/mine"}}),
+       "vault/mine", 0600, 0, nullptr},
+      {"a file of the folder's owner",
+       "mkdir -m 1777 theirs && chown 65534 theirs && "
+       "$nobody sh -c 'echo theirs >theirs/Mollier.csv && chmod 604 theirs/Mollier.csv'\n"
+       "cd theirs && timeout 10 \"$VDW\"",
+       0, "", with(with(fixture, theirs), {{"theirs/Mollier.csv", kChart}}), "theirs/Mollier.csv",
+       0604, kNobody, nullptr},
+      // The system protects only folders that anyone may write.
+      {"a link of another user in a sticky folder only a group may write",
+       "mkdir group && chgrp 65534 group && chmod 1770 group && "
+       "$nobody ln -s ../vault/mine group/Mollier.csv\n"
+       "cd group && timeout 10 \"$VDW\"",
+       0, "",
+       with(with(fixture, mine), {{"group", "folder"}, {"group/Mollier.csv", "-> ../vault/mine"}}),
+       "vault/mine", 0600, 0, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const test::TempDir dir;  // root's, 0755
+    fs::permissions(dir.path(), static_cast<fs::perms>(0755));
+    std::string script =
+        std::string("nobody='") + kAsNobody +
+        "'\n"
+        "mkdir -m 1777 shared && mkdir -m 700 vault && echo secret >vault/victim && "
+        "chmod 600 vault/victim && echo mine >vault/mine && chmod 600 vault/mine\n" +
+        c.script;
+    // The run of the program, where the row has not made its own.
+    if (c.script.find("$VDW") == std::string::npos) script += "cd shared && timeout 10 \"$VDW\"";
+    const test::ProgramRun run = test::run_in(dir.path(), script);
+    EXPECT_EQ(run.exit_status, c.status);
+    EXPECT_EQ(run.err, c.status == 0 ? "" : std::string(kCannotWrite) + c.reason + "\n");
+    Tree after = c.after;
+    if (!after.contains("vault/mine")) after["vault/mine"] = "mine\n";
+    EXPECT_EQ(tree_of(dir.path()), after);
+    struct stat status = {};
+    ASSERT_EQ(lstat((dir.path() / c.watched).c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, c.mode) << std::oct << (status.st_mode & 07777);
+    EXPECT_EQ(status.st_uid, c.owner);
+    if (c.acl != nullptr) {
+      EXPECT_EQ(test::run_in(dir.path(), std::string("getfacl -c ") + c.watched).out, c.acl);
+    }
+  }
+}
+
+// The user may write the chart but not its folder: it is written where it is,
+// with its room reserved first, so that a full disk leaves it untouched.
+TEST(ChartFile, WritesOverChartInFolderItCannotWrite) {
+  if (const std::string why = why_not_as_other_users(); !why.empty()) GTEST_SKIP() << why;
+  if (!strace_available()) GTEST_SKIP() << "needs strace, to fail the program's system calls";
+  const std::string setup = std::string(kPlantOldChart) + " && chown 65534 Mollier.csv";
+  const std::string as_nobody = std::string(kAsNobody) + "\"$VDW\"";
+  const Calls calls = chart_calls("", setup, as_nobody);
+  const std::string longer(30000, 'x');
+  const struct {
+    const char* what;
+    std::string old_chart;
+    std::string options;
+    const char* reason;  // "" for a good run
+    const char* after;   // nullptr for the old chart
+  } cases[] = {
+      {"longer old chart", longer, "", "", kChart},
+      {"no room", kOldChart, inject(calls, "fallocate", "error=ENOSPC"), "No space left on device",
+       nullptr},
+      // Where the file system cannot reserve room, the C library's way does.
+      {"no reserving here", kOldChart, inject(calls, "fallocate", "error=EOPNOTSUPP"), "", kChart},
+      {"write fails", kOldChart, inject(calls, "write", "error=EIO"), "Input/output error",
+       nullptr},
+      // Not atomic: the content is in the file already.
+      {"flush fails", kOldChart, inject(calls, "fsync", "error=EIO"), "Input/output error", kChart},
+      {"closing fails", kOldChart, inject(calls, "close", "error=EIO"), "Input/output error",
+       kChart},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what + (": " + c.options));
+    const test::TempDir dir;
+    fs::permissions(dir.path(), static_cast<fs::perms>(0755));
+    const fs::path chart = dir.path() / "Mollier.csv";
+    std::ofstream(chart) << c.old_chart;
+    ASSERT_EQ(chown(chart.c_str(), kNobody, kNobody), 0);
+    const test::ProgramRun run = test::run_in(dir.path(), under_strace(c.options, as_nobody));
+    const bool good = *c.reason == '\0';
+    EXPECT_EQ(run.exit_status, good ? 0 : 1);
+    EXPECT_EQ(run.err, good ? "" : std::string(kCannotWrite) + c.reason + "\n");
+    EXPECT_EQ(tree_of(dir.path()), (Tree{{"Mollier.csv", c.after ? c.after : c.old_chart}}));
+  }
+}
+
+// The old chart's extended attributes come along, its access control list
+// above all; one that the user lacks the privilege to set is left out, unless
+// it controls access.
+TEST(ChartFile, KeepsExtendedAttributes) {
+  if (!strace_available()) GTEST_SKIP() << "needs strace, to fail the program's system calls";
+  if (std::system("command -v setfacl getfacl >/dev/null 2>&1") != 0) {
+    GTEST_SKIP() << "needs setfacl and getfacl (package acl)";
+  }
+  const std::string setup = std::string(kPlantOldChart) +
+                            " && setfacl -m u:nobody:--- Mollier.csv && /usr/bin/python3 -c "
+                            "\"import os; os.setxattr('Mollier.csv', 'user.note', b'kept')\"";
+  const Calls calls = chart_calls("", setup);
+  const std::string acl = "user::rw-\nuser:nobody:---\ngroup::r--\nmask::r--\nother::r--\n\n";
+  const std::string no_acl = "user::rw-\ngroup::r--\nother::r--\n\n";
+  const struct {
+    const char* what;
+    std::string options;
+    const char* reason;  // "" for a good run
+    std::string acl;
+    const char* names;  // the attributes' names, as Python lists them
+  } cases[] = {
+      {"copied", "", "", acl, "['system.posix_acl_access', 'user.note']"},
+      {"listing fails", inject(calls, "flistxattr", "error=EIO"), "Input/output error", acl,
+       "['system.posix_acl_access', 'user.note']"},
+      {"a file system without them", inject(calls, "flistxattr", "error=EOPNOTSUPP"), "", no_acl,
+       "[]"},
+      {"reading the access control list fails",
+       inject(calls, "fgetxattr system.posix_acl_access", "error=EIO"), "Input/output error", acl,
+       "['system.posix_acl_access', 'user.note']"},
+      {"the access control list refused",
+       inject(calls, "fsetxattr system.posix_acl_access", "error=EPERM"), "Operation not permitted",
+       acl, "['system.posix_acl_access', 'user.note']"},
+      {"another attribute refused", inject(calls, "fsetxattr user.note", "error=EPERM"), "", acl,
+       "['system.posix_acl_access']"},
+      {"another attribute unreadable", inject(calls, "fgetxattr user.note", "error=EACCES"), "",
+       acl, "['system.posix_acl_access']"},
+      {"an attribute removed meanwhile", inject(calls, "fgetxattr user.note", "error=ENODATA"), "",
+       acl, "['system.posix_acl_access']"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what + (": " + c.options));
+    const test::TempDir dir;
+    const test::ProgramRun run = test::run_in(dir.path(), setup + "\n" + under_strace(c.options));
+    const bool good = *c.reason == '\0';
+    EXPECT_EQ(run.exit_status, good ? 0 : 1);
+    EXPECT_EQ(run.err, good ? "" : std::string(kCannotWrite) + c.reason + "\n");
+    EXPECT_EQ(tree_of(dir.path()), (Tree{{"Mollier.csv", good ? kChart : kOldChart}}));
+    const test::ProgramRun attributes =
+        test::run_in(dir.path(),
+                     "getfacl -c Mollier.csv && /usr/bin/python3 -c "
+                     "\"import os; print(sorted(os.listxattr('Mollier.csv')))\"");
+    EXPECT_EQ(attributes.out, c.acl + c.names + "\n");
+  }
+}
+
+// A run ended by a signal at any point leaves exactly the old chart or the
+// new one, and the table it printed. The ending signals are caught while the run has made a
+// file, to remove it.
 TEST(ChartFile, InterruptedRunLeavesOldChart) {
   if (!strace_available()) GTEST_SKIP() << "needs strace, to stop the program at a system call";
-  const std::map<std::string, int> unnamed = chart_calls("");
+  const Calls unnamed = chart_calls("");
   // As on a file system without unnamed files: the new file has a name from the start.
   const std::string named = inject(unnamed, "openat O_TMPFILE", "error=EOPNOTSUPP") + " ";
-  const std::map<std::string, int> named_calls = chart_calls(named);
+  const Calls named_calls = chart_calls(named);
+  const std::string dangling = "ln -s new.csv Mollier.csv";
+  const Calls dangling_calls = chart_calls("", dangling);
   const struct {
     const char* what;
     std::string script;
     int signal;
+    std::string setup = kPlantOldChart;
+    Tree after = {{"Mollier.csv", kOldChart}};
   } cases[] = {
       {"SIGKILL while flushing", under_strace("-e inject=fsync:signal=SIGKILL"), SIGKILL},
       {"SIGTERM while flushing", under_strace("-e inject=fsync:signal=SIGTERM"), SIGTERM},
       {"SIGINT while flushing", under_strace("-e inject=fsync:signal=SIGINT"), SIGINT},
-      // Between giving the new file a name and renaming it.
+      // While the new file gets its name, and between that and renaming it.
+      {"SIGTERM while naming", under_strace(inject(unnamed, "linkat", "signal=SIGTERM")), SIGTERM},
       {"SIGHUP while named", under_strace(inject(unnamed, "close", "signal=SIGHUP")), SIGHUP},
       {"SIGQUIT while named", under_strace(inject(unnamed, "close", "signal=SIGQUIT")), SIGQUIT},
       {"file size limit", "ulimit -f 10; \"$VDW\"", SIGXFSZ},
@@ -288,18 +764,42 @@ TEST(ChartFile, InterruptedRunLeavesOldChart) {
       {"named file: SIGINT while writing",
        under_strace(named + inject(named_calls, "write", "signal=SIGINT")), SIGINT},
       {"named file: file size limit", "ulimit -f 10; " + under_strace(named), SIGXFSZ},
+      // The file made for a dangling link goes too, from the moment it exists;
+      // once renamed over, it is the new chart.
+      {"dangling link: SIGTERM while flushing",
+       under_strace("-e inject=fsync:signal=SIGTERM"),
+       SIGTERM,
+       dangling,
+       {{"Mollier.csv", "-> new.csv"}}},
+      {"dangling link: SIGTERM while creating its target",
+       under_strace(inject(dangling_calls, "openat O_CREAT", "signal=SIGTERM")),
+       SIGTERM,
+       dangling,
+       {{"Mollier.csv", "-> new.csv"}}},
+      {"SIGTERM while renaming",
+       under_strace(inject(unnamed, "rename", "signal=SIGTERM")),
+       SIGTERM,
+       kPlantOldChart,
+       {{"Mollier.csv", kChart}}},
+      {"dangling link: SIGTERM while renaming",
+       under_strace(inject(dangling_calls, "rename", "signal=SIGTERM")),
+       SIGTERM,
+       dangling,
+       {{"Mollier.csv", "-> new.csv"}, {"new.csv", kChart}}},
   };
+  const std::string& out = test::good_run().run.out;
+  const std::string table = out.substr(0, out.rfind("creating Mollier chart\n"));
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const test::TempDir dir;
-    std::ofstream(dir.path() / "Mollier.csv") << kOldChart;
     // No core file from SIGQUIT or SIGXFSZ; the shell reports a signal as 128 + its number.
-    const test::ProgramRun run =
-        test::run_in(dir.path(), "ulimit -c 0; " + c.script + "; echo \"status $?\" >&2");
+    const test::ProgramRun run = test::run_in(
+        dir.path(), c.setup + "\nulimit -c 0; " + c.script + "; echo \"status $?\" >&2");
     // The shell may name the signal before; the program says nothing.
     EXPECT_TRUE(run.err.ends_with("status " + std::to_string(128 + c.signal) + "\n")) << run.err;
     EXPECT_EQ(run.err.find("vdw-thermo"), std::string::npos) << run.err;
-    EXPECT_EQ(tree_of(dir.path()), (Tree{{"Mollier.csv", kOldChart}}));
+    EXPECT_EQ(tree_of(dir.path()), c.after);
+    EXPECT_EQ(run.out, table) << "the table goes out before the chart is written";
   }
 }
 
@@ -307,13 +807,17 @@ TEST(ChartFile, InterruptedRunLeavesOldChart) {
 // and leaves the old chart and nothing else.
 TEST(ChartFile, FailingSystemCallLeavesOldChart) {
   if (!strace_available()) GTEST_SKIP() << "needs strace, to fail the program's system calls";
-  const std::map<std::string, int> unnamed = chart_calls("");
+  const Calls unnamed = chart_calls("");
   const std::string named = inject(unnamed, "openat O_TMPFILE", "error=EOPNOTSUPP");
-  const std::map<std::string, int> named_calls = chart_calls(named);
+  const Calls named_calls = chart_calls(named);
+  const std::string dangling = "ln -s new.csv Mollier.csv";
+  const Calls dangling_calls = chart_calls("", dangling);
   const struct {
     const char* what;
     std::string options;
     const char* reason;
+    std::string setup = kPlantOldChart;
+    Tree after = {{"Mollier.csv", kOldChart}};
   } cases[] = {
       {"open", inject(unnamed, "openat", "error=EIO"), "Input/output error"},
       {"fchown", inject(unnamed, "fchown", "error=EIO"), "Input/output error"},
@@ -338,34 +842,108 @@ TEST(ChartFile, FailingSystemCallLeavesOldChart) {
        "Input/output error"},
       {"named file: rename", named + " " + inject(named_calls, "rename", "error=EIO"),
        "Input/output error"},
+      // The file made for a dangling link is removed with the rest.
+      {"dangling link: rename",
+       inject(dangling_calls, "rename", "error=EIO"),
+       "Input/output error",
+       dangling,
+       {{"Mollier.csv", "-> new.csv"}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what + (": " + c.options));
     const test::TempDir dir;
-    std::ofstream(dir.path() / "Mollier.csv") << kOldChart;
-    const test::ProgramRun run = test::run_in(dir.path(), under_strace(c.options));
+    const test::ProgramRun run = test::run_in(dir.path(), c.setup + "\n" + under_strace(c.options));
     EXPECT_EQ(run.exit_status, 1);
     EXPECT_EQ(run.err, std::string(kCannotWrite) + c.reason + "\n");
-    EXPECT_EQ(tree_of(dir.path()), (Tree{{"Mollier.csv", kOldChart}}));
+    EXPECT_EQ(tree_of(dir.path()), c.after);
   }
 }
 
-// When the temporary file cannot be removed after a failure, the message says
-// which file stays.
-TEST(ChartFile, NamesTemporaryFileLeftBehind) {
+// What the system may say on the way without stopping the chart: a name
+// taken, a write interrupted, no unnamed files here. And the new file is the
+// user's alone until it gets the old one's mode: with that step skipped, it
+// keeps the mode it was made with, whatever the umask (a reader who opened it
+// before would read the chart once it is written).
+TEST(ChartFile, GoodRunDespiteFaults) {
   if (!strace_available()) GTEST_SKIP() << "needs strace, to fail the program's system calls";
-  const test::TempDir dir;
-  std::ofstream(dir.path() / "Mollier.csv") << kOldChart;
-  const test::ProgramRun run =
-      test::run_in(dir.path(), under_strace(inject(chart_calls(""), "rename", "error=EIO") +
-                                            " -e inject=unlink:error=EACCES"));
-  EXPECT_EQ(run.exit_status, 1);
-  const std::string start = std::string(kCannotWrite) + "Input/output error; the temporary file ";
-  const std::string end = " is left behind (Permission denied)\n";
-  ASSERT_TRUE(run.err.starts_with(start) && run.err.ends_with(end)) << run.err;
-  const std::string left = run.err.substr(start.size(), run.err.size() - start.size() - end.size());
-  EXPECT_TRUE(left.starts_with("Mollier.csv.")) << left;
-  EXPECT_EQ(tree_of(dir.path()), (Tree{{"Mollier.csv", kOldChart}, {left, kChart}}));
+  const Calls unnamed = chart_calls("");
+  const std::string named = inject(unnamed, "openat O_TMPFILE", "error=EOPNOTSUPP");
+  const Calls named_calls = chart_calls(named);
+  using fs::perms;
+  constexpr perms kOldMode = perms::owner_read | perms::owner_write | perms::group_read |
+                             perms::others_read;  // kPlantOldChart's 0644
+  constexpr perms kPrivate = perms::owner_read | perms::owner_write;
+  const struct {
+    const char* what;
+    std::string options;
+    perms mode = kOldMode;
+  } cases[] = {
+      {"write interrupted", inject(unnamed, "write", "error=EINTR")},
+      {"temporary name taken", inject(unnamed, "linkat", "error=EEXIST")},
+      {"named file: temporary name taken",
+       named + " " + inject(named_calls, "openat", "error=EEXIST")},
+      {"no unnamed files: EISDIR", inject(unnamed, "openat O_TMPFILE", "error=EISDIR")},
+      {"no unnamed files: EINVAL", inject(unnamed, "openat O_TMPFILE", "error=EINVAL")},
+      {"mode not set", inject(unnamed, "fchmod", "retval=0"), kPrivate},
+      {"named file: mode not set", named + " " + inject(named_calls, "fchmod", "retval=0"),
+       kPrivate},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what + (": " + c.options));
+    const test::TempDir dir;
+    const test::ProgramRun run = test::run_in(
+        dir.path(), std::string(kPlantOldChart) + "\numask 000; " + under_strace(c.options));
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(tree_of(dir.path()), (Tree{{"Mollier.csv", kChart}}));
+    EXPECT_EQ(fs::status(dir.path() / "Mollier.csv").permissions(), c.mode);
+  }
+}
+
+// When what the run made cannot be removed after a failure, the message says
+// which files stay.
+TEST(ChartFile, NamesFilesLeftBehind) {
+  if (!strace_available()) GTEST_SKIP() << "needs strace, to fail the program's system calls";
+  const struct {
+    const char* what;
+    const char* setup;
+    bool through_link;  // the files are named by their full path then
+  } cases[] = {
+      {"old chart", kPlantOldChart, false},
+      {"dangling link", "ln -s new.csv Mollier.csv", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const test::TempDir dir;
+    const std::string options = inject(chart_calls("", c.setup), "rename", "error=EIO") +
+                                " -e inject=unlinkat:error=EACCES";
+    const test::ProgramRun run =
+        test::run_in(dir.path(), std::string(c.setup) + "\n" + under_strace(options));
+    EXPECT_EQ(run.exit_status, 1);
+    const std::string folder = c.through_link ? fs::canonical(dir.path()).string() + "/" : "";
+    const std::string name = c.through_link ? "new.csv" : "Mollier.csv";
+    std::string start = kCannotWrite;
+    start += "Input/output error; the temporary file ";
+    start += folder;
+    start += name;
+    start += '.';
+    const std::string left_behind = " is left behind (Permission denied)";
+    std::string end = left_behind;
+    if (c.through_link) {
+      end += "; the empty file created through the link ";
+      end += folder;
+      end += name;
+      end += left_behind;
+    }
+    ASSERT_TRUE(run.err.starts_with(start) && run.err.ends_with(end + "\n")) << run.err;
+    const std::string letters =
+        run.err.substr(start.size(), run.err.size() - start.size() - end.size() - 1);
+    EXPECT_EQ(letters.size(), 6U) << letters;
+    Tree left = {{start.substr(start.size() - name.size() - 1) + letters, kChart}};
+    if (c.through_link) left.insert({{"Mollier.csv", "-> new.csv"}, {"new.csv", ""}});
+    if (!c.through_link) left.insert({"Mollier.csv", kOldChart});
+    EXPECT_EQ(tree_of(dir.path()), left);
+  }
 }
 
 }  // namespace

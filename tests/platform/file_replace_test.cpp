@@ -42,15 +42,16 @@ TEST(ReplaceFile, PutsTextInPlaceOfAnyOldFile) {
 
 TEST(ReplaceFile, FailureLeavesEverythingAsItWas) {
   const test::TempDir dir;
-  {
-    SCOPED_TRACE("the target is a directory");
-    const fs::path target = dir.path() / "chart.csv";
-    fs::create_directory(target);
-    std::ofstream(target / "inside", std::ios::binary) << "kept";
-    EXPECT_EQ(replace_file(target.string().c_str(), kContent), "Is a directory");
-    EXPECT_TRUE(fs::is_directory(target));
-    EXPECT_EQ(test::entries_of(target), std::set<std::string>{"inside"});
-    EXPECT_EQ(test::read_file(target / "inside"), "kept");
+  const fs::path folder = dir.path() / "chart.csv";
+  fs::create_directory(folder);
+  std::ofstream(folder / "inside", std::ios::binary) << "kept";
+  // Named as a file would be, and as a folder.
+  for (const std::string& target : {folder.string(), folder.string() + "/"}) {
+    SCOPED_TRACE("the target is a directory: " + target);
+    EXPECT_EQ(replace_file(target.c_str(), kContent), "Is a directory");
+    EXPECT_TRUE(fs::is_directory(folder));
+    EXPECT_EQ(test::entries_of(folder), std::set<std::string>{"inside"});
+    EXPECT_EQ(test::read_file(folder / "inside"), "kept");
   }
   {
     SCOPED_TRACE("the folder does not exist");
