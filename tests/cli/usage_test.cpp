@@ -8,6 +8,7 @@
 #include <string>
 
 #include "support/files.hpp"
+#include "version.hpp"
 
 namespace vdw::cli {
 namespace {
@@ -72,7 +73,7 @@ TEST(Usage, HelpAndManualPageNameTheSameOptions) {
 
 TEST(Usage, VersionComesFirstInGnuForm) {
   const std::string version = version_text();
-  EXPECT_TRUE(version.starts_with("vdw-thermo " VDW_VERSION "\n")) << version;
+  EXPECT_TRUE(version.starts_with(std::string("vdw-thermo ") + VERSION + "\n")) << version;
   EXPECT_NE(version.find("\nThere is NO WARRANTY"), std::string::npos) << version;
 }
 
