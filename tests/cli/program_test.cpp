@@ -17,10 +17,10 @@
 #include "report/saturation_table.hpp"
 #include "support/program_run.hpp"
 #include "support/temp_dir.hpp"
-#include "version.hpp"
 #include "vdw/model/properties.hpp"
 #include "vdw/model/saturation.hpp"
 #include "vdw/model/state.hpp"
+#include "version.hpp"
 
 namespace vdw {
 namespace {

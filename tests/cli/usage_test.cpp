@@ -41,7 +41,7 @@ std::string section(const std::string& page, const std::string& from, const std:
   if (start == std::string::npos) return "";
   const std::regex end("\n(" + ends + ")");
   std::smatch match;
-  const std::string rest = page.substr(start + 1);
+  std::string rest = page.substr(start + 1);
   if (std::regex_search(rest.cbegin() + 1, rest.cend(), match, end)) {
     return rest.substr(0, static_cast<std::size_t>(match.position(0)) + 1);
   }
