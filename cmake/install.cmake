@@ -25,6 +25,9 @@ else()
   add_custom_target(vdw_gzipped_docs ALL DEPENDS ${gzipped})
   install(FILES ${CMAKE_CURRENT_BINARY_DIR}/vdw-thermo.1.gz
           DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT program)
+  # Where bash-completion looks for a command's completion when it is first needed.
+  install(FILES completion/vdw-thermo
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions COMPONENT program)
   # The licence in Debian's machine-readable form, and the release history.
   install(FILES cmake/debian/copyright ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz
           DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/vdw-thermo COMPONENT program)

@@ -153,14 +153,5 @@ TEST(ProgramRun, PlainRunSucceedsQuietly) {
   EXPECT_EQ(entries_of(good.dir.path()), std::set<std::string>{"Mollier.csv"});
 }
 
-TEST(ProgramRun, ArgumentsAreIgnored) {
-  const test::TempDir dir;
-  const test::ProgramRun with_args = test::run_in(dir.path(), R"("$VDW" --help -x "two words")");
-  EXPECT_EQ(with_args.exit_status, 0);
-  EXPECT_EQ(with_args.out, test::good_run().run.out);
-  EXPECT_EQ(with_args.err, "");
-  EXPECT_EQ(test::read_file(dir.path() / "Mollier.csv"), test::good_run().chart);
-}
-
 }  // namespace
 }  // namespace vdw

@@ -1,5 +1,6 @@
 #include "report/mollier_chart.hpp"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -48,6 +49,15 @@ void write_clipped_point(std::string& out, double T, double V) {
 
 void end_curve(std::string& out) { out += '\n'; }
 
+std::string chart_text() {
+  // Formatted whole first: the point writer stays free of error checks, and
+  // the file's writer checks each write, with its exact reason.
+  std::string chart;
+  chart.reserve(32768);  // the chart is about 18 kB: the string never moves
+  write_mollier_points(chart);
+  return chart;
+}
+
 }  // namespace
 
 void write_mollier_points(std::string& out) {
@@ -89,14 +99,18 @@ void write_mollier_points(std::string& out) {
   } while (T < 1.61);
 }
 
+std::string write_mollier_chart_file(const char* path) { return replace_file(path, chart_text()); }
+
+int write_mollier_chart_to(std::FILE* out) {
+  const std::string chart = chart_text();
+  errno = 0;
+  if (std::fwrite(chart.data(), 1, chart.size(), out) == chart.size()) return 0;
+  return errno != 0 ? errno : EIO;
+}
+
 std::string write_mollier_chart(std::FILE* log) {
   std::fputs("creating Mollier chart\n", log);
-  // Formatted whole first: the point writer stays free of error checks, and
-  // replace_file checks each write to the file, with its exact reason.
-  std::string chart;
-  chart.reserve(32768);  // the chart is about 18 kB: the string never moves
-  write_mollier_points(chart);
-  return replace_file("Mollier.csv", chart);
+  return write_mollier_chart_file("Mollier.csv");
 }
 
 }  // namespace vdw

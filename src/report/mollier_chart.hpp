@@ -12,9 +12,16 @@ namespace vdw {
 // s_ref, so the saturation table must have fixed them first.
 void write_mollier_points(std::string& out);
 
+// Writes the chart to the file `path`, with every guarantee of replace_file:
+// links followed, permissions kept, an earlier file untouched by a failure.
+// Returns "", or why the file could not be written.
+std::string write_mollier_chart_file(const char* path);
+
+// Writes the chart to `out`; returns 0, or the errno of the write that failed.
+int write_mollier_chart_to(std::FILE* out);
+
 // Prints "creating Mollier chart" on `log`, then writes the chart to
-// "Mollier.csv" in the current directory. Returns "", or why the file could
-// not be written, in which case an earlier "Mollier.csv" is left untouched.
+// "Mollier.csv" in the current directory, as write_mollier_chart_file does.
 std::string write_mollier_chart(std::FILE* log = stdout);
 
 }  // namespace vdw

@@ -240,4 +240,10 @@ void append_general(std::string& out, double value) {
   out.append(buffer, static_cast<std::size_t>(end - buffer));
 }
 
+void append_shortest(std::string& out, double value) {
+  char buffer[32];  // the longest shortest form, "-2.2250738585072014e-308", has 24
+  const char* end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+  out.append(buffer, static_cast<std::size_t>(end - buffer));
+}
+
 }  // namespace vdw

@@ -17,4 +17,8 @@ void append_fixed(std::string& out, double value, int width, int precision);
 // exponent is below -4 or above 5.
 void append_general(std::string& out, double value);
 
+// Appends `value` in the shortest form that reads back as the same double
+// ("0.57", "1e-05", "45.98382166512405"), for files that other programs read.
+void append_shortest(std::string& out, double value);
+
 }  // namespace vdw

@@ -1,0 +1,105 @@
+// One function per request; each returns the exit status.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "cli/command_line.hpp"
+#include "cli/usage.hpp"
+#include "report/mollier_chart.hpp"
+#include "report/saturation_table.hpp"
+
+namespace vdw::cli {
+
+namespace {
+
+void report_failure(std::string_view what, const char* reason) {
+  std::fprintf(stderr, "vdw-thermo: %.*s: %s\n", static_cast<int>(what.size()), what.data(),
+               reason);
+}
+
+// Flushes standard output; returns 0 if everything written to it arrived, or
+// an errno: `earlier` where a write failed before and only the stream's error
+// flag tells.
+int standard_output_error(bool stdout_closed, int earlier = EIO) {
+  if (stdout_closed) return EBADF;
+  if (std::fflush(stdout) != 0) return errno;
+  if (std::ferror(stdout) != 0) return earlier;
+  return 0;
+}
+
+// The status of a run whose own writes to standard output gave `error`
+// (0 for none): a failure is reported once, with the first reason known.
+int finish(int error, bool stdout_closed) {
+  if (error == 0) error = standard_output_error(stdout_closed);
+  if (error == 0) return 0;
+  report_failure("write error", std::strerror(error));
+  return 1;
+}
+
+int print_text(std::string_view text, bool stdout_closed) {
+  errno = 0;
+  const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
+  return finish(written || errno == 0 ? 0 : errno, stdout_closed);
+}
+
+int run_bare(bool stdout_closed) {
+  int status = 0;
+  errno = 0;
+  print_saturation_table();
+  // The table goes out before the chart is made, so that a run ended while it
+  // writes the chart keeps it. A failed write leaves only the stream's error
+  // flag, and errno its reason until the chart's system calls change it.
+  const int table_error = standard_output_error(stdout_closed, errno != 0 ? errno : EIO);
+  if (const std::string error = write_mollier_chart(); !error.empty()) {
+    report_failure("cannot write Mollier.csv", error.c_str());
+    status = 1;
+  }
+  // Reported at the end: a failing standard output does not keep the chart
+  // from being written.
+  return finish(table_error, stdout_closed) != 0 ? 1 : status;
+}
+
+int run_table(const TableCommand& table, bool stdout_closed) {
+  return finish(write_saturation_table(stdout, table.temperatures, table.format), stdout_closed);
+}
+
+int run_chart(const ChartCommand& chart, bool stdout_closed) {
+  // The chart is measured from the reference that the table fixes.
+  fix_table_reference();
+  if (chart.output == "-") return finish(write_mollier_chart_to(stdout), stdout_closed);
+  if (const std::string error = write_mollier_chart_file(chart.output.c_str()); !error.empty()) {
+    report_failure("cannot write " + chart.output, error.c_str());
+    return 1;
+  }
+  return finish(0, stdout_closed);
+}
+
+int report_usage_error(const UsageError& usage) {
+  std::fprintf(stderr, "vdw-thermo: %s\n", usage.message.c_str());
+  const std::string command = usage.command.empty() ? "" : " " + usage.command;
+  std::fprintf(stderr, "Try 'vdw-thermo%s --help' for more information.\n", command.c_str());
+  return 2;
+}
+
+}  // namespace
+
+int run(const Request& request, bool stdout_closed) {
+  struct Runner {
+    bool stdout_closed;
+    int operator()(const BareRun& /*bare*/) const { return run_bare(stdout_closed); }
+    int operator()(const ShowHelp& help) const {
+      return print_text(help_text(help.command), stdout_closed);
+    }
+    int operator()(const ShowVersion& /*version*/) const {
+      return print_text(version_text(), stdout_closed);
+    }
+    int operator()(const TableCommand& table) const { return run_table(table, stdout_closed); }
+    int operator()(const ChartCommand& chart) const { return run_chart(chart, stdout_closed); }
+    int operator()(const UsageError& usage) const { return report_usage_error(usage); }
+  };
+  return std::visit(Runner{stdout_closed}, request);
+}
+
+}  // namespace vdw::cli

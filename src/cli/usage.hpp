@@ -1,0 +1,15 @@
+// What --help and --version print.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace vdw::cli {
+
+// The usage of `command` ("table", "chart"), or of the program for "".
+std::string_view help_text(std::string_view command);
+
+// The program's name and version, then its licence and warranty.
+std::string version_text();
+
+}  // namespace vdw::cli

@@ -1,0 +1,119 @@
+// The command line as the parser reads it, in-process, so that the Windows
+// build checks its C library's getopt_long too. The cases run one after
+// another in one process: each parse must start afresh.
+#include "cli/command_line.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace vdw::cli {
+namespace {
+
+// A request in a few words, to compare with a table's.
+std::string describe(const Request& request) {
+  struct Describer {
+    std::string operator()(const BareRun& /*bare*/) const { return "bare run"; }
+    std::string operator()(const ShowHelp& help) const {
+      return help.command.empty() ? "help" : "help " + help.command;
+    }
+    std::string operator()(const ShowVersion& /*version*/) const { return "version"; }
+    std::string operator()(const TableCommand& table) const {
+      const EvenSteps& T = table.temperatures;
+      const char* formats[] = {"text", "csv", "json"};
+      return "table " + std::to_string(T.count) + " rows " + std::to_string(step_value(T, 0)) +
+             ".." + std::to_string(step_value(T, T.count - 1)) + " " +
+             formats[static_cast<int>(table.format)];
+    }
+    std::string operator()(const ChartCommand& chart) const { return "chart to " + chart.output; }
+    std::string operator()(const UsageError& usage) const {
+      return "usage error" + (usage.command.empty() ? "" : " of " + usage.command) + ": " +
+             usage.message;
+    }
+  };
+  return std::visit(Describer{}, request);
+}
+
+Request parse(std::vector<std::string> words) {
+  std::vector<char*> argv;
+  std::string program = "/some/folder/vdw-thermo";
+  argv.push_back(program.data());
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  return parse_command_line(static_cast<int>(argv.size()) - 1, argv.data());
+}
+
+TEST(CommandLine, ParsesWhatUsersType) {
+  const struct {
+    std::vector<std::string> words;
+    std::string request;
+  } cases[] = {
+      {{}, "bare run"},
+      {{"--help"}, "help"},
+      {{"-h"}, "help"},
+      {{"--he"}, "help"},  // a long option may be shortened while it stays unambiguous
+      {{"--version"}, "version"},
+      {{"-V"}, "version"},
+      {{"table", "--help"}, "help table"},
+      {{"chart", "-h"}, "help chart"},
+      {{"table", "--from", "0.6x", "--help"}, "help table"},  // --help wins, as GNU tools do
+      {{"table"}, "table 51 rows 0.500000..1.000000 text"},
+      {{"table", "--format=csv", "--from", "0.6"}, "table 41 rows 0.600000..1.000000 csv"},
+      {{"table", "--to=0.99", "--step", "0.005", "--format", "json"},
+       "table 99 rows 0.500000..0.990000 json"},
+      {{"table", "--from", "+5e-1", "--to", "0.5"}, "table 1 rows 0.500000..0.500000 text"},
+      // The command's options are read afresh after the program's.
+      {{"--", "table", "--from", "0.6"}, "table 41 rows 0.600000..1.000000 text"},
+      {{"chart"}, "chart to Mollier.csv"},
+      {{"chart", "-o", "other.csv"}, "chart to other.csv"},
+      {{"chart", "-oother.csv"}, "chart to other.csv"},
+      {{"chart", "--output=-"}, "chart to -"},
+      {{"--frobnicate"}, "usage error: unrecognized option '--frobnicate'"},
+      {{"--frob=1"}, "usage error: unrecognized option '--frob=1'"},
+      {{"-o", "other.csv"}, "usage error: invalid option -- 'o'"},
+      {{"--help=yes"}, "usage error: option '--help' doesn't allow an argument"},
+      {{"extra1", "extra2"}, "usage error: unrecognized command 'extra1'"},
+      {{"table", "-x"}, "usage error of table: invalid option -- 'x'"},
+      {{"table", "--to=0.8", "-xh"}, "usage error of table: invalid option -- 'x'"},
+      {{"table", "--from"}, "usage error of table: option '--from' requires an argument"},
+      {{"table", "--f", "0.6"},
+       "usage error of table: option '--f' is ambiguous; possibilities: '--from' '--format'"},
+      {{"table", "0.6"}, "usage error of table: extra operand '0.6'"},
+      {{"table", "--from", "0.6x"}, "usage error of table: invalid temperature '0.6x'"},
+      {{"table", "--from", "nan"}, "usage error of table: invalid temperature 'nan'"},
+      {{"table", "--to", "inf"}, "usage error of table: invalid temperature 'inf'"},
+      {{"table", "--to", "1e400"}, "usage error of table: invalid temperature '1e400'"},
+      {{"table", "--from", " 0.6"}, "usage error of table: invalid temperature ' 0.6'"},
+      {{"table", "--from", "0.49"},
+       "usage error of table: invalid temperature '0.49': the table starts at T = 0.5"},
+      {{"table", "--to", "1.01"},
+       "usage error of table: invalid temperature '1.01': above 1, the critical point"},
+      {{"table", "--from", "0.9", "--to", "0.8"},
+       "usage error of table: --from 0.9 lies above --to 0.8"},
+      {{"table", "--step", "0"}, "usage error of table: invalid step '0': it must be positive"},
+      {{"table", "--step", "-0.01"},
+       "usage error of table: invalid step '-0.01': it must be positive"},
+      {{"table", "--step", "1e-8"},
+       "usage error of table: invalid step '1e-8': more than 10000000 rows"},
+      // Ten million rows at most.
+      {{"table", "--from", "0.9", "--to", "0.99999999", "--step", "1e-8"},
+       "table 10000000 rows 0.900000..1.000000 text"},
+      {{"table", "--from", "0.9", "--step", "1e-8"},
+       "usage error of table: invalid step '1e-8': more than 10000000 rows"},
+      {{"table", "--format", "xml"},
+       "usage error of table: invalid format 'xml': choose text, csv or json"},
+      {{"chart", "-o"}, "usage error of chart: option requires an argument -- 'o'"},
+      {{"chart", "-o", ""}, "usage error of chart: the output file name is empty"},
+      {{"chart", "a.csv"}, "usage error of chart: extra operand 'a.csv'"},
+  };
+  for (const auto& c : cases) {
+    std::string line;
+    for (const std::string& word : c.words) line += " " + word;
+    SCOPED_TRACE("vdw-thermo" + line);
+    EXPECT_EQ(describe(parse(c.words)), c.request);
+  }
+}
+
+}  // namespace
+}  // namespace vdw::cli

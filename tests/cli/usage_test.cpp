@@ -1,0 +1,81 @@
+// --help and the manual page describe the same options, command by command.
+#include "cli/usage.hpp"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <set>
+#include <string>
+
+#include "support/files.hpp"
+#include "version.hpp"
+
+namespace vdw::cli {
+namespace {
+
+using Options = std::set<std::string>;
+
+// The options named in `text`: "--from", "-o", but not the "-" of "vdw-thermo".
+Options options_in(const std::string& text) {
+  static const std::regex option(R"((^|[\s,\[|(])(--?[A-Za-z][A-Za-z-]*))");
+  Options found;
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), option);
+       it != std::sregex_iterator(); ++it) {
+    found.insert((*it)[2]);
+  }
+  return found;
+}
+
+// The manual page as it reads, without roff's escapes for minus signs and fonts.
+std::string manual_page_text() {
+  std::string page = test::read_file(VDW_MANUAL_PAGE);
+  page = std::regex_replace(page, std::regex(R"(\\-)"), "-");
+  page = std::regex_replace(page, std::regex(R"(\\f[BIRP])"), "");
+  return page;
+}
+
+// The part of `page` from the line that starts with `from` to the next line
+// that starts with one of `ends`.
+std::string section(const std::string& page, const std::string& from, const std::string& ends) {
+  const std::size_t start = page.find("\n" + from);
+  if (start == std::string::npos) return "";
+  const std::regex end("\n(" + ends + ")");
+  std::smatch match;
+  std::string rest = page.substr(start + 1);
+  if (std::regex_search(rest.cbegin() + 1, rest.cend(), match, end)) {
+    return rest.substr(0, static_cast<std::size_t>(match.position(0)) + 1);
+  }
+  return rest;
+}
+
+TEST(Usage, HelpAndManualPageNameTheSameOptions) {
+  const std::string page = manual_page_text();
+  ASSERT_FALSE(page.empty()) << "cannot read " << VDW_MANUAL_PAGE;
+  const struct {
+    const char* command;
+    std::string manual;  // where the manual page describes its options
+  } commands[] = {
+      {"", section(page, ".SH OPTIONS", R"(\.SS|\.SH)")},
+      {"table", section(page, ".SS \"table", R"(\.SS|\.SH)")},
+      {"chart", section(page, ".SS \"chart", R"(\.SS|\.SH)")},
+  };
+  for (const auto& c : commands) {
+    SCOPED_TRACE(std::string("command '") + c.command + "'");
+    // Every command takes --help; the manual page says so once, for all.
+    Options manual = options_in(c.manual);
+    manual.insert({"-h", "--help"});
+    EXPECT_EQ(options_in(std::string(help_text(c.command))), manual);
+  }
+  // The synopsis names the program's own options.
+  EXPECT_EQ(options_in(section(page, ".SH SYNOPSIS", R"(\.SH)")),
+            (Options{"-h", "--help", "-V", "--version"}));
+}
+
+TEST(Usage, VersionComesFirstInGnuForm) {
+  const std::string version = version_text();
+  EXPECT_TRUE(version.starts_with(std::string("vdw-thermo ") + VERSION + "\n")) << version;
+  EXPECT_NE(version.find("\nThere is NO WARRANTY"), std::string::npos) << version;
+}
+
+}  // namespace
+}  // namespace vdw::cli
