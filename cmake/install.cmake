@@ -11,14 +11,15 @@ else()
   # time stamp in the header, so that equal sources give equal files.
   find_program(GZIP_EXECUTABLE gzip REQUIRED)
   set(gzipped)
-  foreach(source man/vdw-thermo.1 cmake/debian/changelog)
+  # The manual page as the build configured it, with the version filled in.
+  foreach(source ${PROJECT_BINARY_DIR}/man/vdw-thermo.1 ${PROJECT_SOURCE_DIR}/cmake/debian/changelog)
     get_filename_component(name ${source} NAME)
     set(output ${CMAKE_CURRENT_BINARY_DIR}/${name}.gz)
     add_custom_command(
       OUTPUT ${output}
-      COMMAND ${GZIP_EXECUTABLE} -9 -n -c ${CMAKE_CURRENT_SOURCE_DIR}/${source} > ${output}
+      COMMAND ${GZIP_EXECUTABLE} -9 -n -c ${source} > ${output}
       DEPENDS ${source}
-      COMMENT "Compressing ${source}")
+      COMMENT "Compressing ${name}")
     list(APPEND gzipped ${output})
   endforeach()
   add_custom_target(vdw_gzipped_docs ALL DEPENDS ${gzipped})
@@ -32,13 +33,40 @@ else()
           DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/vdw-thermo COMPONENT program)
 endif()
 
-# The model: headers under include/vdw/model, the static library and a CMake
-# package, so that find_package(vdw-thermo) gives the target vdw::model.
+# The model: headers under include/vdw/model, the library, a CMake package, so
+# that find_package(vdw-thermo) gives the target vdw::model, and a pkg-config
+# file. A shared model is part of the program, which needs it to run; its
+# link for the linker (libvdw_model.so) is for development.
 set(package_dir ${CMAKE_INSTALL_LIBDIR}/cmake/vdw-thermo)
 install(DIRECTORY include/vdw DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT development
         FILES_MATCHING PATTERN "*.hpp")
 install(TARGETS vdw_model EXPORT vdw-thermo-targets
-        ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development)
+        ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development
+        LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT program
+          NAMELINK_COMPONENT development)
+get_target_property(model_type vdw_model TYPE)
+if(model_type STREQUAL "SHARED_LIBRARY")
+  # The installed program finds the model where it was installed beside it,
+  # under whatever prefix.
+  file(RELATIVE_PATH lib_from_bin ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_LIBDIR})
+  set_target_properties(vdw-thermo PROPERTIES INSTALL_RPATH "$ORIGIN/${lib_from_bin}")
+endif()
+
+# pkg-config finds the prefix from where the file lies, so that one file
+# serves an install under any prefix and the Debian package under /usr.
+set(pc_dir ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+file(RELATIVE_PATH pc_prefix ${CMAKE_INSTALL_PREFIX}/${pc_dir} ${CMAKE_INSTALL_PREFIX})
+string(REGEX REPLACE "/$" "" pc_prefix "${pc_prefix}")
+foreach(dir INCLUDEDIR LIBDIR)
+  if(IS_ABSOLUTE "${CMAKE_INSTALL_${dir}}")
+    set(pc_${dir} "${CMAKE_INSTALL_${dir}}")
+  else()
+    set(pc_${dir} "\${prefix}/${CMAKE_INSTALL_${dir}}")
+  endif()
+endforeach()
+configure_file(cmake/vdw-thermo.pc.in ${CMAKE_CURRENT_BINARY_DIR}/vdw-thermo.pc @ONLY)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/vdw-thermo.pc DESTINATION ${pc_dir}
+        COMPONENT development)
 install(EXPORT vdw-thermo-targets NAMESPACE vdw:: DESTINATION ${package_dir}
         COMPONENT development)
 

@@ -34,8 +34,9 @@ the vapour's compressibility factor, enthalpies and entropies. It also writes
 the points of the fluid's enthalpy-entropy (Mollier) chart to a CSV file, and
 comes with a gnuplot script that renders the chart.
 
-The package also holds the model as a static C++20 library with its headers
-and a CMake package: find_package(vdw-thermo) gives the target vdw::model.")
+The package also holds the model as a static C++20 library with its headers,
+a CMake package (find_package(vdw-thermo) gives the target vdw::model) and a
+pkg-config file (pkg-config --cflags --libs vdw-thermo).")
 endif()
 
 include(CPack)

@@ -1,5 +1,7 @@
 #include "cli/usage.hpp"
 
+#include "version.hpp"
+
 namespace vdw::cli {
 
 namespace {
@@ -95,7 +97,7 @@ std::string_view help_text(std::string_view command) {
 }
 
 std::string version_text() {
-  return "vdw-thermo " VDW_VERSION
+  return std::string("vdw-thermo ") + VERSION +
          "\n"
          "Copyright (C) 2026 the vdw-thermo authors.\n"
          "License MIT: <https://opensource.org/licenses/MIT>.\n"

@@ -21,6 +21,7 @@
 #include "vdw/model/properties.hpp"
 #include "vdw/model/saturation.hpp"
 #include "vdw/model/state.hpp"
+#include "version.hpp"
 
 namespace vdw {
 namespace {
@@ -57,6 +58,7 @@ std::string first_line(const std::string& text) { return text.substr(0, text.fin
 
 TEST(CommandLineRun, StatusOutputAndFiles) {
   const std::string usage = "Usage: vdw-thermo\n";
+  const std::string version_line = std::string("vdw-thermo ") + VERSION + "\n";
   const std::string try_help = "Try 'vdw-thermo --help' for more information.\n";
   const std::string try_table = "Try 'vdw-thermo table --help' for more information.\n";
   const std::string try_chart = "Try 'vdw-thermo chart --help' for more information.\n";
@@ -73,8 +75,8 @@ TEST(CommandLineRun, StatusOutputAndFiles) {
       {"vdw-thermo", 0, golden("/stdout.txt"), true, "", {{"Mollier.csv", kChart}}},
       {"vdw-thermo --help", 0, usage, false, "", untouched},
       {"vdw-thermo -h", 0, usage, false, "", untouched},
-      {"vdw-thermo --version", 0, "vdw-thermo " VDW_VERSION "\n", false, "", untouched},
-      {"vdw-thermo -V", 0, "vdw-thermo " VDW_VERSION "\n", false, "", untouched},
+      {"vdw-thermo --version", 0, version_line, false, "", untouched},
+      {"vdw-thermo -V", 0, version_line, false, "", untouched},
       {"vdw-thermo table --help", 0, "Usage: vdw-thermo table [OPTION]...\n", false, "", untouched},
       {"vdw-thermo chart --help", 0, "Usage: vdw-thermo chart [OPTION]...\n", false, "", untouched},
       {"vdw-thermo table", 0, golden_table(), true, "", untouched},

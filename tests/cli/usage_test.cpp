@@ -8,6 +8,7 @@
 #include <string>
 
 #include "support/files.hpp"
+#include "version.hpp"
 
 namespace vdw::cli {
 namespace {
@@ -40,7 +41,7 @@ std::string section(const std::string& page, const std::string& from, const std:
   if (start == std::string::npos) return "";
   const std::regex end("\n(" + ends + ")");
   std::smatch match;
-  const std::string rest = page.substr(start + 1);
+  std::string rest = page.substr(start + 1);
   if (std::regex_search(rest.cbegin() + 1, rest.cend(), match, end)) {
     return rest.substr(0, static_cast<std::size_t>(match.position(0)) + 1);
   }
@@ -73,7 +74,7 @@ TEST(Usage, HelpAndManualPageNameTheSameOptions) {
 
 TEST(Usage, VersionComesFirstInGnuForm) {
   const std::string version = version_text();
-  EXPECT_TRUE(version.starts_with("vdw-thermo " VDW_VERSION "\n")) << version;
+  EXPECT_TRUE(version.starts_with(std::string("vdw-thermo ") + VERSION + "\n")) << version;
   EXPECT_NE(version.find("\nThere is NO WARRANTY"), std::string::npos) << version;
 }
 

@@ -257,10 +257,13 @@ TEST(SaturationAtTemperature, PhasesInEquilibriumBetweenTableTemperatures) {
     // And back from the pressure: the same state, up to where P's own
     // rounding leads. Near the critical point the volumes move like
     // sqrt(1 - P), (V - 1) / (2 (1 - P)) for a unit of P; far from it the
-    // vapour's like 1/P.
+    // vapour's like 1/P. Two units: x87 arithmetic (i386), even with
+    // -ffloat-store, keeps what an expression computes on the way in 80 bits,
+    // and so moves the volumes next to the critical point by 1.09 units at
+    // T = 1 - 3.1e-15 (0.67 where each operation is rounded to double).
     const Saturation back = saturation_at_pressure(s.P);
     EXPECT_NEAR(back.T, T, 2 * bound(T) * T);
-    const double dP = eps * s.P;
+    const double dP = 2 * eps * s.P;
     for (const auto& [what, there, here] :
          {std::tuple{"Vf", back.Vf, s.Vf}, {"Vg", back.Vg, s.Vg}}) {
       const double moved_by_P = dP * (std::fabs(here - 1) / (1 - s.P) + here / s.P);

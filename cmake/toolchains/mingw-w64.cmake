@@ -17,6 +17,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# Debian 12 installs the 64-bit loader here; `wine` on the PATH comes only
-# with the `wine` package.
-set(CMAKE_CROSSCOMPILING_EMULATOR /usr/lib/wine/wine64)
+# Wine's 64-bit loader (Debian 12 installs it as /usr/lib/wine/wine64; `wine`
+# on the PATH comes only with the `wine` package), behind a script that keeps
+# one Wine server for all the runs of a test session.
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/wine.sh)
