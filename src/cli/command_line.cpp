@@ -19,7 +19,7 @@ namespace {
 constexpr double kMaxRows = 10'000'000;
 
 // Long options without a short form get values beyond any character.
-enum LongOnly { kFrom = 256, kTo, kStep, kFormat };
+enum LongOnly { kFrom = 256, kTo, kStep, kFormat, kBy };
 
 std::string quoted(std::string_view text) {
   std::string result = "'";
@@ -86,59 +86,86 @@ bool read_number(std::string_view text, double& value) {
   return error == std::errc() && end == text.data() + text.size() && std::isfinite(value);
 }
 
-// The option values of `table`, as given.
+// Reads the value of --format.
+bool read_format(std::string_view text, TableFormat& format) {
+  const struct {
+    std::string_view name;
+    TableFormat format;
+  } formats[] = {
+      {"text", TableFormat::text}, {"csv", TableFormat::csv}, {"json", TableFormat::json}};
+  for (const auto& f : formats) {
+    if (text == f.name) {
+      format = f.format;
+      return true;
+    }
+  }
+  return false;
+}
+
+// The option values of `table`, as given; null where a default of --by holds.
 struct TableArguments {
-  const char* from = "0.5";
-  const char* to = "1";
-  const char* step = "0.01";
+  const char* by = "temperature";
+  const char* from = nullptr;
+  const char* to = nullptr;
+  const char* step = nullptr;
   const char* format = "text";
 };
 
-// Checks one temperature of `table`; returns "" or what is wrong with it.
-std::string check_temperature(const char* text, double& T) {
-  if (!read_number(text, T)) return "invalid temperature " + quoted(text);
-  if (T < SATURATION_T_MIN) {
-    return "invalid temperature " + quoted(text) + ": the table starts at T = 0.5";
+// Checks one bound of `table`; returns "" or what is wrong with it.
+std::string check_bound(const char* text, TableVariable by, double& value) {
+  const bool by_T = by == TableVariable::temperature;
+  std::string what = (by_T ? "invalid temperature " : "invalid pressure ") + quoted(text);
+  if (!read_number(text, value)) return what;
+  if (by_T && value < SATURATION_T_LOWEST) return what + ": the table starts at T = 0.01";
+  if (!by_T && value < SATURATION_P_LOWEST) {
+    return what + ": the table starts at P = 7.17e-146, the saturation pressure at T = 0.01";
   }
-  if (T > 1) return "invalid temperature " + quoted(text) + ": above 1, the critical point";
+  if (value > 1) return what + ": above 1, the critical point";
   return "";
 }
 
 Request table_command(const TableArguments& given) {
   const auto error = [](std::string message) { return UsageError{std::move(message), "table"}; };
   TableCommand table;
-  if (std::strcmp(given.format, "text") == 0) {
-    table.format = TableFormat::text;
-  } else if (std::strcmp(given.format, "csv") == 0) {
-    table.format = TableFormat::csv;
-  } else if (std::strcmp(given.format, "json") == 0) {
-    table.format = TableFormat::json;
+  if (std::strcmp(given.by, "temperature") == 0) {
+    table.by = TableVariable::temperature;
+  } else if (std::strcmp(given.by, "pressure") == 0) {
+    table.by = TableVariable::pressure;
   } else {
+    return error("invalid variable " + quoted(given.by) + ": choose temperature or pressure");
+  }
+  if (!read_format(given.format, table.format)) {
     return error("invalid format " + quoted(given.format) + ": choose text, csv or json");
   }
+  const bool by_T = table.by == TableVariable::temperature;
+  const char* from_text = given.from != nullptr ? given.from : by_T ? "0.5" : "0.05";
+  const char* to_text = given.to != nullptr ? given.to : "1";
+  const char* step_text = given.step != nullptr ? given.step : by_T ? "0.01" : "0.05";
   double from = 0;
   double to = 0;
   double step = 0;
-  if (std::string why = check_temperature(given.from, from); !why.empty()) return error(why);
-  if (std::string why = check_temperature(given.to, to); !why.empty()) return error(why);
-  if (!read_number(given.step, step)) return error("invalid step " + quoted(given.step));
-  if (step <= 0) return error("invalid step " + quoted(given.step) + ": it must be positive");
-  if (from > to) {
-    return error(std::string("--from ") + given.from + " lies above --to " + given.to);
-  }
+  if (std::string why = check_bound(from_text, table.by, from); !why.empty()) return error(why);
+  if (std::string why = check_bound(to_text, table.by, to); !why.empty()) return error(why);
+  if (!read_number(step_text, step)) return error("invalid step " + quoted(step_text));
+  if (step <= 0) return error("invalid step " + quoted(step_text) + ": it must be positive");
+  if (from > to) return error(std::string("--from ") + from_text + " lies above --to " + to_text);
   if (even_step_count(from, to, step) > kMaxRows) {
-    return error("invalid step " + quoted(given.step) + ": more than 10000000 rows");
+    return error("invalid step " + quoted(step_text) + ": more than 10000000 rows");
   }
-  table.temperatures = even_steps(from, to, step);
+  table.steps = even_steps(from, to, step);
   return table;
 }
 
 // `table [OPTION]...`, with args[0] the command's name.
 Request parse_table(int argc, char* const args[]) {
   static const option kOptions[] = {
-      {"from", required_argument, nullptr, kFrom}, {"to", required_argument, nullptr, kTo},
-      {"step", required_argument, nullptr, kStep}, {"format", required_argument, nullptr, kFormat},
-      {"help", no_argument, nullptr, 'h'},         {nullptr, 0, nullptr, 0},
+      {"by", required_argument, nullptr, kBy},
+      {"from", required_argument, nullptr, kFrom},
+      {"to", required_argument, nullptr, kTo},
+      {"step", required_argument, nullptr, kStep},
+      {"format", required_argument, nullptr, kFormat},
+      {"help", no_argument, nullptr, 'h'},
+      {nullptr, 0, nullptr, 0},
   };
   TableArguments given;
   for (int c = 0; (c = getopt_long(argc, args, ":h", kOptions, nullptr)) != -1;) {
@@ -155,6 +182,9 @@ Request parse_table(int argc, char* const args[]) {
       case kFormat:
         given.format = optarg;
         break;
+      case kBy:
+        given.by = optarg;
+        break;
       case 'h':
         return ShowHelp{"table"};
       default:
@@ -163,6 +193,79 @@ Request parse_table(int argc, char* const args[]) {
   }
   if (optind < argc) return UsageError{"extra operand " + quoted(args[optind]), "table"};
   return table_command(given);
+}
+
+// The pairs that fix a state, each in the order its function takes it.
+constexpr std::string_view kStatePairs[] = {"TP", "TV", "Tx", "Px", "Ph", "Ps", "hs"};
+
+// Reads one NAME=VALUE of `state`; returns "" or what is wrong with it.
+std::string read_property(const char* text, StateCommand::Given& given) {
+  const std::string_view typed = text;
+  const std::size_t equals = typed.find('=');
+  if (equals == std::string_view::npos) {
+    return "invalid property " + quoted(typed) + ": write it as NAME=VALUE, as in T=0.9";
+  }
+  const std::string_view name = typed.substr(0, equals);
+  if (name.size() != 1 || std::string_view("TPVhsx").find(name[0]) == std::string_view::npos) {
+    return "unknown property " + quoted(name) + " in " + quoted(typed) +
+           ": choose T, P, V, h, s or x";
+  }
+  if (!read_number(typed.substr(equals + 1), given.value)) {
+    return "invalid number " + quoted(typed.substr(equals + 1)) + " in " + quoted(typed);
+  }
+  given.name = name[0];
+  given.typed = typed;
+  return "";
+}
+
+// `state [OPTION]... NAME=VALUE NAME=VALUE`, with args[0] the command's name.
+Request parse_state(int argc, char* const args[]) {
+  static const option kOptions[] = {
+      {"format", required_argument, nullptr, kFormat},
+      {"help", no_argument, nullptr, 'h'},
+      {nullptr, 0, nullptr, 0},
+  };
+  const auto error = [](std::string message) { return UsageError{std::move(message), "state"}; };
+  const char* format = "text";
+  for (int c = 0; (c = getopt_long(argc, args, ":h", kOptions, nullptr)) != -1;) {
+    switch (c) {
+      case kFormat:
+        format = optarg;
+        break;
+      case 'h':
+        return ShowHelp{"state"};
+      default:
+        return error(option_error(c, args, kOptions));
+    }
+  }
+  StateCommand state;
+  if (!read_format(format, state.format)) {
+    return error("invalid format " + quoted(format) + ": choose text, csv or json");
+  }
+  if (argc - optind < 2) {
+    return error("missing operand: give two of T, P, V, h, s and x, as in T=0.9 P=0.5");
+  }
+  if (argc - optind > 2) return error("extra operand " + quoted(args[optind + 2]));
+  StateCommand::Given given[2];
+  for (int i = 0; i < 2; ++i) {
+    if (std::string why = read_property(args[optind + i], given[i]); !why.empty()) {
+      return error(why);
+    }
+  }
+  if (given[0].name == given[1].name) {
+    return error(std::string(1, given[0].name) + " is given twice");
+  }
+  for (const std::string_view pair : kStatePairs) {
+    for (int i = 0; i < 2; ++i) {
+      if (pair[0] == given[i].name && pair[1] == given[1 - i].name) {
+        state.first = given[i];
+        state.second = given[1 - i];
+        return state;
+      }
+    }
+  }
+  return error(std::string("no state from ") + given[0].name + " and " + given[1].name +
+               ": give T with P, V or x; P with x, h or s; or h with s");
 }
 
 // `chart [OPTION]...`, with args[0] the command's name.
@@ -221,6 +324,7 @@ Request parse_command_line(int argc, char* const argv[]) {
   const std::string_view command = args[command_at];
   optind = 0;
   if (command == "table") return parse_table(argc - command_at, args.data() + command_at);
+  if (command == "state") return parse_state(argc - command_at, args.data() + command_at);
   if (command == "chart") return parse_chart(argc - command_at, args.data() + command_at);
   return UsageError{"unrecognized command " + quoted(command), ""};
 }

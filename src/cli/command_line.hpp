@@ -20,7 +20,20 @@ struct ShowHelp {
 struct ShowVersion {};
 
 struct TableCommand {
-  EvenSteps temperatures;
+  EvenSteps steps;
+  TableVariable by = TableVariable::temperature;
+  TableFormat format = TableFormat::text;
+};
+
+// A state from two of its properties, as NAME=VALUE.
+struct StateCommand {
+  struct Given {
+    char name;  // 'T', 'P', 'V', 'h', 's' or 'x'
+    double value;
+    std::string typed;  // "T=0.9", as the user wrote it
+  };
+  Given first;   // in the order the model's function takes them: T before P
+  Given second;  // before V and x; P before x, h and s; h before s
   TableFormat format = TableFormat::text;
 };
 
@@ -34,8 +47,8 @@ struct UsageError {
   std::string command;  // whose --help to suggest; "" for the program's
 };
 
-using Request =
-    std::variant<BareRun, ShowHelp, ShowVersion, TableCommand, ChartCommand, UsageError>;
+using Request = std::variant<BareRun, ShowHelp, ShowVersion, TableCommand, StateCommand,
+                             ChartCommand, UsageError>;
 
 // Reads the arguments of main (argv[0] is not looked at).
 Request parse_command_line(int argc, char* const argv[]);

@@ -9,6 +9,8 @@
 #include "cli/usage.hpp"
 #include "report/mollier_chart.hpp"
 #include "report/saturation_table.hpp"
+#include "report/state_report.hpp"
+#include "vdw/model/state.hpp"
 
 namespace vdw::cli {
 
@@ -62,7 +64,80 @@ int run_bare(bool stdout_closed) {
 }
 
 int run_table(const TableCommand& table, bool stdout_closed) {
-  return finish(write_saturation_table(stdout, table.temperatures, table.format), stdout_closed);
+  return finish(write_saturation_table(stdout, table.steps, table.by, table.format), stdout_closed);
+}
+
+StateResult state_from(const StateCommand& state) {
+  const double a = state.first.value;
+  const double b = state.second.value;
+  switch (state.first.name) {
+    case 'T':
+      if (state.second.name == 'P') return state_from_TP(a, b);
+      if (state.second.name == 'V') return state_from_TV(a, b);
+      return state_from_Tx(a, b);
+    case 'P':
+      if (state.second.name == 'x') return state_from_Px(a, b);
+      if (state.second.name == 'h') return state_from_Ph(a, b);
+      return state_from_Ps(a, b);
+    default:
+      return state_from_hs(a, b);
+  }
+}
+
+// Why the given pair fixes no single state, in a user's words.
+std::string why_no_state(NoState problem, const StateCommand& state) {
+  const bool T_given = state.first.name == 'T';
+  const bool P_given = state.first.name == 'P' || state.second.name == 'P';
+  switch (problem) {
+    case NoState::none:
+      break;
+    case NoState::not_finite:
+      return "a value is not a finite number";
+    case NoState::temperature_below_lowest:
+      return T_given ? "T must be at least 0.01"
+                     : "its temperature would lie below T = 0.01, where the model's states end";
+    case NoState::temperature_above_highest:
+      return T_given ? "T must be at most 1e6"
+                     : "its temperature would lie above T = 1e6, where the model's states end";
+    case NoState::pressure_not_positive:
+      return "P must be positive";
+    case NoState::pressure_below_lowest:
+      return P_given ? "P must be at least 7.17e-146, the saturation pressure at T = 0.01"
+                     : "its pressure would lie below 7.17e-146, the saturation pressure at "
+                       "T = 0.01, where the model's states end";
+    case NoState::pressure_above_highest:
+      return P_given ? "P must be at most 1e6"
+                     : "its pressure would lie above P = 1e6, where the model's states end";
+    case NoState::volume_not_above_covolume:
+      return "V must exceed 1/3";
+    case NoState::quality_outside_0_1:
+      return "x must lie between 0 and 1";
+    case NoState::no_two_phases_at_temperature:
+      return "no two phases at or above the critical temperature, T = 1";
+    case NoState::no_two_phases_at_pressure:
+      return "no two phases at or above the critical pressure, P = 1";
+    case NoState::on_saturation_line:
+      return "T and P lie on the saturation line, where the volume is not fixed (give x)";
+    case NoState::h_below_lowest_at_pressure:
+      return "h lies below the lowest enthalpy at that pressure";
+    case NoState::s_below_lowest_at_pressure:
+      return "s lies below the lowest entropy at that pressure";
+    case NoState::h_below_lowest_at_entropy:
+      return "h lies below the lowest enthalpy at that entropy";
+  }
+  return "";
+}
+
+int run_state(const StateCommand& state, bool stdout_closed) {
+  // h and s are given, and printed, from the program's reference.
+  fix_program_reference();
+  const StateResult result = state_from(state);
+  if (result.problem != NoState::none) {
+    std::fprintf(stderr, "vdw-thermo: no state with %s and %s: %s\n", state.first.typed.c_str(),
+                 state.second.typed.c_str(), why_no_state(result.problem, state).c_str());
+    return 2;
+  }
+  return finish(write_state(stdout, result.state, state.format), stdout_closed);
 }
 
 int run_chart(const ChartCommand& chart, bool stdout_closed) {
@@ -96,6 +171,7 @@ int run(const Request& request, bool stdout_closed) {
       return print_text(version_text(), stdout_closed);
     }
     int operator()(const TableCommand& table) const { return run_table(table, stdout_closed); }
+    int operator()(const StateCommand& state) const { return run_state(state, stdout_closed); }
     int operator()(const ChartCommand& chart) const { return run_chart(chart, stdout_closed); }
     int operator()(const UsageError& usage) const { return report_usage_error(usage); }
   };

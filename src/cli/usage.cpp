@@ -19,6 +19,7 @@ the Mollier chart to Mollier.csv in the current directory.
 
 Commands:
   table  print the saturation table
+  state  print the state that two properties fix
   chart  write the Mollier chart
 
 Options:
@@ -31,21 +32,47 @@ Exit status: 0 if all was written, 1 if output failed, 2 for a wrong command lin
 )";
 
 constexpr std::string_view kTableHelp = R"(Usage: vdw-thermo table [OPTION]...
-Print the vapour-liquid saturation states at reduced temperatures from 0.5 up
-to 1, the critical point: the pressure, the volumes of the liquid (f) and the
-vapour (g), the vapour's compressibility factor, and the enthalpies and
-entropies of both phases.
+Print the vapour-liquid saturation states from T = 0.01 up to 1, the critical
+point: the pressure, the volumes of the liquid (f) and the vapour (g), the
+vapour's compressibility factor, and the enthalpies and entropies of both
+phases.
 
 Options:
-      --from=T      first temperature (default 0.5)
-      --to=T        last temperature, at most 1 (default 1)
-      --step=DT     temperature step (default 0.01); the temperatures are
-                      FROM + i*DT, and the last row is the critical point
-                      when the steps reach 1
+      --by=VAR      step through temperature (the default) or pressure
+      --from=VALUE  first temperature or pressure (default 0.5, or 0.05 by
+                      pressure)
+      --to=VALUE    last one, at most 1 (default 1)
+      --step=STEP   step between rows (default 0.01, or 0.05 by pressure);
+                      the rows are FROM + i*STEP, and the last is the critical
+                      point when the steps reach 1
       --format=FMT  text (default): aligned columns, four decimals;
                       csv or json: every number as the shortest decimal that
                       reads back as the same double
   -h, --help        display this help and exit
+
+Temperatures run from 0.01 to 1, pressures from 7.17e-146 (the saturation
+pressure at T = 0.01) to 1; ten million rows at most.
+)";
+
+constexpr std::string_view kStateHelp = R"(Usage: vdw-thermo state [OPTION]... NAME=VALUE NAME=VALUE
+Print the state that two of its properties fix: its temperature T, pressure P,
+volume V, enthalpy h, entropy s, quality x (the vapour's share, in the
+two-phase region only) and phase (liquid, vapour, two-phase, supercritical).
+The pairs are T with P, V or x; P with x, h or s; and h with s.
+
+Options:
+      --format=FMT  text (default): one name and value a line;
+                      csv or json: every number as the shortest decimal that
+                      reads back as the same double
+  -h, --help        display this help and exit
+
+h and s are measured from the saturated liquid at T = 0.5, as everywhere.
+A pair that fixes no state, or more than one (T and P on the saturation line),
+is refused with the reason.
+
+Examples:
+  vdw-thermo state T=0.95 P=0.8   a vapour
+  vdw-thermo state P=0.5 s=4      a wet vapour, where the Mollier chart shows it
 )";
 
 constexpr std::string_view kChartHelp = R"(Usage: vdw-thermo chart [OPTION]...
@@ -64,6 +91,7 @@ Options:
 
 std::string_view help_text(std::string_view command) {
   if (command == "table") return kTableHelp;
+  if (command == "state") return kStateHelp;
   if (command == "chart") return kChartHelp;
   return kProgramHelp;
 }

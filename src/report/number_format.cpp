@@ -240,6 +240,34 @@ void append_general(std::string& out, double value) {
   out.append(buffer, static_cast<std::size_t>(end - buffer));
 }
 
+void append_magnitude(std::string& out, double value, int width) {
+  const double size = std::fabs(value);
+  if (value == 0 || (size >= 0.01 && size < 1e6) || !std::isfinite(value)) {
+    append_fixed(out, value, width, 4);
+    return;
+  }
+  char buffer[kGeneralBufferSize];
+  char* end =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 3).ptr;
+  for (char* c = buffer; c != end; ++c) {
+    if (*c == 'e') *c = 'E';
+  }
+  const auto length = static_cast<int>(end - buffer);
+  if (length < width) out.append(static_cast<std::size_t>(width - length), ' ');
+  out.append(buffer, static_cast<std::size_t>(length));
+}
+
+void append_unsigned_zero(std::string& out, double value, int width, int precision) {
+  const std::size_t start = out.size();
+  append_fixed(out, value, width, precision);
+  const std::size_t sign = out.find('-', start);
+  if (sign == std::string::npos) return;
+  if (out.find_first_not_of("0.", sign + 1) != std::string::npos) return;
+  // Only zeros after the sign: it goes, and a space keeps the width.
+  out.erase(sign, 1);
+  if (out.size() - start < static_cast<std::size_t>(width)) out.insert(start, 1, ' ');
+}
+
 void append_shortest(std::string& out, double value) {
   char buffer[32];  // the longest shortest form, "-2.2250738585072014e-308", has 24
   const char* end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;

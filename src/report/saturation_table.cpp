@@ -1,8 +1,8 @@
 #include "report/saturation_table.hpp"
 
-#include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "report/number_format.hpp"
@@ -35,10 +35,10 @@ SaturationRow saturation_row(double T) {
   return row;
 }
 
-// The same from the precise solver, with the enthalpies and entropies of the
+// A row from the precise solver, with the enthalpies and entropies of the
 // model's states, which keep their digits in a cold liquid.
-SaturationRow precise_row(double T) {
-  const Saturation saturation = saturation_at_temperature(T);
+SaturationRow precise_row(const Saturation& saturation) {
+  const double T = saturation.T;
   const State liquid = state_from_TV(T, saturation.Vf).state;
   const State vapour = state_from_TV(T, saturation.Vg).state;
   return {T,
@@ -52,27 +52,18 @@ SaturationRow precise_row(double T) {
           vapour.s};
 }
 
-// A value that the text form rounds to zero, as +0: "-0.0000" says nothing
-// that "0.0000" does not, and the reference state's values are zero only to
-// rounding.
-void drop_sign_of_rounded_zeros(SaturationRow& row) {
-  for (double* value : {&row.P, &row.hf, &row.hg, &row.sf, &row.sg}) {
-    // Every double below 5e-5 lies below 0.00005 and prints as 0.0000.
-    if (std::fabs(*value) < 5e-5) *value = 0.0;
-  }
+// "Trs   Prs ...", with the first gap widened as the first column is for more
+// decimals. The first two labels change places in a table by pressure.
+void append_text_header(std::string& out, int first_decimals, TableVariable by) {
+  out += by == TableVariable::temperature ? "Trs " : "Prs ";
+  out.append(static_cast<std::size_t>(first_decimals), ' ');
+  out += by == TableVariable::temperature ? "Prs" : "Trs";
+  out += "    Vrf     Vrg     Zg    Hrf    Hrg    Srf   Srg\n";
 }
 
-// "Trs   Prs ...", with the first gap widened as T's column is for more decimals.
-void append_text_header(std::string& out, int T_decimals) {
-  out += "Trs ";
-  out.append(static_cast<std::size_t>(T_decimals), ' ');
-  out += "Prs    Vrf     Vrg     Zg    Hrf    Hrg    Srf   Srg\n";
-}
-
-// printf's "%4.2lf %6.4lf %6.4lf %7.4lf %6.4lf %6.4lf %6.4lf %6.4lf %6.4lf\n",
-// with T's field widened for more decimals.
-void append_text_row(std::string& out, const SaturationRow& row, int T_decimals) {
-  append_fixed(out, row.T, T_decimals + 2, T_decimals);
+// printf's "%4.2lf %6.4lf %6.4lf %7.4lf %6.4lf %6.4lf %6.4lf %6.4lf %6.4lf\n".
+void append_bare_row(std::string& out, const SaturationRow& row) {
+  append_fixed(out, row.T, 4, 2);
   const struct {
     double value;
     int width;
@@ -85,10 +76,50 @@ void append_text_row(std::string& out, const SaturationRow& row, int T_decimals)
   out += '\n';
 }
 
-constexpr const char* kColumnNames[] = {"T", "P", "Vf", "Vg", "Zg", "hf", "hg", "sf", "sg"};
+// The bare table's layout for any row: the first column with as many
+// decimals as the rows need, magnitudes beyond four decimals' reach in
+// exponent form, enthalpies and entropies that round to zero without a sign.
+void append_text_row(std::string& out, const SaturationRow& row, int first_decimals,
+                     TableVariable by) {
+  const bool by_T = by == TableVariable::temperature;
+  append_fixed(out, by_T ? row.T : row.P, first_decimals + 2, first_decimals);
+  out += ' ';
+  append_magnitude(out, by_T ? row.P : row.T, 6);
+  const struct {
+    double value;
+    int width;
+  } magnitudes[] = {{row.Vf, 6}, {row.Vg, 7}, {row.Zg, 6}};
+  for (const auto& field : magnitudes) {
+    out += ' ';
+    append_magnitude(out, field.value, field.width);
+  }
+  for (const double value : {row.hf, row.hg, row.sf, row.sg}) {
+    out += ' ';
+    append_unsigned_zero(out, value, 6, 4);
+  }
+  out += '\n';
+}
 
-void append_csv_row(std::string& out, const SaturationRow& row) {
-  const double values[] = {row.T, row.P, row.Vf, row.Vg, row.Zg, row.hf, row.hg, row.sf, row.sg};
+constexpr const char* kNames[] = {"T", "P", "Vf", "Vg", "Zg", "hf", "hg", "sf", "sg"};
+
+// The row's numbers in the order of kNames, with T and P swapped in a table by pressure.
+void values_of(const SaturationRow& row, TableVariable by, double (&values)[9]) {
+  const bool by_T = by == TableVariable::temperature;
+  const double in_order[] = {by_T ? row.T : row.P,
+                             by_T ? row.P : row.T,
+                             row.Vf,
+                             row.Vg,
+                             row.Zg,
+                             row.hf,
+                             row.hg,
+                             row.sf,
+                             row.sg};
+  std::copy(std::begin(in_order), std::end(in_order), values);
+}
+
+void append_csv_row(std::string& out, const SaturationRow& row, TableVariable by) {
+  double values[9];
+  values_of(row, by, values);
   for (std::size_t i = 0; i < std::size(values); ++i) {
     if (i > 0) out += ',';
     append_shortest(out, values[i]);
@@ -96,39 +127,19 @@ void append_csv_row(std::string& out, const SaturationRow& row) {
   out += '\n';
 }
 
-void append_json_row(std::string& out, const SaturationRow& row, bool first) {
-  const double values[] = {row.T, row.P, row.Vf, row.Vg, row.Zg, row.hf, row.hg, row.sf, row.sg};
+void append_json_row(std::string& out, const SaturationRow& row, TableVariable by, bool first) {
+  double values[9];
+  values_of(row, by, values);
+  const bool by_T = by == TableVariable::temperature;
   out += first ? "  {" : ",\n  {";
   for (std::size_t i = 0; i < std::size(values); ++i) {
     if (i > 0) out += ", ";
     out += '"';
-    out += kColumnNames[i];
+    out += i < 2 && !by_T ? kNames[1 - i] : kNames[i];
     out += "\": ";
     append_shortest(out, values[i]);
   }
   out += '}';
-}
-
-// The number of decimal places, at most 15, that `value` has as the double
-// nearest a decimal, with its digits in `units`; -1 where it has more.
-int decimal_places(double value, std::int64_t& units) {
-  double power = 1;
-  for (int places = 0; places <= 15; ++places, power *= 10) {
-    const double scaled = std::nearbyint(value * power);
-    // Below 2^53 every integer is a double, and scaled / power is the double
-    // nearest that decimal.
-    if (std::fabs(scaled) < 9e15 && scaled / power == value) {
-      units = static_cast<std::int64_t>(scaled);
-      return places;
-    }
-  }
-  return -1;
-}
-
-double power_of_ten(int exponent) {
-  double power = 1;
-  for (int i = 0; i < exponent; ++i) power *= 10;
-  return power;
 }
 
 // Writes what `text` holds to `out` and empties it; returns 0 or an errno.
@@ -146,7 +157,7 @@ int flush_to(std::FILE* out, std::string& text) {
 void print_saturation_table(std::FILE* out) {
   // Formatted whole and written with one call: the stream then does no work per number.
   std::string text = kBanner;
-  append_text_header(text, 2);
+  append_text_header(text, 2, TableVariable::temperature);
   text.reserve(4096);  // the whole table, about 3.3 kB: the string never moves
 
   // T is accumulated, not recomputed from a row count: the last row then has
@@ -163,7 +174,7 @@ void print_saturation_table(std::FILE* out) {
       row.sf = row.sf + s_ref;
       row.sg = row.sg + s_ref;
     }
-    append_text_row(text, row, 2);
+    append_bare_row(text, row);
   }
   std::fwrite(text.data(), 1, text.size(), out);
 }
@@ -176,87 +187,43 @@ void fix_table_reference() {
   s_ref = -first.sf;
 }
 
-double even_step_count(double from, double to, double step) {
-  // The tolerance takes in the rounding of decimal bounds and steps: 0.5 / 0.01
-  // may come out just below 50.
-  return std::floor((to - from) / step + 1e-9) + 1;
-}
-
-EvenSteps even_steps(double from, double to, double step) {
-  EvenSteps steps{};
-  steps.from = from;
-  steps.step = step;
-  steps.to = to;
-  steps.count = static_cast<std::int64_t>(even_step_count(from, to, step));
-  std::int64_t first_units = 0;
-  std::int64_t step_units = 0;
-  const int from_places = decimal_places(from, first_units);
-  const int step_places = decimal_places(step, step_units);
-  steps.decimals = from_places < 0 || step_places < 0 ? -1 : std::max(from_places, step_places);
-  if (steps.decimals >= 0) {
-    steps.first_units =
-        first_units * static_cast<std::int64_t>(power_of_ten(steps.decimals - from_places));
-    steps.step_units =
-        step_units * static_cast<std::int64_t>(power_of_ten(steps.decimals - step_places));
-    // Where `to` is such a decimal too, the count is exact.
-    std::int64_t to_units = 0;
-    const int to_places = decimal_places(to, to_units);
-    if (to_places >= 0 && to_places <= steps.decimals) {
-      to_units *= static_cast<std::int64_t>(power_of_ten(steps.decimals - to_places));
-      steps.count = (to_units - steps.first_units) / steps.step_units + 1;
-    }
-  }
-  return steps;
-}
-
-double step_value(const EvenSteps& steps, std::int64_t i) {
-  const double value = steps.decimals >= 0
-                           ? static_cast<double>(steps.first_units + i * steps.step_units) /
-                                 power_of_ten(steps.decimals)
-                           : steps.from + static_cast<double>(i) * steps.step;
-  // Rounding may carry the last step just past `to`, which may be the end of
-  // the solver's domain.
-  return std::min(value, steps.to);
-}
-
 void fix_program_reference() { set_reference_state(0.5, saturation_at_temperature(0.5).Vf); }
 
-int write_saturation_table(std::FILE* out, const EvenSteps& temperatures, TableFormat format) {
+int write_saturation_table(std::FILE* out, const EvenSteps& steps, TableVariable by,
+                           TableFormat format) {
   fix_program_reference();
-  // Enough decimals to tell the rows apart: all that the temperatures have,
-  // or, where they are no short decimals, one more than the step needs.
-  const int T_decimals =
-      temperatures.decimals >= 0
-          ? std::max(temperatures.decimals, 2)
-          : std::clamp(static_cast<int>(std::ceil(-std::log10(temperatures.step))) + 1, 2, 15);
+  const int first_decimals = decimals_to_show(steps, 2);
   constexpr std::size_t kChunk = 1 << 16;
   std::string text;
-  text.reserve(kChunk + 512);
+  text.reserve(kChunk + 1024);
 
   switch (format) {
     case TableFormat::text:
       text += kBanner;
-      append_text_header(text, T_decimals);
+      append_text_header(text, first_decimals, by);
       break;
     case TableFormat::csv:
-      text += "T,P,Vf,Vg,Zg,hf,hg,sf,sg\n";
+      text += by == TableVariable::temperature ? "T,P" : "P,T";
+      text += ",Vf,Vg,Zg,hf,hg,sf,sg\n";
       break;
     case TableFormat::json:
       text += "[\n";
       break;
   }
-  for (std::int64_t i = 0; i < temperatures.count; ++i) {
-    SaturationRow row = precise_row(step_value(temperatures, i));
+  for (std::int64_t i = 0; i < steps.count; ++i) {
+    const double value = step_value(steps, i);
+    const SaturationRow row =
+        precise_row(by == TableVariable::temperature ? saturation_at_temperature(value)
+                                                     : saturation_at_pressure(value));
     switch (format) {
       case TableFormat::text:
-        drop_sign_of_rounded_zeros(row);
-        append_text_row(text, row, T_decimals);
+        append_text_row(text, row, first_decimals, by);
         break;
       case TableFormat::csv:
-        append_csv_row(text, row);
+        append_csv_row(text, row, by);
         break;
       case TableFormat::json:
-        append_json_row(text, row, i == 0);
+        append_json_row(text, row, by, i == 0);
         break;
     }
     // Written in pieces: ten million rows would not fit in memory whole.

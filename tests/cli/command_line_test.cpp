@@ -20,11 +20,18 @@ std::string describe(const Request& request) {
     }
     std::string operator()(const ShowVersion& /*version*/) const { return "version"; }
     std::string operator()(const TableCommand& table) const {
-      const EvenSteps& T = table.temperatures;
+      const EvenSteps& T = table.steps;
       const char* formats[] = {"text", "csv", "json"};
-      return "table " + std::to_string(T.count) + " rows " + std::to_string(step_value(T, 0)) +
-             ".." + std::to_string(step_value(T, T.count - 1)) + " " +
+      return std::string("table ") + (table.by == TableVariable::pressure ? "by pressure " : "") +
+             std::to_string(T.count) + " rows " + std::to_string(step_value(T, 0)) + ".." +
+             std::to_string(step_value(T, T.count - 1)) + " " +
              formats[static_cast<int>(table.format)];
+    }
+    std::string operator()(const StateCommand& state) const {
+      const char* formats[] = {"text", "csv", "json"};
+      return "state " + std::string(1, state.first.name) + "=" + std::to_string(state.first.value) +
+             " " + std::string(1, state.second.name) + "=" + std::to_string(state.second.value) +
+             " " + formats[static_cast<int>(state.format)];
     }
     std::string operator()(const ChartCommand& chart) const { return "chart to " + chart.output; }
     std::string operator()(const UsageError& usage) const {
@@ -63,6 +70,10 @@ TEST(CommandLine, ParsesWhatUsersType) {
       {{"table", "--to=0.99", "--step", "0.005", "--format", "json"},
        "table 99 rows 0.500000..0.990000 json"},
       {{"table", "--from", "+5e-1", "--to", "0.5"}, "table 1 rows 0.500000..0.500000 text"},
+      {{"table", "--from", "0.01", "--to", "0.1"}, "table 10 rows 0.010000..0.100000 text"},
+      {{"table", "--by", "pressure"}, "table by pressure 20 rows 0.050000..1.000000 text"},
+      {{"table", "--by=pressure", "--from", "1e-3", "--to", "0.01", "--step", "1e-3"},
+       "table by pressure 10 rows 0.001000..0.010000 text"},
       // The command's options are read afresh after the program's.
       {{"--", "table", "--from", "0.6"}, "table 41 rows 0.600000..1.000000 text"},
       {{"chart"}, "chart to Mollier.csv"},
@@ -85,8 +96,15 @@ TEST(CommandLine, ParsesWhatUsersType) {
       {{"table", "--to", "inf"}, "usage error of table: invalid temperature 'inf'"},
       {{"table", "--to", "1e400"}, "usage error of table: invalid temperature '1e400'"},
       {{"table", "--from", " 0.6"}, "usage error of table: invalid temperature ' 0.6'"},
-      {{"table", "--from", "0.49"},
-       "usage error of table: invalid temperature '0.49': the table starts at T = 0.5"},
+      {{"table", "--from", "0.009"},
+       "usage error of table: invalid temperature '0.009': the table starts at T = 0.01"},
+      {{"table", "--by", "pressure", "--from", "0"},
+       "usage error of table: invalid pressure '0': the table starts at P = 7.17e-146, the "
+       "saturation pressure at T = 0.01"},
+      {{"table", "--by", "pressure", "--to", "1.5"},
+       "usage error of table: invalid pressure '1.5': above 1, the critical point"},
+      {{"table", "--by", "volume"},
+       "usage error of table: invalid variable 'volume': choose temperature or pressure"},
       {{"table", "--to", "1.01"},
        "usage error of table: invalid temperature '1.01': above 1, the critical point"},
       {{"table", "--from", "0.9", "--to", "0.8"},
@@ -103,6 +121,28 @@ TEST(CommandLine, ParsesWhatUsersType) {
        "usage error of table: invalid step '1e-8': more than 10000000 rows"},
       {{"table", "--format", "xml"},
        "usage error of table: invalid format 'xml': choose text, csv or json"},
+      // Two properties, in any order, given to the model's function in its own.
+      {{"state", "T=0.9", "P=0.5"}, "state T=0.900000 P=0.500000 text"},
+      {{"state", "s=4", "--format=csv", "P=0.5"}, "state P=0.500000 s=4.000000 csv"},
+      {{"state", "x=1", "T=0.6", "--format", "json"}, "state T=0.600000 x=1.000000 json"},
+      {{"state", "h=-1e-1", "s=+2"}, "state h=-0.100000 s=2.000000 text"},
+      {{"state", "V=2", "T=0.9"}, "state T=0.900000 V=2.000000 text"},
+      {{"state", "T=0.9"},
+       "usage error of state: missing operand: give two of T, P, V, h, s and x, as in T=0.9 P=0.5"},
+      {{"state", "T=0.9", "P=0.5", "x=1"}, "usage error of state: extra operand 'x=1'"},
+      {{"state", "T=0.9", "T=0.8"}, "usage error of state: T is given twice"},
+      {{"state", "t=0.9", "P=0.5"},
+       "usage error of state: unknown property 't' in 't=0.9': choose T, P, V, h, s or x"},
+      {{"state", "T0.9", "P=0.5"},
+       "usage error of state: invalid property 'T0.9': write it as NAME=VALUE, as in T=0.9"},
+      {{"state", "T=0.9x", "P=0.5"}, "usage error of state: invalid number '0.9x' in 'T=0.9x'"},
+      {{"state", "T=", "P=0.5"}, "usage error of state: invalid number '' in 'T='"},
+      {{"state", "T=nan", "P=0.5"}, "usage error of state: invalid number 'nan' in 'T=nan'"},
+      {{"state", "T=0.9", "h=2"},
+       "usage error of state: no state from T and h: give T with P, V or x; P with x, h or s; or "
+       "h with s"},
+      {{"state", "--format=xml", "T=0.9", "P=0.5"},
+       "usage error of state: invalid format 'xml': choose text, csv or json"},
       {{"chart", "-o"}, "usage error of chart: option requires an argument -- 'o'"},
       {{"chart", "-o", ""}, "usage error of chart: the output file name is empty"},
       {{"chart", "a.csv"}, "usage error of chart: extra operand 'a.csv'"},

@@ -45,11 +45,16 @@ check() {
 }
 
 check "vdw-thermo ta" "table"
-check "vdw-thermo " "table chart --help --version"
+check "vdw-thermo " "table state chart --help --version"
+check "vdw-thermo st" "state"
 check "vdw-thermo --v" "--version"
 check "vdw-thermo table --f" "--from= --format="
 check "vdw-thermo table --format " "text csv json"
 check "vdw-thermo table --format=j" "json"
+check "vdw-thermo table --by p" "pressure"
+check "vdw-thermo state T=0.9 " "T= P= V= h= s= x= --format= --help"
+check "vdw-thermo state --format c" "csv"
+check "vdw-thermo state T=" ""
 check "vdw-thermo chart --o" "--output="
 check "vdw-thermo chart --from" ""
 exit $((failures > 0))

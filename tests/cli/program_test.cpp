@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "report/saturation_table.hpp"
+#include "report/state_report.hpp"
 #include "support/program_run.hpp"
 #include "support/temp_dir.hpp"
 #include "vdw/model/properties.hpp"
@@ -61,6 +62,7 @@ TEST(CommandLineRun, StatusOutputAndFiles) {
   const std::string try_help = "Try 'vdw-thermo --help' for more information.\n";
   const std::string try_table = "Try 'vdw-thermo table --help' for more information.\n";
   const std::string try_chart = "Try 'vdw-thermo chart --help' for more information.\n";
+  const std::string try_state = "Try 'vdw-thermo state --help' for more information.\n";
   const std::map<std::string, std::string> untouched = {{"Mollier.csv", kOld}};
   const struct {
     std::string command;  // as typed, with "vdw-thermo" for the built program
@@ -123,6 +125,60 @@ TEST(CommandLineRun, StatusOutputAndFiles) {
        "vdw-thermo: option requires an argument -- 'o'\n" + try_chart, untouched},
       {"vdw-thermo chart other.csv", 2, "", true,
        "vdw-thermo: extra operand 'other.csv'\n" + try_chart, untouched},
+      {"vdw-thermo state T=0.95 P=0.8", 0,
+       "T      0.9500\nP      0.8000\nV      1.8090\nh      3.3574\ns      3.9635\nx      -\n"
+       "phase  vapour\n",
+       true, "", untouched},
+      {"vdw-thermo state s=4.0 P=0.5 --format csv", 0, "T,P,V,h,s,x,phase\n", false, "", untouched},
+      // No quality outside the dome: null, which JSON has for it.
+      {"vdw-thermo state T=0.95 P=0.8 --format json", 0,
+       "{\"T\": 0.95, \"P\": 0.8, \"V\": 1.8090169943749448, \"h\": 3.3573852137377362, "
+       "\"s\": 3.963460092857841, \"x\": null, \"phase\": \"vapour\"}\n",
+       true, "", untouched},
+      {"vdw-thermo state T=0.9 V=0.2", 2, "", true,
+       "vdw-thermo: no state with T=0.9 and V=0.2: V must exceed 1/3\n", untouched},
+      {"vdw-thermo state T=0.5 P=0.027788695043210274", 2, "", true,
+       "vdw-thermo: no state with T=0.5 and P=0.027788695043210274: T and P lie on the saturation "
+       "line, where the volume is not fixed (give x)\n",
+       untouched},
+      {"vdw-thermo state T=1.5 x=0.5", 2, "", true,
+       "vdw-thermo: no state with T=1.5 and x=0.5: no two phases at or above the critical "
+       "temperature, T = 1\n",
+       untouched},
+      {"vdw-thermo state P=0.5 h=-4", 2, "", true,
+       "vdw-thermo: no state with P=0.5 and h=-4: h lies below the lowest enthalpy at that "
+       "pressure\n",
+       untouched},
+      {"vdw-thermo state T=0.9 h=2", 2, "", true,
+       "vdw-thermo: no state from T and h: give T with P, V or x; P with x, h or s; or h with s\n" +
+           try_state,
+       untouched},
+      {"vdw-thermo state T=0.9 T=0.8", 2, "", true, "vdw-thermo: T is given twice\n" + try_state,
+       untouched},
+      {"vdw-thermo state T=0.9x P=0.5", 2, "", true,
+       "vdw-thermo: invalid number '0.9x' in 'T=0.9x'\n" + try_state, untouched},
+      {"vdw-thermo state T=0.9", 2, "", true,
+       "vdw-thermo: missing operand: give two of T, P, V, h, s and x, as in T=0.9 P=0.5\n" +
+           try_state,
+       untouched},
+      {"vdw-thermo table --from 0.005", 2, "", true,
+       "vdw-thermo: invalid temperature '0.005': the table starts at T = 0.01\n" + try_table,
+       untouched},
+      {"vdw-thermo table --by pressure --format csv", 0, "P,T,Vf,Vg,Zg,hf,hg,sf,sg\n", false, "",
+       untouched},
+      // The coldest states: pressures and volumes beyond four decimals' reach.
+      {"vdw-thermo table --from 0.01 --to 0.05 --step 0.04", 0,
+       "van der Waals Equation of State\nsaturation properties\n"
+       "Trs   Prs    Vrf     Vrg     Zg    Hrf    Hrg    Srf   Srg\n"
+       "0.01 7.173E-146 0.3343 3.718E+143 1.0000 -1.3384 2.0366 -10.1707 327.3263\n"
+       "0.05 1.288E-28 0.3384 1.035E+27 1.0000 -1.2377 2.1366 -6.1227 61.3620\n",
+       true, "", untouched},
+      {"vdw-thermo table --by pressure --to 0.1", 0,
+       "van der Waals Equation of State\nsaturation properties\n"
+       "Prs   Trs    Vrf     Vrg     Zg    Hrf    Hrg    Srf   Srg\n"
+       "0.05 0.5473 0.4181 27.3539 0.9372 0.1498 3.3042 0.2796 6.0436\n"
+       "0.10 0.6150 0.4371 14.7437 0.8991 0.3767 3.4106 0.6566 5.5899\n",
+       true, "", untouched},
       // Failures while writing: status 1 and a message naming the file.
       {"vdw-thermo chart -o missing/other.csv", 1, "", true,
        "vdw-thermo: cannot write missing/other.csv: No such file or directory\n", untouched},
@@ -208,6 +264,83 @@ TEST(CommandLineRun, CsvAndJsonHoldTheLibrarysNumbersExactly) {
                    "Vf Vg Zg hf hg sf sg\".split()))'");
   ASSERT_EQ(json.exit_status, 0) << json.err;
   EXPECT_EQ(numbers_of(json.out, ' ', std::chars_format::hex), expected);
+}
+
+// The state command's CSV and JSON carry the library's numbers too, from the
+// same reference as the table's.
+TEST(CommandLineRun, StateHoldsTheLibrarysNumbersExactly) {
+  fix_program_reference();
+  const struct {
+    const char* pair;
+    StateResult expected;
+  } cases[] = {
+      {"T=0.95 P=0.8", state_from_TP(0.95, 0.8)},
+      {"P=0.5 s=4", state_from_Ps(0.5, 4)},  // in the dome: x as well
+      {"h=-1.2 s=-5", state_from_hs(-1.2, -5)},
+  };
+  const test::TempDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pair);
+    const State& e = c.expected.state;
+    ASSERT_EQ(c.expected.problem, NoState::none);
+    const test::ProgramRun csv =
+        test::run_in(dir.path(), std::string("\"$VDW\" state --format csv ") + c.pair);
+    ASSERT_EQ(csv.exit_status, 0) << csv.err;
+    const std::string header = "T,P,V,h,s,x,phase\n";
+    ASSERT_TRUE(csv.out.starts_with(header)) << csv.out;
+    std::string row = csv.out.substr(header.size());
+    const std::string phase = std::string(",") + phase_name(e.phase) + "\n";
+    ASSERT_TRUE(row.ends_with(phase)) << row;
+    row.resize(row.size() - phase.size());
+    if (std::isnan(e.x)) row.pop_back();  // the empty field of x
+    const std::vector<double> numbers = {e.T, e.P, e.V, e.h, e.s};
+    std::vector<double> expected = numbers;
+    if (!std::isnan(e.x)) expected.push_back(e.x);
+    EXPECT_EQ(numbers_of(row, ',', std::chars_format::general),
+              std::vector<std::vector<double>>{expected});
+  }
+}
+
+// What the Mollier chart shows at P = 0.5, s = 4: a wet vapour between its
+// isotherms T = 0.84 and 0.86, whose two-phase parts are straight tie lines
+// from the saturated liquid to the saturated vapour. The state command must
+// put it there, with its h between theirs at that entropy.
+TEST(CommandLineRun, StateLiesWhereTheChartShowsIt) {
+  const test::TempDir dir;
+  const test::ProgramRun run = test::run_in(dir.path(), "\"$VDW\" state --format csv P=0.5 s=4.0");
+  ASSERT_EQ(run.exit_status, 0) << run.err;
+  const std::vector<std::vector<double>> state = numbers_of(
+      run.out.substr(run.out.find('\n') + 1, run.out.rfind(',') - run.out.find('\n') - 1), ',',
+      std::chars_format::general);
+  ASSERT_EQ(state.size(), 1U);
+  ASSERT_EQ(state[0].size(), 6U);  // T, P, V, h, s and x: it is in the dome
+  const double T = state[0][0];
+  const double h = state[0][3];
+
+  // The chart's curves; isotherm i has T = 0.5 + 0.02 i and ends with the
+  // saturated liquid, the saturated vapour and 20 vapour points.
+  std::vector<std::vector<std::vector<double>>> curves(1);
+  std::istringstream chart(golden("/Mollier.csv"));
+  for (std::string line; std::getline(chart, line);) {
+    if (line.empty()) {
+      curves.emplace_back();
+    } else {
+      curves.back().push_back(numbers_of(line, ',', std::chars_format::general)[0]);
+    }
+  }
+  // h of isotherm i's tie line at s = 4.
+  const auto tie_line_h = [&curves](int i) {
+    const std::vector<std::vector<double>>& isotherm = curves[static_cast<std::size_t>(i)];
+    const std::vector<double>& liquid = isotherm[isotherm.size() - 22];
+    const std::vector<double>& vapour = isotherm[isotherm.size() - 21];
+    EXPECT_LT(liquid[0], 4.0);
+    EXPECT_GT(vapour[0], 4.0);
+    return liquid[1] + (4.0 - liquid[0]) * (vapour[1] - liquid[1]) / (vapour[0] - liquid[0]);
+  };
+  EXPECT_GT(T, 0.84);
+  EXPECT_LT(T, 0.86);
+  EXPECT_GT(h, tie_line_h(17));
+  EXPECT_LT(h, tie_line_h(18));
 }
 
 }  // namespace

@@ -57,6 +57,7 @@ TEST(Usage, HelpAndManualPageNameTheSameOptions) {
   } commands[] = {
       {"", section(page, ".SH OPTIONS", R"(\.SS|\.SH)")},
       {"table", section(page, ".SS \"table", R"(\.SS|\.SH)")},
+      {"state", section(page, ".SS \"state", R"(\.SS|\.SH)")},
       {"chart", section(page, ".SS \"chart", R"(\.SS|\.SH)")},
   };
   for (const auto& c : commands) {
