@@ -1,10 +1,11 @@
 // Prints the saturation state of the reduced van der Waals fluid at each
-// temperature given on the command line:
+// temperature given on the command line, to the last digit:
 //
-//   saturation_states 0.5 0.75 0.99
+//   saturation_states 0.05 0.5 0.75 0.99
 //
 // Every argument is checked before anything is printed; one that is not a
-// number, or lies outside the solver's domain, ends the run with status 2.
+// number, or lies below the lowest temperature the library gives a state
+// for, ends the run with status 2.
 #include <vdw/model/saturation.hpp>
 
 #include <cerrno>
@@ -19,7 +20,7 @@ namespace {
 constexpr const char* PROGRAM = "saturation_states";
 
 // Reads `text` into T; returns false, with the reason in `why`, if it is no
-// temperature that saturation_state gives a state for.
+// temperature that saturation_at_temperature gives a state for.
 bool read_temperature(const char* text, double& T, const char*& why) {
   char* end = nullptr;
   T = std::strtod(text, &end);
@@ -28,8 +29,8 @@ bool read_temperature(const char* text, double& T, const char*& why) {
     why = "not a number";
   } else if (!std::isfinite(T)) {
     why = "not a finite number";
-  } else if (T < vdw::SATURATION_T_MIN) {
-    why = "below the lowest temperature of the saturation search";
+  } else if (T < vdw::SATURATION_T_LOWEST) {
+    why = "below the lowest temperature of the saturation curve";
   } else {
     return true;
   }
@@ -41,7 +42,7 @@ bool read_temperature(const char* text, double& T, const char*& why) {
 int main(int argc, char** argv) {
   if (argc < 2) {
     std::fprintf(stderr, "usage: %s T...  (reduced temperatures from %g up)\n", PROGRAM,
-                 vdw::SATURATION_T_MIN);
+                 vdw::SATURATION_T_LOWEST);
     return 2;
   }
   std::vector<double> temperatures;
@@ -50,20 +51,18 @@ int main(int argc, char** argv) {
     const char* why = nullptr;
     if (!read_temperature(argv[i], T, why)) {
       std::fprintf(stderr, "%s: bad temperature '%s': %s (reduced temperatures from %g up)\n",
-                   PROGRAM, argv[i], why, vdw::SATURATION_T_MIN);
+                   PROGRAM, argv[i], why, vdw::SATURATION_T_LOWEST);
       return 2;
     }
     temperatures.push_back(T);
   }
 
-  // At and above T = 1 the solver reports the critical point, 1 1 1.
+  // Seventeen digits tell every double apart. At and above T = 1 the curve
+  // ends in the critical point, 1 1 1.
   std::printf("T P Vf Vg\n");
   for (const double T : temperatures) {
-    double P = 0;
-    double Vf = 0;
-    double Vg = 0;
-    vdw::saturation_state(T, P, Vf, Vg);
-    std::printf("%.4f %.4f %.4f %.4f\n", T, P, Vf, Vg);
+    const vdw::Saturation state = vdw::saturation_at_temperature(T);
+    std::printf("%.17g %.17g %.17g %.17g\n", T, state.P, state.Vf, state.Vg);
   }
   // A failed earlier write leaves no reason behind, only the error flag.
   int error = std::fflush(stdout) != 0 ? errno : 0;

@@ -117,7 +117,7 @@ struct TableArguments {
 // Checks one bound of `table`; returns "" or what is wrong with it.
 std::string check_bound(const char* text, TableVariable by, double& value) {
   const bool by_T = by == TableVariable::temperature;
-  const std::string what = (by_T ? "invalid temperature " : "invalid pressure ") + quoted(text);
+  std::string what = (by_T ? "invalid temperature " : "invalid pressure ") + quoted(text);
   if (!read_number(text, value)) return what;
   if (by_T && value < SATURATION_T_LOWEST) return what + ": the table starts at T = 0.01";
   if (!by_T && value < SATURATION_P_LOWEST) {

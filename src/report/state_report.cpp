@@ -70,7 +70,7 @@ int write_state(std::FILE* out, const State& state, TableFormat format) {
         }
         text += ", ";
       }
-      text += "\"phase\": \"";
+      text += R"("phase": ")";
       text += phase_name(state.phase);
       text += "\"}\n";
       break;

@@ -2,30 +2,37 @@
 # the example project built with CMake, and a program built with the flags
 # that pkg-config gives. Included by the install and package checks.
 
-# The saturation state at T = 0.5 as the example prints it, "%.4f" each: the
-# start of the golden table's first row.
-function(vdw_expected_state golden_dir out)
-  file(STRINGS ${golden_dir}/stdout.txt rows)
-  list(GET rows 3 row)
-  string(REGEX MATCH "^0\\.50 +([^ ]+) +([^ ]+) +([^ ]+)" state "${row}")
-  set(${out} "0.5000 ${CMAKE_MATCH_1} ${CMAKE_MATCH_2} ${CMAKE_MATCH_3}" PARENT_SCOPE)
-endfunction()
+# The temperatures the example is asked for: from the coldest the library
+# serves to just below the critical point, and the critical point.
+set(vdw_example_temperatures 0.01 0.0123 0.1 0.25 0.3333 0.5 0.777 0.95 0.9999 0.99999 0.9999999 1)
 
-# Runs the example `program` at T = 0.5 and 0.8 and with arguments it must
-# refuse with status 2.
-function(vdw_check_example_run program golden_dir)
-  vdw_expected_state(${golden_dir} expected)
-  execute_process(COMMAND ${program} 0.5 0.8 OUTPUT_VARIABLE output RESULT_VARIABLE status)
-  string(REPLACE "\n" ";" lines "${output}")
-  list(LENGTH lines count)
-  set(state "")
-  if(count GREATER 1)
-    list(GET lines 1 state)
+# Runs the example `program` at those temperatures and holds what it prints,
+# to the last digit, to an exact computation of the same states (where
+# Python has mpmath; the check says so where it has not), then with
+# arguments it must refuse with status 2.
+function(vdw_check_example_run program)
+  execute_process(COMMAND ${program} ${vdw_example_temperatures} OUTPUT_VARIABLE output
+                  RESULT_VARIABLE status)
+  list(LENGTH vdw_example_temperatures count)
+  string(REGEX MATCHALL "\n[^\n]+" rows "${output}")
+  list(LENGTH rows rows)
+  if(NOT status EQUAL 0 OR NOT output MATCHES "^T P Vf Vg\n" OR NOT rows EQUAL count)
+    vdw_fail("${program}: status ${status}, output \"${output}\"")
+    return()
   endif()
-  if(NOT status EQUAL 0 OR NOT state STREQUAL expected)
-    vdw_fail("${program} 0.5 0.8: status ${status}, state \"${state}\", not \"${expected}\"")
+  find_program(python3 python3 HINTS /usr/bin)
+  set(reference ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../model/saturation_reference.py)
+  file(WRITE ${program}.out "${output}")
+  execute_process(COMMAND ${python3} ${reference} --compare INPUT_FILE ${program}.out
+                  OUTPUT_VARIABLE verdict ERROR_VARIABLE verdict RESULT_VARIABLE status)
+  if(status EQUAL 77)
+    message("${program}: not compared with the exact states: ${verdict}")
+  elseif(NOT status EQUAL 0)
+    vdw_fail("${program} differs from the exact states:\n${verdict}")
+  else()
+    message("${program}: ${verdict}")
   endif()
-  foreach(bad abc 0.3 nan)
+  foreach(bad abc 0.005 nan)
     execute_process(COMMAND ${program} 0.6 ${bad} OUTPUT_QUIET ERROR_VARIABLE message
                     RESULT_VARIABLE status)
     if(NOT status EQUAL 2 OR NOT message MATCHES "^saturation_states: bad temperature '${bad}': ")
@@ -37,7 +44,7 @@ endfunction()
 # Builds examples/saturation_states on its own in `build_dir` with the
 # CMake arguments that follow, checks that it found the package in
 # `package_dir`, and runs it.
-function(vdw_check_example source_dir build_dir package_dir golden_dir)
+function(vdw_check_example source_dir build_dir package_dir)
   file(REMOVE_RECURSE ${build_dir})
   vdw_step("configuring the example"
     COMMAND ${CMAKE_COMMAND} -S ${source_dir}/examples/saturation_states -B ${build_dir} ${ARGN})
@@ -46,13 +53,13 @@ function(vdw_check_example source_dir build_dir package_dir golden_dir)
   if(NOT found STREQUAL "vdw-thermo_DIR:PATH=${package_dir}")
     vdw_fail("the example did not use the package in ${package_dir}: ${found}")
   endif()
-  vdw_check_example_run(${build_dir}/saturation_states ${golden_dir})
+  vdw_check_example_run(${build_dir}/saturation_states)
 endfunction()
 
 # Builds the example's source with `cxx` and what pkg-config gives for
 # vdw-thermo, in `dir`, and runs it. The environment's PKG_CONFIG_PATH says
 # where pkg-config looks first.
-function(vdw_check_pkg_config pkg_config cxx source_dir dir version golden_dir)
+function(vdw_check_pkg_config pkg_config cxx source_dir dir version)
   file(REMOVE_RECURSE ${dir})
   file(MAKE_DIRECTORY ${dir})
   execute_process(COMMAND ${pkg_config} --modversion vdw-thermo OUTPUT_VARIABLE found_version
@@ -74,5 +81,5 @@ function(vdw_check_pkg_config pkg_config cxx source_dir dir version golden_dir)
     vdw_fail("the example does not build with pkg-config's flags")
     return()
   endif()
-  vdw_check_example_run(${dir}/saturation_states ${golden_dir})
+  vdw_check_example_run(${dir}/saturation_states)
 endfunction()

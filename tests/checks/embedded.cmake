@@ -1,10 +1,10 @@
 # A parent project that does add_subdirectory(vdw-thermo) gets vdw::model and
 # no install rules, packaging, tests or benchmarks of ours (embedded/).
 #
-#   cmake -D SOURCE_DIR=... -D WORK_DIR=... -D GOLDEN_DIR=... -D CXX=c++ -P embedded.cmake
+#   cmake -D SOURCE_DIR=... -D WORK_DIR=... -D CXX=c++ -P embedded.cmake
 include(${CMAKE_CURRENT_LIST_DIR}/support.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/consumers.cmake)
-vdw_require(SOURCE_DIR WORK_DIR GOLDEN_DIR CXX)
+vdw_require(SOURCE_DIR WORK_DIR CXX)
 
 set(build ${WORK_DIR}/build)
 file(REMOVE_RECURSE ${WORK_DIR})
@@ -31,5 +31,5 @@ endif()
 if(EXISTS ${build}/vdw-thermo/vdw-thermo)
   vdw_fail("building the parent built our program too")
 endif()
-vdw_check_example_run(${build}/saturation_states/saturation_states ${GOLDEN_DIR})
+vdw_check_example_run(${build}/saturation_states/saturation_states)
 vdw_finish()

@@ -51,10 +51,9 @@ elseif(STEP STREQUAL "check")
     vdw_fail("man -w vdw-thermo gives \"${page}\"")
   endif()
   unset(ENV{PKG_CONFIG_PATH})
-  vdw_check_pkg_config(${PKG_CONFIG} ${CXX} ${SOURCE_DIR} ${WORK_DIR}/pkg-config ${VERSION}
-                       ${GOLDEN_DIR})
+  vdw_check_pkg_config(${PKG_CONFIG} ${CXX} ${SOURCE_DIR} ${WORK_DIR}/pkg-config ${VERSION})
   vdw_check_example(${SOURCE_DIR} ${WORK_DIR}/example /usr/${LIBDIR}/cmake/vdw-thermo
-                    ${GOLDEN_DIR} -D CMAKE_CXX_COMPILER=${CXX})
+                    -D CMAKE_CXX_COMPILER=${CXX})
 elseif(STEP STREQUAL "remove")
   execute_process(COMMAND dpkg -s vdw-thermo OUTPUT_QUIET ERROR_QUIET RESULT_VARIABLE status)
   if(status EQUAL 0)

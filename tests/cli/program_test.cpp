@@ -181,6 +181,11 @@ TEST(CommandLineRun, StatusOutputAndFiles) {
        "phase  vapour\n",
        true, "", untouched},
       {"vdw-thermo state s=4.0 P=0.5 --format csv", 0, "T,P,V,h,s,x,phase\n", false, "", untouched},
+      // No quality outside the dome: null, which JSON has for it.
+      {"vdw-thermo state T=0.95 P=0.8 --format json", 0,
+       "{\"T\": 0.95, \"P\": 0.8, \"V\": 1.8090169943749448, \"h\": 3.3573852137377362, "
+       "\"s\": 3.963460092857841, \"x\": null, \"phase\": \"vapour\"}\n",
+       true, "", untouched},
       {"vdw-thermo state T=0.9 V=0.2", 2, "", true,
        "vdw-thermo: no state with T=0.9 and V=0.2: V must exceed 1/3\n", untouched},
       {"vdw-thermo state T=0.5 P=0.027788695043210274", 2, "", true,
@@ -210,6 +215,15 @@ TEST(CommandLineRun, StatusOutputAndFiles) {
       {"vdw-thermo table --from 0.005", 2, "", true,
        "vdw-thermo: invalid temperature '0.005': the table starts at T = 0.01\n" + try_table,
        untouched},
+      {"vdw-thermo table --by pressure --format csv", 0, "P,T,Vf,Vg,Zg,hf,hg,sf,sg\n", false, "",
+       untouched},
+      // The coldest states: pressures and volumes beyond four decimals' reach.
+      {"vdw-thermo table --from 0.01 --to 0.05 --step 0.04", 0,
+       "van der Waals Equation of State\nsaturation properties\n"
+       "Trs   Prs    Vrf     Vrg     Zg    Hrf    Hrg    Srf   Srg\n"
+       "0.01 7.173E-146 0.3343 3.718E+143 1.0000 -1.3384 2.0366 -10.1707 327.3263\n"
+       "0.05 1.288E-28 0.3384 1.035E+27 1.0000 -1.2377 2.1366 -6.1227 61.3620\n",
+       true, "", untouched},
       {"vdw-thermo table --by pressure --to 0.1", 0,
        "van der Waals Equation of State\nsaturation properties\n"
        "Prs   Trs    Vrf     Vrg     Zg    Hrf    Hrg    Srf   Srg\n"

@@ -20,10 +20,16 @@ For each saturation pressure of those states, rounded to a double, the
 temperature and volumes follow from P(T, Vf) = P(T, Vg) = P and equal g.
 
     /usr/bin/python3 tests/model/saturation_reference.py [--check] [FILE]
+    ... | /usr/bin/python3 tests/model/saturation_reference.py --compare
 
 writes FILE (tests/model/saturation_reference.inc beside this script by
 default), or with --check compares it with what it would write and exits 1
-if they differ. Needs mpmath (Debian: python3-mpmath); exits 77 without it.
+if they differ. With --compare it reads lines "T P Vf Vg" (any other line is
+passed over), as a program that uses the library prints them, computes the
+exact state at each T and exits 1 unless P, Vf and Vg lie within the
+library's promise: 1e-13 relative up to T = 0.9999, 1e-10 closer to the
+critical point, the critical point itself from T = 1 on. Needs mpmath
+(Debian: python3-mpmath); exits 77 without it.
 """
 import sys
 from pathlib import Path
@@ -156,7 +162,33 @@ def table():
     return "\n".join(lines) + "\n"
 
 
+def compare(lines):
+    """Checks states printed as "T P Vf Vg" against the exact ones; returns the exit status."""
+    mp.dps = 200
+    checked, failed, worst = 0, 0, 0.0
+    for line in lines:
+        try:
+            T, P, Vf, Vg = (float(field) for field in line.split())
+        except ValueError:
+            continue
+        if T >= 1:
+            exact = (mpf(1), mpf(1), mpf(1))
+        else:
+            exact = at_temperature(T)
+        bound = 1e-13 if T <= 0.9999 else 1e-10
+        errors = [float(abs(mpf(mine) / theirs - 1)) for mine, theirs in zip((P, Vf, Vg), exact)]
+        checked += 1
+        worst = max(worst, *errors)
+        if max(errors) > bound:
+            failed += 1
+            print(f"T = {T!r}: relative errors of P, Vf, Vg {errors}, more than {bound}")
+    print(f"{checked} states compared with the exact ones; largest relative error {worst:.3g}")
+    return 1 if failed or not checked else 0
+
+
 def main(argv):
+    if "--compare" in argv:
+        return compare(sys.stdin.read().splitlines())
     check = "--check" in argv
     paths = [a for a in argv if a != "--check"]
     path = Path(paths[0]) if paths else Path(__file__).with_name("saturation_reference.inc")

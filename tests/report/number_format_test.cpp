@@ -141,6 +141,42 @@ TEST(NumberFormat, AppendsRightAligned) {
   EXPECT_EQ(text, "row:  1.5000-123.20.5");
 }
 
+// The text table's two other forms: magnitudes in exponent form beyond
+// four decimals' reach, and differences that round to zero without a sign.
+TEST(NumberFormat, TextTableFormsOfTinyHugeAndRoundedZero) {
+  const struct {
+    double value;
+    bool magnitude;  // append_magnitude, else append_unsigned_zero with four decimals
+    const char* text;
+  } cases[] = {
+      {0.0278, true, "0.0278"},
+      {0.01, true, "0.0100"},
+      {0.00999, true, "9.990E-03"},
+      {7.172746655926610e-146, true, "7.173E-146"},
+      {999999.99, true, "999999.9900"},
+      {1e6, true, "1.000E+06"},
+      {3.7177761805699434e143, true, "3.718E+143"},
+      {0.0, true, "0.0000"},
+      {-4.440892098500626e-16, false, "0.0000"},
+      {-4.9e-5, false, "0.0000"},
+      {-5.1e-5, false, "-0.0001"},
+      {-1.25, false, "-1.2500"},
+      {8.881784197001252e-16, false, "0.0000"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    std::string text;
+    if (c.magnitude) {
+      append_magnitude(text, c.value, 7);
+    } else {
+      append_unsigned_zero(text, c.value, 7, 4);
+    }
+    // Right-aligned to the width, the sign's place kept as a space.
+    const std::string expected(c.text);
+    EXPECT_EQ(text, std::string(expected.size() < 7 ? 7 - expected.size() : 0, ' ') + expected);
+  }
+}
+
 // Random doubles from a fixed seed, stopping at the first few failures.
 TEST(NumberFormat, RandomDoublesReadAsPrintfWritesThem) {
   std::mt19937_64 random(20260101);
