@@ -169,6 +169,8 @@ TEST(CommandLine, ParsesWhatUsersType) {
       {{"chart", "--diagram", "ts"}, "ts diagram to diagram-ts.csv"},
       {{"chart", "--dia=pv", "-o", "-"}, "pv diagram to -"},
       {{"chart", "--isobars", "0.1,0.2,0.5"}, "hs diagram to diagram-hs.csv isobars=0.1,0.2,0.5"},
+      {{"chart", "--qualities", "0.5"}, "hs diagram to diagram-hs.csv qualities=0.5"},
+      {{"chart", "--isotherms", "0.7"}, "hs diagram to diagram-hs.csv isotherms=0.7"},
       {{"chart", "--isotherms=0.6,+8e-1,1.2", "--qualities", "-0,1", "--diagram", "ph", "-o",
         "x.csv"},
        "ph diagram to x.csv isotherms=0.6,0.8,1.2 qualities=0,1"},

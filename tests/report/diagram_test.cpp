@@ -430,30 +430,39 @@ TEST(Diagram, PointsFollowTheBends) {
 // Every isoline spans the diagram's range widened to take in the values
 // asked for, down to where that range meets the saturation curve: a low
 // isobar takes the isotherms and the dome down to its pressure, a cold
-// isotherm the dome and the isobars down to its temperature.
+// isotherm takes the dome and the isobars down to its temperature and the
+// other isotherms down to its saturation pressure.
 TEST(Diagram, RangeTakesInTheValuesAskedFor) {
-  DiagramLines lines;
-  lines.isotherms = {0.3, 1.2, 3};
-  lines.isobars = {1e-6, 0.5, 20};
-  const std::vector<DiagramCurve> curves = curves_of(Diagram::ph, lines);
-  const double T_low = 0.3;
-  const double P_low = saturation_at_temperature(0.3).P;
-  ASSERT_LT(1e-6, P_low);
-  const double T_at_1e_6 = saturation_at_pressure(1e-6).T;
-  ASSERT_LT(T_at_1e_6, T_low);
-  // The lower corner of the range lies on the saturation curve, at 1e-6.
-  EXPECT_EQ(curves[0].points.front().T, T_at_1e_6);
-  EXPECT_EQ(curves[1].points.back().T, T_at_1e_6);
-  for (const DiagramCurve& curve : curves) {
-    SCOPED_TRACE(curve.name);
-    const State& first = curve.points.front();
-    const State& last = curve.points.back();
-    if (curve.name.starts_with("isotherm")) {
-      EXPECT_EQ(first.P, 20);
-      EXPECT_NEAR(last.P, 1e-6, 1e-18);
-    } else if (curve.name.starts_with("isobar")) {
-      EXPECT_EQ(first.T, T_at_1e_6);
-      EXPECT_EQ(last.T, 3);
+  const struct {
+    const char* what;
+    std::vector<double> isotherms;
+    std::vector<double> isobars;
+    double T_low;  // the range's lowest corner, on the saturation curve
+    double P_low;
+  } cases[] = {
+      {"a low isobar", {1.2, 3}, {1e-6, 0.5, 20}, saturation_at_pressure(1e-6).T, 1e-6},
+      {"a cold isotherm", {0.3, 1.2, 3}, {0.5, 20}, 0.3, saturation_at_temperature(0.3).P},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    DiagramLines lines;
+    lines.isotherms = c.isotherms;
+    lines.isobars = c.isobars;
+    const std::vector<DiagramCurve> curves = curves_of(Diagram::ph, lines);
+    EXPECT_EQ(curves[0].points.front().T, c.T_low);
+    EXPECT_EQ(curves[1].points.back().T, c.T_low);
+    for (const DiagramCurve& curve : curves) {
+      SCOPED_TRACE(curve.name);
+      const State& first = curve.points.front();
+      const State& last = curve.points.back();
+      if (curve.name.starts_with("isotherm")) {
+        EXPECT_EQ(first.P, 20);
+        // Down to the corner, or to the isotherm's own saturation pressure.
+        EXPECT_NEAR(last.P, c.P_low, 1e-12 * c.P_low);
+      } else if (curve.name.starts_with("isobar")) {
+        EXPECT_EQ(first.T, c.T_low);
+        EXPECT_EQ(last.T, 3);
+      }
     }
   }
 }
