@@ -63,7 +63,10 @@ std::vector<double> fields_of(const std::string& line) {
     double value = NAN;
     if (!field.empty()) {
       const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), value);
-      EXPECT_TRUE(error == std::errc() && end == field.data() + field.size()) << line;
+      // A value the model does not give is an empty field, never "nan".
+      EXPECT_TRUE(error == std::errc() && end == field.data() + field.size() &&
+                  std::isfinite(value))
+          << line;
     }
     fields.push_back(value);
   }
@@ -107,8 +110,9 @@ TEST(Diagram, FileNamesEachCurveAndHoldsItsStatesExactly) {
 }
 
 // Every point of an isobar has its pressure, on every diagram and from the
-// lowest pressures to the highest; outside the dome the state's T and V give
-// it back through the equation of state. Along an isobar T, h and s only
+// lowest pressures to the highest: exactly, as the file names it, and
+// outside the dome the state's T and V give it back through the equation of
+// state. Along an isobar T, h and s only
 // grow (dh = T ds there, and the heat capacity is positive).
 TEST(Diagram, IsobarsHoldTheirPressure) {
   DiagramLines lines;
@@ -124,7 +128,7 @@ TEST(Diagram, IsobarsHoldTheirPressure) {
       ASSERT_GE(curve.points.size(), 2U);
       for (std::size_t k = 0; k < curve.points.size(); ++k) {
         const State& state = curve.points[k];
-        EXPECT_NEAR(state.P, P, 1e-12 * P) << "point " << k;
+        EXPECT_EQ(state.P, P) << "point " << k;
         if (std::isnan(state.x)) {
           EXPECT_NEAR(pressure_of(state.T, state.V), P, pressure_tolerance(state.T, state.V))
               << "point " << k << " at T = " << state.T << ", V = " << state.V;
@@ -138,6 +142,45 @@ TEST(Diagram, IsobarsHoldTheirPressure) {
       }
     }
     EXPECT_EQ(isobars, 9);
+  }
+}
+
+// An isotherm runs from the compressed liquid to the vapour through stable
+// states only: its volume grows and its pressure falls (a rising pressure
+// would be the unstable part of the van der Waals loop), the equation of
+// state holds at every one-phase point, and below the critical temperature
+// it crosses the dome in one step, from the saturated liquid to the
+// saturated vapour.
+TEST(Diagram, IsothermsFallInPressureAsTheyGrowInVolume) {
+  DiagramLines lines;
+  lines.isotherms = {0.3, 0.6, 0.9, 0.99, 1, 1.01, 1.5, 30};
+  for (const Diagram diagram : kDiagrams) {
+    SCOPED_TRACE(diagram_name(diagram));
+    for (const DiagramCurve& curve : curves_of(diagram, lines)) {
+      if (!curve.name.starts_with("isotherm T=")) continue;
+      SCOPED_TRACE(curve.name);
+      const double T = value_in(curve.name);
+      int saturated = 0;
+      for (std::size_t k = 0; k < curve.points.size(); ++k) {
+        const State& state = curve.points[k];
+        EXPECT_EQ(state.T, T);
+        if (std::isnan(state.x)) {
+          EXPECT_NEAR(pressure_of(T, state.V), state.P, pressure_tolerance(T, state.V)) << k;
+        } else {
+          // The saturated liquid, then at once the saturated vapour.
+          EXPECT_EQ(state.x, saturated) << k;
+          if (saturated == 1) {
+            EXPECT_EQ(state.P, curve.points[k - 1].P);
+          }
+          ++saturated;
+        }
+        if (k > 0) {
+          EXPECT_GT(state.V, curve.points[k - 1].V) << k;
+          EXPECT_LE(state.P, curve.points[k - 1].P) << k;
+        }
+      }
+      EXPECT_EQ(saturated, T < 1 ? 2 : 0);
+    }
   }
 }
 
@@ -328,7 +371,7 @@ double area_between(double T, double P_sat, double Va, double Vb) {
 // precision its points are traced with.
 TEST(Diagram, TieLinesCutTheLoopsIntoEqualAreas) {
   DiagramLines lines;
-  lines.isotherms = {0.4, 0.7, 0.85, 0.9, 0.97, 0.995, 1.2};
+  lines.isotherms = {0.4, 0.7, 0.85, 0.9, 0.97, 0.995, 1, 1.2};
   const std::vector<DiagramCurve> curves = curves_of(Diagram::pv, lines);
   int loops = 0;
   for (const double T : lines.isotherms) {
@@ -373,6 +416,17 @@ TEST(Diagram, TieLinesCutTheLoopsIntoEqualAreas) {
       const State& state = points[k];
       EXPECT_EQ(state.T, T);
       EXPECT_NEAR(state.P, pressure_of(T, state.V), pressure_tolerance(T, state.V)) << k;
+      // Where the pressure is positive, h and s of the equation of state
+      // (h = 3T/2 + 3PV/8 - 9/(8V), s = 3/2 ln T + ln(3(V - 1/3)/8) from the
+      // reference); beyond, none.
+      if (state.P > 0) {
+        EXPECT_NEAR(state.h, 1.5 * T + 0.375 * state.P * state.V - 1.125 / state.V + h_ref, 1e-10)
+            << k;
+        EXPECT_NEAR(state.s, 1.5 * std::log(T) + std::log(0.375 * (state.V - B)) + s_ref, 1e-10)
+            << k;
+      } else {
+        EXPECT_TRUE(std::isnan(state.h) && std::isnan(state.s)) << k;
+      }
       if (k == 0) continue;
       const State& before = points[k - 1];
       EXPECT_GT(state.V, before.V);
