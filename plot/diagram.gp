@@ -101,7 +101,8 @@ do for [j = 1:words(isotherms)] {
 }
 do for [j = 1:words(isobars)] {
   stats csv index block(isobars, j) using (lx = column(cx), ly = column(cy)) nooutput
-  set label label_of(isobars, j) at lx, ly left offset 0.3, 0.4 font ",10" tc rgb isobar_colour boxed front
+  set label label_of(isobars, j) at lx, ly left offset 0.3, 0.4 \
+    font ",10" tc rgb isobar_colour boxed front
 }
 do for [j = 1:words(qualities)] {
   stats csv index block(qualities, j) every ::0::0 using (lx = column(cx), ly = column(cy)) nooutput
