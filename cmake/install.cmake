@@ -1,8 +1,9 @@
 # What `cmake --install` puts in place, in two components: the program with
-# its documentation and plot script, and the model for reuse from C++.
+# its documentation and plot scripts, and the model for reuse from C++.
 
 install(TARGETS vdw-thermo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT program)
-install(FILES plot/mollier.gp DESTINATION ${CMAKE_INSTALL_DATADIR}/vdw-thermo COMPONENT program)
+install(FILES plot/mollier.gp plot/diagram.gp DESTINATION ${CMAKE_INSTALL_DATADIR}/vdw-thermo
+        COMPONENT program)
 
 if(WIN32)
   install(FILES README.md LICENSE DESTINATION . COMPONENT program)

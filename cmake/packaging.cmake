@@ -32,9 +32,11 @@ the van der Waals equation of state, in reduced variables, and prints them as
 a table from T = 0.50 to the critical point: pressure, volumes of both phases,
 the vapour's compressibility factor, enthalpies and entropies. It also writes
 the points of the fluid's enthalpy-entropy (Mollier) chart to a CSV file, and
-comes with a gnuplot script that renders the chart. Its commands print the
-table from T = 0.01 as text, CSV or JSON, and the state that any two of
-temperature, pressure, volume, enthalpy, entropy and quality fix.
+comes with gnuplot scripts that render it and the fluid's diagrams. Its
+commands print the table from T = 0.01 as text, CSV or JSON, the state that
+any two of temperature, pressure, volume, enthalpy, entropy and quality fix,
+and the data of the h-s, T-s, P-h and P-v diagrams, with isotherms, isobars,
+lines of constant quality and the van der Waals loops.
 
 The package also holds the model as a static C++20 library with its headers,
 a CMake package (find_package(vdw-thermo) gives the target vdw::model) and a

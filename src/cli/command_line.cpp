@@ -5,11 +5,14 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <iterator>
+#include <optional>
 #include <string_view>
 #include <system_error>
 #include <vector>
 
 #include "vdw/model/saturation.hpp"
+#include "vdw/model/state.hpp"
 
 namespace vdw::cli {
 
@@ -19,7 +22,7 @@ namespace {
 constexpr double kMaxRows = 10'000'000;
 
 // Long options without a short form get values beyond any character.
-enum LongOnly { kFrom = 256, kTo, kStep, kFormat, kBy };
+enum LongOnly { kFrom = 256, kTo, kStep, kFormat, kBy, kDiagram, kIsotherms, kIsobars, kQualities };
 
 std::string quoted(std::string_view text) {
   std::string result = "'";
@@ -268,27 +271,147 @@ Request parse_state(int argc, char* const args[]) {
                ": give T with P, V or x; P with x, h or s; or h with s");
 }
 
+// A list option of `chart`: what its values are, and what is wrong with one
+// ("" where nothing is).
+struct ValueList {
+  const char* option;      // "--isotherms"
+  const char* value_name;  // "temperature"
+  const char* example;     // a list as a user would write it
+  std::string (*check)(double value);
+};
+
+std::string check_temperature(double T) {
+  if (T < SATURATION_T_LOWEST) return "the model's states start at T = 0.01";
+  if (T > STATE_T_MAX) return "the model's states end at T = 1e6";
+  return "";
+}
+
+std::string check_pressure(double P) {
+  if (P <= 0) return "it must be positive";
+  if (P < SATURATION_P_LOWEST) {
+    return "the model's states start at P = 7.17e-146, the saturation pressure at T = 0.01";
+  }
+  if (P > STATE_P_MAX) return "the model's states end at P = 1e6";
+  return "";
+}
+
+std::string check_quality(double x) {
+  return x >= 0 && x <= 1 ? "" : "it must lie between 0 and 1";
+}
+
+constexpr ValueList kIsothermList = {"--isotherms", "temperature", "0.6,0.8,1.2",
+                                     check_temperature};
+constexpr ValueList kIsobarList = {"--isobars", "pressure", "0.1,0.2,0.5", check_pressure};
+constexpr ValueList kQualityList = {"--qualities", "quality", "0.1,0.5,0.9", check_quality};
+
+// Reads the comma-separated values of `list` from `text`, each in full as
+// read_number reads a number; returns "" or what is wrong with the first
+// value that is wrong.
+std::string read_list(std::string_view text, const ValueList& list, std::vector<double>& values) {
+  if (text.empty()) {
+    return std::string("empty list for ") + list.option +
+           ": give values separated by commas, as in " + list.example;
+  }
+  values.clear();
+  // The whole list is named too where it holds more than the value.
+  const std::string in = text.find(',') == std::string_view::npos ? "" : " in " + quoted(text);
+  for (std::size_t start = 0;;) {
+    const std::size_t comma = text.find(',', start);
+    const std::string_view item = text.substr(start, comma - start);
+    std::string what = std::string("invalid ") + list.value_name + " ";
+    what += quoted(item);
+    what += in;
+    double value = 0;
+    if (!read_number(item, value)) return what;
+    if (const std::string why = list.check(value); !why.empty()) return what.append(": ") + why;
+    // + 0.0 makes a quality typed as -0 the 0 that it means, in the curve's
+    // name and in the file.
+    values.push_back(value + 0.0);
+    if (comma == std::string_view::npos) return "";
+    start = comma + 1;
+  }
+}
+
+// Reads the value of --diagram.
+bool read_diagram(std::string_view text, Diagram& diagram) {
+  for (const Diagram d : {Diagram::hs, Diagram::ts, Diagram::ph, Diagram::pv}) {
+    if (text == diagram_name(d)) {
+      diagram = d;
+      return true;
+    }
+  }
+  return false;
+}
+
 // `chart [OPTION]...`, with args[0] the command's name.
 Request parse_chart(int argc, char* const args[]) {
   static const option kOptions[] = {
       {"output", required_argument, nullptr, 'o'},
+      {"diagram", required_argument, nullptr, kDiagram},
+      {"isotherms", required_argument, nullptr, kIsotherms},
+      {"isobars", required_argument, nullptr, kIsobars},
+      {"qualities", required_argument, nullptr, kQualities},
       {"help", no_argument, nullptr, 'h'},
       {nullptr, 0, nullptr, 0},
   };
+  const auto error = [](std::string message) { return UsageError{std::move(message), "chart"}; };
   ChartCommand chart;
+  const char* output = nullptr;
+  const char* diagram = nullptr;
+  // The lists as given; read once the options are all known, so that --help
+  // anywhere wins over a wrong list.
+  const char* lists[3] = {};
   for (int c = 0; (c = getopt_long(argc, args, ":ho:", kOptions, nullptr)) != -1;) {
     switch (c) {
       case 'o':
-        chart.output = optarg;
+        output = optarg;
+        break;
+      case kDiagram:
+        diagram = optarg;
+        break;
+      case kIsotherms:
+      case kIsobars:
+      case kQualities:
+        lists[c - kIsotherms] = optarg;
         break;
       case 'h':
         return ShowHelp{"chart"};
       default:
-        return UsageError{option_error(c, args, kOptions), "chart"};
+        return error(option_error(c, args, kOptions));
     }
   }
-  if (optind < argc) return UsageError{"extra operand " + quoted(args[optind]), "chart"};
-  if (chart.output.empty()) return UsageError{"the output file name is empty", "chart"};
+  if (optind < argc) return error("extra operand " + quoted(args[optind]));
+  const bool new_format =
+      diagram != nullptr || lists[0] != nullptr || lists[1] != nullptr || lists[2] != nullptr;
+  if (new_format) {
+    chart.diagram = Diagram::hs;
+    if (diagram != nullptr && !read_diagram(diagram, *chart.diagram)) {
+      return error("invalid diagram " + quoted(diagram) + ": choose hs, ts, ph or pv");
+    }
+  }
+  const struct {
+    const ValueList& list;
+    std::optional<std::vector<double>>& values;
+  } list_options[] = {{kIsothermList, chart.isotherms},
+                      {kIsobarList, chart.isobars},
+                      {kQualityList, chart.qualities}};
+  for (std::size_t i = 0; i < std::size(list_options); ++i) {
+    if (lists[i] == nullptr) continue;
+    std::vector<double>& values = list_options[i].values.emplace();
+    if (std::string why = read_list(lists[i], list_options[i].list, values); !why.empty()) {
+      return error(why);
+    }
+  }
+  // A diagram's data never goes to Mollier.csv by default, where it would
+  // replace a chart of the old format that other programs read.
+  if (output != nullptr) {
+    chart.output = output;
+  } else if (chart.diagram) {
+    chart.output = std::string("diagram-") + diagram_name(*chart.diagram) + ".csv";
+  } else {
+    chart.output = "Mollier.csv";
+  }
+  if (chart.output.empty()) return error("the output file name is empty");
   return chart;
 }
 

@@ -2,9 +2,12 @@
 // full before anything is written, and the run of it.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
+#include "report/diagram.hpp"
 #include "report/saturation_table.hpp"
 
 namespace vdw::cli {
@@ -37,8 +40,14 @@ struct StateCommand {
   TableFormat format = TableFormat::text;
 };
 
+// The Mollier chart of old, or with any of --diagram, --isotherms, --isobars
+// and --qualities a diagram's data; a list not given keeps the diagram's own.
 struct ChartCommand {
-  std::string output = "Mollier.csv";  // "-" for standard output
+  std::string output;              // "-" for standard output
+  std::optional<Diagram> diagram;  // none for the Mollier chart of old
+  std::optional<std::vector<double>> isotherms;
+  std::optional<std::vector<double>> isobars;
+  std::optional<std::vector<double>> qualities;
 };
 
 // A command line that asks for nothing the program does: nothing is written.

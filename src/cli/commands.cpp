@@ -7,6 +7,7 @@
 
 #include "cli/command_line.hpp"
 #include "cli/usage.hpp"
+#include "report/diagram.hpp"
 #include "report/mollier_chart.hpp"
 #include "report/saturation_table.hpp"
 #include "report/state_report.hpp"
@@ -141,10 +142,25 @@ int run_state(const StateCommand& state, bool stdout_closed) {
 }
 
 int run_chart(const ChartCommand& chart, bool stdout_closed) {
-  // The chart is measured from the reference that the table fixes.
-  fix_table_reference();
-  if (chart.output == "-") return finish(write_mollier_chart_to(stdout), stdout_closed);
-  if (const std::string error = write_mollier_chart_file(chart.output.c_str()); !error.empty()) {
+  std::string error;
+  if (chart.diagram) {
+    // The diagram's own isolines wherever no list replaces them; measured
+    // from the program's reference, which the writers fix.
+    DiagramLines lines = default_diagram_lines(*chart.diagram);
+    if (chart.isotherms) lines.isotherms = *chart.isotherms;
+    if (chart.isobars) lines.isobars = *chart.isobars;
+    if (chart.qualities) lines.qualities = *chart.qualities;
+    if (chart.output == "-") {
+      return finish(write_diagram_to(stdout, *chart.diagram, lines), stdout_closed);
+    }
+    error = write_diagram_file(chart.output.c_str(), *chart.diagram, lines);
+  } else {
+    // The chart is measured from the reference that the table fixes.
+    fix_table_reference();
+    if (chart.output == "-") return finish(write_mollier_chart_to(stdout), stdout_closed);
+    error = write_mollier_chart_file(chart.output.c_str());
+  }
+  if (!error.empty()) {
     report_failure("cannot write " + chart.output, error.c_str());
     return 1;
   }

@@ -20,7 +20,8 @@ the Mollier chart to Mollier.csv in the current directory.
 Commands:
   table  print the saturation table
   state  print the state that two properties fix
-  chart  write the Mollier chart
+  chart  write the Mollier chart, or the data of the h-s, T-s, P-h or P-v
+         diagram
 
 Options:
   -h, --help     display this help and exit
@@ -76,15 +77,46 @@ Examples:
 )";
 
 constexpr std::string_view kChartHelp = R"(Usage: vdw-thermo chart [OPTION]...
-Write the points of the Mollier (enthalpy-entropy) chart: one "s,h" line per
-point and an empty line after every curve; 25 isotherms below the critical
-temperature, the saturation dome, and 31 isotherms above it.
+Write the points of the fluid's diagrams, for gnuplot, Python or a
+spreadsheet to draw.
+
+Without options: the Mollier chart as the program has always written it, to
+Mollier.csv: one "s,h" line per point and an empty line after every curve;
+25 isotherms below the critical temperature, the saturation dome, and 31
+isotherms above it.
+
+With any of --diagram, --isotherms, --isobars or --qualities: the data of
+one diagram, to diagram-NAME.csv: its saturation dome through the critical
+point (also given alone), isotherms, isobars and lines of constant quality,
+and on P-v the van der Waals loops with their equal-area tie lines. A header line
+"T,P,V,h,s,x", then each curve as a comment line that names it
+("# isobar P=0.5") and one line per point with all six properties (x empty
+outside the dome); two empty lines between curves. Points lie as close as
+the curve's bends need.
 
 Options:
-  -o, --output=FILE  write the chart to FILE (default Mollier.csv), or with -
-                       to standard output; FILE is replaced only by a whole
-                       chart, through any links, keeping its permissions
-  -h, --help         display this help and exit
+      --diagram=NAME     hs (the default: h over s), ts (T over s), ph (P
+                           over h) or pv (P over V)
+      --isotherms=LIST   temperatures of the isotherms, as in 0.6,0.8,1.2,
+                           from 0.01 to 1e6
+      --isobars=LIST     pressures of the isobars, as in 0.1,0.2,0.5, from
+                           7.17e-146 to 1e6
+      --qualities=LIST   qualities of the lines in the dome, as in
+                           0.1,0.5,0.9, from 0 to 1
+  -o, --output=FILE      write to FILE (default Mollier.csv, or
+                           diagram-NAME.csv for a diagram), or with - to
+                           standard output; FILE is replaced only by a
+                           whole file, through any links, keeping its
+                           permissions
+  -h, --help             display this help and exit
+
+A list replaces the diagram's own isolines of that kind; the curves span the
+diagram's range of temperature and pressure, widened to take in every value
+given.
+
+Examples:
+  vdw-thermo chart --diagram pv
+  vdw-thermo chart --diagram ts --isobars 0.05,0.2,0.5,1,2 -o ts.csv
 )";
 
 }  // namespace

@@ -17,6 +17,7 @@ execute_process(COMMAND dpkg-deb --info ${debs})
 execute_process(COMMAND dpkg-deb --contents ${debs} OUTPUT_VARIABLE contents)
 message("${contents}")
 foreach(file bin/vdw-thermo share/man/man1/vdw-thermo.1.gz share/vdw-thermo/mollier.gp
+             share/vdw-thermo/diagram.gp
              share/doc/vdw-thermo/copyright share/doc/vdw-thermo/changelog.gz
              include/vdw/model/saturation.hpp ${LIBDIR}/libvdw_model.a
              ${LIBDIR}/cmake/vdw-thermo/vdw-thermo-config.cmake ${LIBDIR}/pkgconfig/vdw-thermo.pc)

@@ -10,7 +10,8 @@ vdw_require(BUILD_DIR PREFIX LIBDIR VERSION GOLDEN_DIR WORK_DIR)
 
 file(REMOVE_RECURSE ${PREFIX})
 vdw_step("installing" COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX})
-foreach(file bin/vdw-thermo share/vdw-thermo/mollier.gp share/man/man1/vdw-thermo.1.gz
+foreach(file bin/vdw-thermo share/vdw-thermo/mollier.gp share/vdw-thermo/diagram.gp
+             share/man/man1/vdw-thermo.1.gz
              share/doc/vdw-thermo/copyright share/doc/vdw-thermo/changelog.gz
              include/vdw/model/properties.hpp include/vdw/model/saturation.hpp
              include/vdw/model/cubic.hpp ${LIBDIR}/libvdw_model.a

@@ -1,5 +1,5 @@
 # CPack writes the Windows zip: the program, the README, the licence and the
-# plot script in one top-level folder, and nothing of the model for C++.
+# plot scripts in one top-level folder, and nothing of the model for C++.
 #
 #   cmake -D CPACK=cpack -D BUILD_DIR=... -D WORK_DIR=... -D VERSION=x.y.z -P windows_zip.cmake
 include(${CMAKE_CURRENT_LIST_DIR}/support.cmake)
@@ -17,7 +17,8 @@ message("${listing}")
 string(REGEX MATCHALL "[^\n]+" entries "${listing}")
 list(FILTER entries EXCLUDE REGEX "/$")
 list(SORT entries)
-set(expected bin/vdw-thermo.exe LICENSE README.md share/vdw-thermo/mollier.gp)
+set(expected bin/vdw-thermo.exe LICENSE README.md share/vdw-thermo/mollier.gp
+             share/vdw-thermo/diagram.gp)
 list(TRANSFORM expected PREPEND vdw-thermo-${VERSION}-win64/)
 list(SORT expected)
 if(NOT entries STREQUAL expected)

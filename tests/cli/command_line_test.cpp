@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vdw::cli {
@@ -33,7 +35,24 @@ std::string describe(const Request& request) {
              " " + std::string(1, state.second.name) + "=" + std::to_string(state.second.value) +
              " " + formats[static_cast<int>(state.format)];
     }
-    std::string operator()(const ChartCommand& chart) const { return "chart to " + chart.output; }
+    std::string operator()(const ChartCommand& chart) const {
+      if (!chart.diagram) return "chart to " + chart.output;
+      std::ostringstream text;
+      text << diagram_name(*chart.diagram) << " diagram to " << chart.output;
+      const struct {
+        const char* name;
+        const std::optional<std::vector<double>>& values;
+      } lists[] = {{"isotherms", chart.isotherms},
+                   {"isobars", chart.isobars},
+                   {"qualities", chart.qualities}};
+      for (const auto& list : lists) {
+        if (!list.values) continue;
+        text << " " << list.name;
+        char separator = '=';
+        for (const double value : *list.values) text << std::exchange(separator, ',') << value;
+      }
+      return text.str();
+    }
     std::string operator()(const UsageError& usage) const {
       return "usage error" + (usage.command.empty() ? "" : " of " + usage.command) + ": " +
              usage.message;
@@ -146,6 +165,54 @@ TEST(CommandLine, ParsesWhatUsersType) {
       {{"chart", "-o"}, "usage error of chart: option requires an argument -- 'o'"},
       {{"chart", "-o", ""}, "usage error of chart: the output file name is empty"},
       {{"chart", "a.csv"}, "usage error of chart: extra operand 'a.csv'"},
+      // Any diagram option asks for a diagram, to its own file by default.
+      {{"chart", "--diagram", "ts"}, "ts diagram to diagram-ts.csv"},
+      {{"chart", "--dia=pv", "-o", "-"}, "pv diagram to -"},
+      {{"chart", "--isobars", "0.1,0.2,0.5"}, "hs diagram to diagram-hs.csv isobars=0.1,0.2,0.5"},
+      {{"chart", "--qualities", "0.5"}, "hs diagram to diagram-hs.csv qualities=0.5"},
+      {{"chart", "--isotherms", "0.7"}, "hs diagram to diagram-hs.csv isotherms=0.7"},
+      {{"chart", "--isotherms=0.6,+8e-1,1.2", "--qualities", "-0,1", "--diagram", "ph", "-o",
+        "x.csv"},
+       "ph diagram to x.csv isotherms=0.6,0.8,1.2 qualities=0,1"},
+      {{"chart", "--isotherms", "0.01,1e6", "--isobars", "7.2e-146,1e6"},
+       "hs diagram to diagram-hs.csv isotherms=0.01,1e+06 isobars=7.2e-146,1e+06"},
+      {{"chart", "--isobars", "0.5", "--isobars=0.2"}, "hs diagram to diagram-hs.csv isobars=0.2"},
+      {{"chart", "--isobars", "x", "--help"}, "help chart"},
+      {{"chart", "--iso", "1"},
+       "usage error of chart: option '--iso' is ambiguous; possibilities: '--isotherms' "
+       "'--isobars'"},
+      {{"chart", "--diagram"}, "usage error of chart: option '--diagram' requires an argument"},
+      {{"chart", "--diagram", "xy"},
+       "usage error of chart: invalid diagram 'xy': choose hs, ts, ph or pv"},
+      {{"chart", "--diagram", "ts", "-o", ""},
+       "usage error of chart: the output file name is empty"},
+      {{"chart", "--isobars", "0.1,,x"}, "usage error of chart: invalid pressure '' in '0.1,,x'"},
+      {{"chart", "--isobars=0.1,"}, "usage error of chart: invalid pressure '' in '0.1,'"},
+      {{"chart", "--isobars", "-0.5"},
+       "usage error of chart: invalid pressure '-0.5': it must be positive"},
+      {{"chart", "--isobars", "0.1,0"},
+       "usage error of chart: invalid pressure '0' in '0.1,0': it must be positive"},
+      {{"chart", "--isobars", "7e-146"},
+       "usage error of chart: invalid pressure '7e-146': the model's states start at P = "
+       "7.17e-146, the saturation pressure at T = 0.01"},
+      {{"chart", "--isobars", "0.1,2e6"},
+       "usage error of chart: invalid pressure '2e6' in '0.1,2e6': the model's states end at P = "
+       "1e6"},
+      {{"chart", "--isotherms", "0.009"},
+       "usage error of chart: invalid temperature '0.009': the model's states start at T = 0.01"},
+      {{"chart", "--isotherms", "0.5,1.0000001e6"},
+       "usage error of chart: invalid temperature '1.0000001e6' in '0.5,1.0000001e6': the "
+       "model's states end at T = 1e6"},
+      {{"chart", "--isotherms", "0.5,nan"},
+       "usage error of chart: invalid temperature 'nan' in '0.5,nan'"},
+      {{"chart", "--isotherms", " 0.6"}, "usage error of chart: invalid temperature ' 0.6'"},
+      {{"chart", "--qualities", "0.5,1.5"},
+       "usage error of chart: invalid quality '1.5' in '0.5,1.5': it must lie between 0 and 1"},
+      {{"chart", "--qualities", "-1e-300"},
+       "usage error of chart: invalid quality '-1e-300': it must lie between 0 and 1"},
+      {{"chart", "--qualities="},
+       "usage error of chart: empty list for --qualities: give values separated by commas, as "
+       "in 0.1,0.5,0.9"},
   };
   for (const auto& c : cases) {
     std::string line;

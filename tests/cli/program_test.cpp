@@ -3,6 +3,7 @@
 // line the program cannot follow must write nothing and change no file.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -14,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "report/diagram.hpp"
 #include "report/saturation_table.hpp"
 #include "report/state_report.hpp"
 #include "support/program_run.hpp"
@@ -32,16 +34,33 @@ constexpr const char* kOldChart = "an older chart\n";
 constexpr const char* kChart = "<the chart>";
 constexpr const char* kOld = "<the older chart>";
 
-// The regular files in `dir`, with kChart for a good chart and kOld for the
-// older one; anything else with its content.
+// A diagram's data as the program writes it: measured from the program's
+// reference.
+std::string diagram_text(Diagram diagram, const DiagramLines& lines) {
+  fix_program_reference();
+  std::string text;
+  append_diagram(text, diagram, lines);
+  return text;
+}
+
+// The regular files in `dir`, with kChart for a good chart, kOld for the
+// older one and "<the NAME diagram>" for a diagram's default data; anything
+// else with its content.
 std::map<std::string, std::string> files_in(const fs::path& dir) {
+  static const std::map<std::string, std::string> known = [] {
+    std::map<std::string, std::string> contents = {{test::good_run().chart, kChart},
+                                                   {kOldChart, kOld}};
+    for (const Diagram diagram : {Diagram::hs, Diagram::ts, Diagram::ph, Diagram::pv}) {
+      contents[diagram_text(diagram, default_diagram_lines(diagram))] =
+          std::string("<the ") + diagram_name(diagram) + " diagram>";
+    }
+    return contents;
+  }();
   std::map<std::string, std::string> files;
   for (const auto& entry : fs::directory_iterator(dir)) {
     const std::string content = test::read_file(entry.path());
-    const std::string name = entry.path().filename().string();
-    files[name] = content == test::good_run().chart ? kChart
-                  : content == kOldChart            ? kOld
-                                                    : content;
+    const auto found = known.find(content);
+    files[entry.path().filename().string()] = found != known.end() ? found->second : content;
   }
   return files;
 }
@@ -64,6 +83,8 @@ TEST(CommandLineRun, StatusOutputAndFiles) {
   const std::string try_chart = "Try 'vdw-thermo chart --help' for more information.\n";
   const std::string try_state = "Try 'vdw-thermo state --help' for more information.\n";
   const std::map<std::string, std::string> untouched = {{"Mollier.csv", kOld}};
+  DiagramLines one_isobar = default_diagram_lines(Diagram::hs);
+  one_isobar.isobars = {0.5};
   const struct {
     std::string command;  // as typed, with "vdw-thermo" for the built program
     int status;
@@ -92,6 +113,36 @@ TEST(CommandLineRun, StatusOutputAndFiles) {
        "",
        {{"Mollier.csv", kOld}, {"other.csv", kChart}}},
       {"vdw-thermo chart --output=-", 0, golden("/Mollier.csv"), true, "", untouched},
+      // A diagram goes to its own file, never to Mollier.csv unless told.
+      {"vdw-thermo chart --diagram ts",
+       0,
+       "",
+       true,
+       "",
+       {{"Mollier.csv", kOld}, {"diagram-ts.csv", "<the ts diagram>"}}},
+      {"vdw-thermo chart --diagram=pv -o other.csv",
+       0,
+       "",
+       true,
+       "",
+       {{"Mollier.csv", kOld}, {"other.csv", "<the pv diagram>"}}},
+      {"vdw-thermo chart --diagram ph -o Mollier.csv",
+       0,
+       "",
+       true,
+       "",
+       {{"Mollier.csv", "<the ph diagram>"}}},
+      {"vdw-thermo chart --isobars 0.5 -o -", 0, diagram_text(Diagram::hs, one_isobar), true, "",
+       untouched},
+      {"vdw-thermo chart --isobars 0.1,,x", 2, "", true,
+       "vdw-thermo: invalid pressure '' in '0.1,,x'\n" + try_chart, untouched},
+      {"vdw-thermo chart --isobars -0.5 -o Mollier.csv", 2, "", true,
+       "vdw-thermo: invalid pressure '-0.5': it must be positive\n" + try_chart, untouched},
+      {"vdw-thermo chart --diagram ts --qualities 0.5,2 -o Mollier.csv", 2, "", true,
+       "vdw-thermo: invalid quality '2' in '0.5,2': it must lie between 0 and 1\n" + try_chart,
+       untouched},
+      {"vdw-thermo chart --diagram xy", 2, "", true,
+       "vdw-thermo: invalid diagram 'xy': choose hs, ts, ph or pv\n" + try_chart, untouched},
       // Usage errors: status 2, nothing on standard output, no file touched.
       {"vdw-thermo --frobnicate", 2, "", true,
        "vdw-thermo: unrecognized option '--frobnicate'\n" + try_help, untouched},
@@ -182,6 +233,10 @@ TEST(CommandLineRun, StatusOutputAndFiles) {
       // Failures while writing: status 1 and a message naming the file.
       {"vdw-thermo chart -o missing/other.csv", 1, "", true,
        "vdw-thermo: cannot write missing/other.csv: No such file or directory\n", untouched},
+      {"vdw-thermo chart --diagram pv -o missing/d.csv", 1, "", true,
+       "vdw-thermo: cannot write missing/d.csv: No such file or directory\n", untouched},
+      {"vdw-thermo chart --diagram pv -o - >/dev/full", 1, "", true,
+       "vdw-thermo: write error: No space left on device\n", untouched},
       {"vdw-thermo table >/dev/full", 1, "", true,
        "vdw-thermo: write error: No space left on device\n", untouched},
       // Line by line, each write fails as it is made and the final flush has
@@ -264,6 +319,78 @@ TEST(CommandLineRun, CsvAndJsonHoldTheLibrarysNumbersExactly) {
                    "Vf Vg Zg hf hg sf sg\".split()))'");
   ASSERT_EQ(json.exit_status, 0) << json.err;
   EXPECT_EQ(numbers_of(json.out, ' ', std::chars_format::hex), expected);
+}
+
+// A diagram's file, read by Python the way the manual page shows, holds the
+// library's curves: their names, and every number as the very double.
+TEST(CommandLineRun, PythonReadsTheDiagramAsDocumented) {
+  const test::TempDir dir;
+  if (test::run_in(dir.path(), "command -v python3").exit_status != 0) {
+    GTEST_SKIP() << "needs python3";
+  }
+  const test::ProgramRun run = test::run_in(
+      dir.path(),
+      "\"$VDW\" chart --diagram pv --isotherms 0.7,0.9,1.2 && python3 -c '"
+      "curves = []\n"
+      "with open(\"diagram-pv.csv\") as f:\n"
+      "    names = f.readline().strip().split(\",\")\n"
+      "    for line in map(str.strip, f):\n"
+      "        if line.startswith(\"#\"):\n"
+      "            curves.append((line[1:].strip(), []))\n"
+      "        elif line:\n"
+      "            row = [float(v) if v else None for v in line.split(\",\")]\n"
+      "            curves[-1][1].append(dict(zip(names, row)))\n"
+      "for name, points in curves:\n"
+      "    print(\"#\" + name)\n"
+      "    for p in points:\n"
+      "        print(\" \".join(\"nan\" if p[k] is None else p[k].hex().replace(\"0x\", \"\")\n"
+      "                       for k in \"TPVhsx\"))'");
+  ASSERT_EQ(run.exit_status, 0) << run.err;
+
+  // What Python read: the names, and each point's numbers as doubles.
+  std::vector<DiagramCurve> read;
+  std::istringstream out(run.out);
+  for (std::string line; std::getline(out, line);) {
+    if (line.starts_with('#')) {
+      read.push_back({line.substr(1), {}});
+      continue;
+    }
+    ASSERT_FALSE(read.empty()) << line;
+    double v[6];
+    std::istringstream fields(line);
+    for (double& value : v) {
+      std::string field;
+      fields >> field;
+      value = NAN;
+      if (field == "nan") continue;
+      const auto [end, error] =
+          std::from_chars(field.data(), field.data() + field.size(), value, std::chars_format::hex);
+      EXPECT_TRUE(error == std::errc() && end == field.data() + field.size()) << line;
+    }
+    read.back().points.push_back({v[0], v[1], v[2], v[3], v[4], v[5], Phase::liquid});
+  }
+
+  DiagramLines lines = default_diagram_lines(Diagram::pv);
+  lines.isotherms = {0.7, 0.9, 1.2};
+  fix_program_reference();
+  const std::vector<DiagramCurve> expected = diagram_curves(Diagram::pv, lines);
+  ASSERT_EQ(read.size(), expected.size());
+  const auto same = [](double a, double b) {
+    return std::isnan(a) ? std::isnan(b)
+                         : std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+  };
+  for (std::size_t c = 0; c < expected.size(); ++c) {
+    SCOPED_TRACE(expected[c].name);
+    EXPECT_EQ(read[c].name, expected[c].name);
+    ASSERT_EQ(read[c].points.size(), expected[c].points.size());
+    for (std::size_t k = 0; k < expected[c].points.size(); ++k) {
+      const State& a = read[c].points[k];
+      const State& b = expected[c].points[k];
+      EXPECT_TRUE(same(a.T, b.T) && same(a.P, b.P) && same(a.V, b.V) && same(a.h, b.h) &&
+                  same(a.s, b.s) && same(a.x, b.x))
+          << "point " << k;
+    }
+  }
 }
 
 // The state command's CSV and JSON carry the library's numbers too, from the

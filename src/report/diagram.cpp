@@ -1,0 +1,403 @@
+#include "report/diagram.hpp"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <iterator>
+#include <limits>
+
+#include "platform/file_replace.hpp"
+#include "report/number_format.hpp"
+#include "report/saturation_table.hpp"
+#include "vdw/model/properties.hpp"
+#include "vdw/model/saturation.hpp"
+
+namespace vdw {
+
+namespace {
+
+constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+
+// The temperatures and pressures that every isoline of a diagram spans,
+// before the values asked for widen them.
+struct Range {
+  double T_lo, T_hi, P_lo, P_hi;
+};
+
+// A diagram's default range, and its size on its axes (in decades where an
+// axis is logarithmic), against which the spacing of points is measured.
+struct Layout {
+  Range range;
+  double width, height;
+};
+
+// The ranges keep the extreme isolines inside them (the isotherms end below
+// the hottest isobars, the isobars right of the isotherms' low-pressure
+// ends), so that the labels at the curves' ends stay apart.
+Layout layout_of(Diagram diagram) {
+  switch (diagram) {
+    case Diagram::hs:
+      return {{0.5, 1.7, 0.02, 5}, 10, 7};
+    case Diagram::ts:
+      return {{0.5, 1.6, 0.02, 5}, 10, 1.2};
+    case Diagram::ph:
+      return {{0.5, 1.7, 0.02, 5}, 7, 2.5};
+    case Diagram::pv:
+      return {{0.7, 1.6, 0.2, 3}, 2, 1.2};
+  }
+  return {};
+}
+
+// A point on the diagram's axes, in units of the diagram's size.
+struct Spot {
+  double x, y;
+};
+
+Spot spot_of(Diagram diagram, const Layout& layout, const State& state) {
+  switch (diagram) {
+    case Diagram::hs:
+      return {state.s / layout.width, state.h / layout.height};
+    case Diagram::ts:
+      return {state.s / layout.width, state.T / layout.height};
+    case Diagram::ph:
+      return {state.h / layout.width, std::log10(state.P) / layout.height};
+    case Diagram::pv:
+      return {std::log10(state.V) / layout.width, std::log10(state.P) / layout.height};
+  }
+  return {NaN, NaN};
+}
+
+// How far a curve may depart from the straight line between two of its
+// points, in units of the diagram's size: a fifth of a pixel in a picture a
+// thousand pixels wide.
+constexpr double kTolerance = 2e-4;
+// Every stretch of a curve is first cut into this many pieces of equal
+// parameter, so that a bend the middle of a long piece happens to miss is
+// still seen; each piece is halved at most kDeepest times.
+constexpr int kFirstPieces = 8;
+constexpr int kDeepest = 24;
+
+// How far p lies from the segment from a to b; NaN where a coordinate is.
+double distance_from_chord(Spot p, Spot a, Spot b) {
+  const double dx = b.x - a.x;
+  const double dy = b.y - a.y;
+  const double length2 = dx * dx + dy * dy;
+  double t = length2 > 0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / length2 : 0;
+  t = std::clamp(t, 0.0, 1.0);
+  return std::hypot(a.x + t * dx - p.x, a.y + t * dy - p.y);
+}
+
+// One stretch of a curve, the states along a parameter u that changes
+// smoothly along it, and where those states lie on the diagram.
+template <class StateAt, class SpotOf>
+struct Stretch {
+  const StateAt& state_at;
+  const SpotOf& spot_of;
+  std::vector<State>& points;
+
+  // Appends the points after (ua, a) up to (ub, b), halving the piece where
+  // its middle lies off the chord.
+  void refine(double ua, Spot a, double ub, const State& b, Spot spot_b, int depth) {
+    const double um = ua + 0.5 * (ub - ua);
+    const State m = state_at(um);
+    const Spot spot_m = spot_of(m);
+    if (depth < kDeepest && distance_from_chord(spot_m, a, spot_b) > kTolerance) {
+      refine(ua, a, um, m, spot_m, depth + 1);
+      refine(um, spot_m, ub, b, spot_b, depth + 1);
+    } else {
+      points.push_back(b);
+    }
+  }
+};
+
+// Appends the curve from `first` (at u0) to `last` (at u1), whose states in
+// between state_at(u) gives, with as many points as its bends need.
+template <class StateAt, class SpotOf>
+void trace(std::vector<State>& points, const State& first, const State& last, double u0, double u1,
+           const StateAt& state_at, const SpotOf& spot_of) {
+  Stretch<StateAt, SpotOf> stretch{state_at, spot_of, points};
+  points.push_back(first);
+  double ua = u0;
+  Spot a = spot_of(first);
+  for (int i = 1; i <= kFirstPieces; ++i) {
+    const bool end = i == kFirstPieces;
+    const double ub = end ? u1 : u0 + ((u1 - u0) * i) / kFirstPieces;
+    const State b = end ? last : state_at(ub);
+    const Spot spot_b = spot_of(b);
+    stretch.refine(ua, a, ub, b, spot_b, 0);
+    ua = ub;
+    a = spot_b;
+  }
+}
+
+// The critical point, with the quality `x` that the curve ending there has
+// (NaN for the point alone).
+State critical_point(double x) {
+  State state = state_from_TV(1, 1).state;
+  // The pressure at (1, 1) is 1 up to the rounding of the equation's terms.
+  state.P = 1;
+  state.x = x;
+  return state;
+}
+
+std::string shortest(double value) {
+  std::string text;
+  append_shortest(text, value);
+  return text;
+}
+
+// The range of `layout`, widened to take in every value of `lines`, with its
+// lowest temperature and pressure on the saturation curve: no isoline then
+// stops short of the dome, nor the dome short of an isoline.
+Range range_for(const Layout& layout, const DiagramLines& lines) {
+  Range range = layout.range;
+  for (const double T : lines.isotherms) {
+    range.T_lo = std::min(range.T_lo, T);
+    range.T_hi = std::max(range.T_hi, T);
+  }
+  for (const double P : lines.isobars) {
+    range.P_lo = std::min(range.P_lo, P);
+    range.P_hi = std::max(range.P_hi, P);
+  }
+  const double T_at_P_lo = range.P_lo < 1 ? saturation_at_pressure(range.P_lo).T : 1;
+  const double P_at_T_lo = range.T_lo < 1 ? saturation_at_temperature(range.T_lo).P : 1;
+  range.T_lo = std::min(range.T_lo, T_at_P_lo);
+  range.P_lo = std::min(range.P_lo, P_at_T_lo);
+  // The saturation temperature of the lowest pressure may lie a rounding
+  // below the lowest temperature, where no state is given.
+  range.T_lo = std::max(range.T_lo, SATURATION_T_LOWEST);
+  return range;
+}
+
+// Where the range's lowest temperature or pressure is the saturation state
+// of an isoline, found by the other saturation solver, the two agree to
+// about 1e-13: a stretch that short is no stretch, and the isoline ends at
+// its saturated state.
+constexpr double kSameSaturation = 1e-9;
+
+// The states along the saturation curve with quality x, from the range's
+// lowest temperature up to the critical point, or down from it.
+template <class SpotOf>
+std::vector<State> quality_line(double x, const Range& range, bool downward,
+                                const SpotOf& spot_of) {
+  // Along u = sqrt(1 - T) the saturated volumes change smoothly up to the
+  // critical point, where against T they have an infinite slope.
+  const auto state_at = [x](double u) { return state_from_Tx(1 - u * u, x).state; };
+  const State low = state_from_Tx(range.T_lo, x).state;
+  const State top = critical_point(x);
+  const double u_low = std::sqrt(1 - range.T_lo);
+  std::vector<State> points;
+  if (downward) {
+    trace(points, top, low, 0.0, u_low, state_at, spot_of);
+  } else {
+    trace(points, low, top, u_low, 0.0, state_at, spot_of);
+  }
+  return points;
+}
+
+// The isotherm T from the range's highest pressure down to its lowest:
+// compressed liquid, the saturated liquid and vapour, the vapour; or above
+// the critical temperature one fluid. Along ln(V - B), in which the
+// equation of state gives the pressure directly.
+template <class SpotOf>
+std::vector<State> isotherm(double T, const Range& range, const SpotOf& spot_of) {
+  const auto state_at = [T](double u) { return state_from_TV(T, B + std::exp(u)).state; };
+  const auto u_of = [](const State& state) { return std::log(state.V - B); };
+  const State top = state_from_TP(T, range.P_hi).state;
+  std::vector<State> points;
+  if (T >= 1) {
+    const State bottom = state_from_TP(T, range.P_lo).state;
+    trace(points, top, bottom, u_of(top), u_of(bottom), state_at, spot_of);
+    return points;
+  }
+  // Below the critical temperature the range's highest pressure lies above
+  // the saturation pressure, and its lowest at or below it.
+  const Saturation sat = saturation_at_temperature(T);
+  const State liquid = state_from_Tx(T, 0).state;
+  const State vapour = state_from_Tx(T, 1).state;
+  trace(points, top, liquid, u_of(top), std::log(sat.Vf - B), state_at, spot_of);
+  if (range.P_lo < (1 - kSameSaturation) * sat.P) {
+    const State bottom = state_from_TP(T, range.P_lo).state;
+    trace(points, vapour, bottom, std::log(sat.Vg - B), u_of(bottom), state_at, spot_of);
+  } else {
+    points.push_back(vapour);
+  }
+  return points;
+}
+
+// The isobar P from the range's lowest temperature up to its highest. Along
+// ln(V - B) too, the temperature from the equation of state at (P, V), so
+// that the steep stretch near the critical point is as well resolved as the
+// rest; each state is then found from its T and P, which it keeps exactly.
+template <class SpotOf>
+std::vector<State> isobar(double P, const Range& range, const SpotOf& spot_of) {
+  const auto state_at = [P](double u) {
+    const double w = std::exp(u);
+    const double V = B + w;
+    return state_from_TP(w * (ZC * P + (A / V) / V), P).state;
+  };
+  const auto u_of = [](const State& state) { return std::log(state.V - B); };
+  const State hot = state_from_TP(range.T_hi, P).state;
+  std::vector<State> points;
+  if (P >= 1) {
+    const State cold = state_from_TP(range.T_lo, P).state;
+    trace(points, cold, hot, u_of(cold), u_of(hot), state_at, spot_of);
+    return points;
+  }
+  // The range's highest temperature lies above the critical one, its lowest
+  // at or below this pressure's saturation temperature.
+  const Saturation sat = saturation_at_pressure(P);
+  const State liquid = state_from_Px(P, 0).state;
+  const State vapour = state_from_Px(P, 1).state;
+  const StateResult cold = state_from_TP(range.T_lo, P);
+  if (range.T_lo < (1 - kSameSaturation) * sat.T && cold.problem == NoState::none) {
+    trace(points, cold.state, liquid, u_of(cold.state), std::log(sat.Vf - B), state_at, spot_of);
+  } else {
+    points.push_back(liquid);
+  }
+  trace(points, vapour, hot, std::log(sat.Vg - B), u_of(hot), state_at, spot_of);
+  return points;
+}
+
+// A state of the isotherm T at volume V straight from the equation of
+// state, where between the saturated volumes it is metastable or unstable;
+// h and s are NaN where its pressure is not positive.
+State loop_state(double T, double V) {
+  const double h = enthalpy(T, V);
+  const double s = entropy(T, V);
+  return {T,   reduced_pressure(T, V), V, h == INVALID ? NaN : h, s == INVALID ? NaN : s,
+          NaN, Phase::two_phase};
+}
+
+// The van der Waals loop of the isotherm T, from the saturated liquid's
+// volume to the vapour's. Its bends are measured against the loop's own
+// size, on linear axes: the areas above and below the tie line, which the
+// loop is drawn to show, are areas there, and a loop close to the critical
+// point is small on any diagram but keeps its shape.
+std::vector<State> loop(double T) {
+  const Saturation sat = saturation_at_temperature(T);
+  const auto state_at = [T](double u) { return loop_state(T, B + std::exp(u)); };
+  const double u0 = std::log(sat.Vf - B);
+  const double u1 = std::log(sat.Vg - B);
+  // How far the loop strays from the saturation pressure, seen at the
+  // points that the tracing starts from.
+  double height = 0;
+  for (int i = 1; i < kFirstPieces; ++i) {
+    const double P = state_at(u0 + ((u1 - u0) * i) / kFirstPieces).P;
+    height = std::max(height, std::fabs(P - sat.P));
+  }
+  const double width = sat.Vg - sat.Vf;
+  const auto spot_of = [&sat, width, height](const State& state) {
+    return Spot{(state.V - sat.Vf) / width, (state.P - sat.P) / height};
+  };
+  std::vector<State> points;
+  trace(points, loop_state(T, sat.Vf), loop_state(T, sat.Vg), u0, u1, state_at, spot_of);
+  return points;
+}
+
+void append_state(std::string& out, const State& state) {
+  const double values[] = {state.T, state.P, state.V, state.h, state.s, state.x};
+  for (std::size_t i = 0; i < std::size(values); ++i) {
+    if (i > 0) out += ',';
+    if (!std::isnan(values[i])) append_shortest(out, values[i]);
+  }
+  out += '\n';
+}
+
+std::string diagram_text(Diagram diagram, const DiagramLines& lines) {
+  fix_program_reference();
+  std::string text;
+  append_diagram(text, diagram, lines);
+  return text;
+}
+
+}  // namespace
+
+const char* diagram_name(Diagram diagram) {
+  switch (diagram) {
+    case Diagram::hs:
+      return "hs";
+    case Diagram::ts:
+      return "ts";
+    case Diagram::ph:
+      return "ph";
+    case Diagram::pv:
+      return "pv";
+  }
+  return "";
+}
+
+DiagramLines default_diagram_lines(Diagram diagram) {
+  const std::vector<double> qualities = {0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9};
+  switch (diagram) {
+    case Diagram::hs:
+      return {{0.6, 0.7, 0.8, 0.9, 0.95, 1, 1.1, 1.2, 1.4, 1.6},
+              {0.05, 0.1, 0.2, 0.5, 1, 2, 5},
+              qualities};
+    case Diagram::ts:
+      return {{0.6, 0.7, 0.8, 0.9, 1, 1.2, 1.4}, {0.05, 0.1, 0.2, 0.5, 1, 2, 5}, qualities};
+    case Diagram::ph:
+      return {{0.6, 0.7, 0.8, 0.9, 1, 1.1, 1.2, 1.4, 1.6}, {0.05, 0.2, 1, 3}, qualities};
+    case Diagram::pv:
+      // Colder loops reach zero pressure, off a logarithmic axis.
+      return {{0.88, 0.92, 0.96, 1, 1.1, 1.25, 1.5}, {}, qualities};
+  }
+  return {};
+}
+
+std::vector<DiagramCurve> diagram_curves(Diagram diagram, const DiagramLines& lines) {
+  const Layout layout = layout_of(diagram);
+  const Range range = range_for(layout, lines);
+  const auto spot = [diagram, &layout](const State& state) {
+    return spot_of(diagram, layout, state);
+  };
+  std::vector<DiagramCurve> curves;
+  curves.push_back({"saturated liquid", quality_line(0, range, false, spot)});
+  curves.push_back({"saturated vapour", quality_line(1, range, true, spot)});
+  curves.push_back({"critical point", {critical_point(NaN)}});
+  for (const double x : lines.qualities) {
+    curves.push_back({"quality x=" + shortest(x), quality_line(x, range, false, spot)});
+  }
+  for (const double T : lines.isotherms) {
+    curves.push_back({"isotherm T=" + shortest(T), isotherm(T, range, spot)});
+  }
+  for (const double P : lines.isobars) {
+    curves.push_back({"isobar P=" + shortest(P), isobar(P, range, spot)});
+  }
+  if (diagram == Diagram::pv) {
+    for (const double T : lines.isotherms) {
+      if (T >= 1) continue;
+      curves.push_back({"loop T=" + shortest(T), loop(T)});
+      curves.push_back(
+          {"tie line T=" + shortest(T), {state_from_Tx(T, 0).state, state_from_Tx(T, 1).state}});
+    }
+  }
+  return curves;
+}
+
+void append_diagram(std::string& out, Diagram diagram, const DiagramLines& lines) {
+  out += "T,P,V,h,s,x\n";
+  bool first = true;
+  for (const DiagramCurve& curve : diagram_curves(diagram, lines)) {
+    // Two empty lines between curves: gnuplot's data blocks.
+    if (!first) out += "\n\n";
+    first = false;
+    out += "# ";
+    out += curve.name;
+    out += '\n';
+    for (const State& state : curve.points) append_state(out, state);
+  }
+}
+
+std::string write_diagram_file(const char* path, Diagram diagram, const DiagramLines& lines) {
+  return replace_file(path, diagram_text(diagram, lines));
+}
+
+int write_diagram_to(std::FILE* out, Diagram diagram, const DiagramLines& lines) {
+  const std::string text = diagram_text(diagram, lines);
+  errno = 0;
+  if (std::fwrite(text.data(), 1, text.size(), out) == text.size()) return 0;
+  return errno != 0 ? errno : EIO;
+}
+
+}  // namespace vdw

@@ -1,0 +1,69 @@
+// The data of the fluid's diagrams (h-s, T-s, P-h, P-v): the saturation dome
+// through the critical point, isotherms, isobars and lines of constant
+// quality, and on P-v the van der Waals loops with their tie lines.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "vdw/model/state.hpp"
+
+namespace vdw {
+
+// Which quantities the diagram plots, as (horizontal, vertical): h over s,
+// T over s, P over h, P over V.
+enum class Diagram { hs, ts, ph, pv };
+
+// "hs", "ts", "ph" or "pv".
+const char* diagram_name(Diagram diagram);
+
+// The values of the isolines. Temperatures from SATURATION_T_LOWEST to
+// STATE_T_MAX, pressures from SATURATION_P_LOWEST to STATE_P_MAX, qualities
+// from 0 to 1; each list in the order its curves are written.
+struct DiagramLines {
+  std::vector<double> isotherms;
+  std::vector<double> isobars;
+  std::vector<double> qualities;
+};
+
+// The isolines that `diagram` shows unless told otherwise.
+DiagramLines default_diagram_lines(Diagram diagram);
+
+// One curve: its name ("isotherm T=0.9") and its states in order along it.
+struct DiagramCurve {
+  std::string name;
+  std::vector<State> points;
+};
+
+// The curves of `diagram`, in the order of the file: the saturated liquid
+// (up to the critical point), the saturated vapour (from it), the critical
+// point alone, the quality lines, the isotherms, the isobars, and on P-v
+// each subcritical isotherm's loop and tie line. Measured from h_ref and
+// s_ref as they stand.
+//
+// Every isoline spans the same range of temperature and pressure: the
+// diagram's own, widened to take in every value asked for, and down to the
+// saturation state where that range meets the saturation curve, where the
+// dome and the quality lines start. Points are as dense as the curve's bends
+// need on the diagram's axes (logarithmic for P and V): between two
+// neighbours a curve departs from the straight line by about 2e-4 of the
+// diagram's size at most, a loop by that much of its own size.
+std::vector<DiagramCurve> diagram_curves(Diagram diagram, const DiagramLines& lines);
+
+// Appends the diagram's data: the header line "T,P,V,h,s,x", then each curve
+// as a comment line "# <name>", one line of six numbers per point and two
+// empty lines before the next. Numbers are in their shortest exact form; x is empty outside
+// the two-phase region, and h and s where the model has none (a loop's
+// points of zero or negative pressure).
+void append_diagram(std::string& out, Diagram diagram, const DiagramLines& lines);
+
+// Writes the diagram, measured from fix_program_reference, to the file
+// `path` with every guarantee of replace_file. Returns "", or why the file
+// could not be written.
+std::string write_diagram_file(const char* path, Diagram diagram, const DiagramLines& lines);
+
+// Writes it to `out`; returns 0, or the errno of the write that failed.
+int write_diagram_to(std::FILE* out, Diagram diagram, const DiagramLines& lines);
+
+}  // namespace vdw

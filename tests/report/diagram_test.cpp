@@ -1,0 +1,525 @@
+// The physics of the diagrams' curves, checked against the equation of state
+// and the property functions rather than against the code that traces them.
+#include "report/diagram.hpp"
+
+#include <gtest/gtest.h>
+
+#include <charconv>
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "report/saturation_table.hpp"
+#include "vdw/model/properties.hpp"
+#include "vdw/model/saturation.hpp"
+
+namespace vdw {
+namespace {
+
+constexpr Diagram kDiagrams[] = {Diagram::hs, Diagram::ts, Diagram::ph, Diagram::pv};
+
+// The van der Waals equation of state, written out here.
+double pressure_of(double T, double V) { return (8 * T / (3 * V - 1) - 3 / (V * V)); }
+
+// How well a pressure computed from (T, V) can agree with the true one: the
+// equation's two terms cancel in a liquid, and their rounding, and that of V
+// itself, come out relative to their size, not to the pressure's.
+double pressure_tolerance(double T, double V) {
+  return 1e-12 * (8 * T / (3 * V - 1) + 3 / (V * V));
+}
+
+std::vector<DiagramCurve> curves_of(Diagram diagram, const DiagramLines& lines) {
+  fix_program_reference();
+  return diagram_curves(diagram, lines);
+}
+
+// The value that a curve's name ends in, after its "=".
+double value_in(const std::string& name) {
+  const std::string_view text = std::string_view(name).substr(name.find('=') + 1);
+  double value = NAN;
+  std::from_chars(text.data(), text.data() + text.size(), value);
+  return value;
+}
+
+const DiagramCurve* curve_named(const std::vector<DiagramCurve>& curves, const std::string& name) {
+  for (const DiagramCurve& curve : curves) {
+    if (curve.name == name) return &curve;
+  }
+  return nullptr;
+}
+
+bool same_state(const State& a, const State& b) {
+  const auto same = [](double u, double v) { return u == v || (std::isnan(u) && std::isnan(v)); };
+  return same(a.T, b.T) && same(a.P, b.P) && same(a.V, b.V) && same(a.h, b.h) && same(a.s, b.s) &&
+         same(a.x, b.x);
+}
+
+std::vector<double> fields_of(const std::string& line) {
+  std::vector<double> fields;
+  std::istringstream in(line);
+  for (std::string field; std::getline(in, field, ',');) {
+    double value = NAN;
+    if (!field.empty()) {
+      const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), value);
+      // A value the model does not give is an empty field, never "nan".
+      EXPECT_TRUE(error == std::errc() && end == field.data() + field.size() &&
+                  std::isfinite(value))
+          << line;
+    }
+    fields.push_back(value);
+  }
+  if (line.ends_with(',')) fields.push_back(NAN);  // getline drops the empty last field
+  return fields;
+}
+
+// The file: a header, then each curve as a comment naming it and its
+// points, two empty lines between curves and none at the end; every number
+// reads back as the very double of the state.
+TEST(Diagram, FileNamesEachCurveAndHoldsItsStatesExactly) {
+  for (const Diagram diagram : kDiagrams) {
+    SCOPED_TRACE(diagram_name(diagram));
+    const DiagramLines lines = default_diagram_lines(diagram);
+    const std::vector<DiagramCurve> curves = curves_of(diagram, lines);
+    std::string text;
+    append_diagram(text, diagram, lines);
+
+    std::istringstream in(text);
+    std::string line;
+    ASSERT_TRUE(std::getline(in, line));
+    EXPECT_EQ(line, "T,P,V,h,s,x");
+    for (std::size_t c = 0; c < curves.size(); ++c) {
+      if (c > 0) {
+        for (int empty = 0; empty < 2; ++empty) {
+          ASSERT_TRUE(std::getline(in, line));
+          EXPECT_EQ(line, "") << "before " << curves[c].name;
+        }
+      }
+      ASSERT_TRUE(std::getline(in, line));
+      EXPECT_EQ(line, "# " + curves[c].name);
+      for (const State& state : curves[c].points) {
+        ASSERT_TRUE(std::getline(in, line));
+        const std::vector<double> f = fields_of(line);
+        ASSERT_EQ(f.size(), 6U) << line;
+        EXPECT_TRUE(same_state({f[0], f[1], f[2], f[3], f[4], f[5], Phase::liquid}, state)) << line;
+      }
+    }
+    EXPECT_FALSE(std::getline(in, line)) << "after the last curve: '" << line << "'";
+  }
+}
+
+// Every point of an isobar has its pressure, on every diagram and from the
+// lowest pressures to the highest: exactly, as the file names it, and
+// outside the dome the state's T and V give it back through the equation of
+// state. Along an isobar T, h and s only
+// grow (dh = T ds there, and the heat capacity is positive).
+TEST(Diagram, IsobarsHoldTheirPressure) {
+  DiagramLines lines;
+  lines.isobars = {1e-6, 0.02, 0.3, 0.9, 0.999, 1, 1.001, 2.5, 40};
+  for (const Diagram diagram : kDiagrams) {
+    SCOPED_TRACE(diagram_name(diagram));
+    int isobars = 0;
+    for (const DiagramCurve& curve : curves_of(diagram, lines)) {
+      if (!curve.name.starts_with("isobar P=")) continue;
+      SCOPED_TRACE(curve.name);
+      ++isobars;
+      const double P = value_in(curve.name);
+      ASSERT_GE(curve.points.size(), 2U);
+      for (std::size_t k = 0; k < curve.points.size(); ++k) {
+        const State& state = curve.points[k];
+        EXPECT_EQ(state.P, P) << "point " << k;
+        if (std::isnan(state.x)) {
+          EXPECT_NEAR(pressure_of(state.T, state.V), P, pressure_tolerance(state.T, state.V))
+              << "point " << k << " at T = " << state.T << ", V = " << state.V;
+        }
+        if (k > 0) {
+          const State& before = curve.points[k - 1];
+          EXPECT_GE(state.T, before.T) << "point " << k;
+          EXPECT_GT(state.h, before.h) << "point " << k;
+          EXPECT_GT(state.s, before.s) << "point " << k;
+        }
+      }
+    }
+    EXPECT_EQ(isobars, 9);
+  }
+}
+
+// An isotherm runs from the compressed liquid to the vapour through stable
+// states only: its volume grows and its pressure falls (a rising pressure
+// would be the unstable part of the van der Waals loop), the equation of
+// state holds at every one-phase point, and below the critical temperature
+// it crosses the dome in one step, from the saturated liquid to the
+// saturated vapour.
+TEST(Diagram, IsothermsFallInPressureAsTheyGrowInVolume) {
+  DiagramLines lines;
+  lines.isotherms = {0.3, 0.6, 0.9, 0.99, 1, 1.01, 1.5, 30};
+  for (const Diagram diagram : kDiagrams) {
+    SCOPED_TRACE(diagram_name(diagram));
+    for (const DiagramCurve& curve : curves_of(diagram, lines)) {
+      if (!curve.name.starts_with("isotherm T=")) continue;
+      SCOPED_TRACE(curve.name);
+      const double T = value_in(curve.name);
+      int saturated = 0;
+      for (std::size_t k = 0; k < curve.points.size(); ++k) {
+        const State& state = curve.points[k];
+        EXPECT_EQ(state.T, T);
+        if (std::isnan(state.x)) {
+          EXPECT_NEAR(pressure_of(T, state.V), state.P, pressure_tolerance(T, state.V)) << k;
+        } else {
+          // The saturated liquid, then at once the saturated vapour.
+          EXPECT_EQ(state.x, saturated) << k;
+          if (saturated == 1) {
+            EXPECT_EQ(state.P, curve.points[k - 1].P);
+          }
+          ++saturated;
+        }
+        if (k > 0) {
+          EXPECT_GT(state.V, curve.points[k - 1].V) << k;
+          EXPECT_LE(state.P, curve.points[k - 1].P) << k;
+        }
+      }
+      EXPECT_EQ(saturated, T < 1 ? 2 : 0);
+    }
+  }
+}
+
+// Inside the dome an isobar runs along the isotherm at its saturation
+// temperature: the same two saturated states, one temperature, whose
+// saturation pressure (from the temperature, not the pressure) is the
+// isobar's.
+TEST(Diagram, IsobarInTheDomeIsTheIsothermAtItsSaturationTemperature) {
+  for (const double P : {1e-6, 0.05, 0.3, 0.9, 0.999}) {
+    SCOPED_TRACE(::testing::Message() << "P = " << P);
+    const double T_sat = saturation_at_pressure(P).T;
+    DiagramLines lines;
+    lines.isobars = {P};
+    lines.isotherms = {T_sat};
+    const std::vector<DiagramCurve> curves = curves_of(Diagram::hs, lines);
+    ASSERT_EQ(curves.size(), 5U);
+    const DiagramCurve& isotherm = curves[3];
+    const DiagramCurve& isobar = curves[4];
+    ASSERT_TRUE(isotherm.name.starts_with("isotherm"));
+    ASSERT_TRUE(isobar.name.starts_with("isobar"));
+    const auto two_phase = [](const DiagramCurve& curve) {
+      std::vector<State> states;
+      for (const State& state : curve.points) {
+        if (!std::isnan(state.x)) states.push_back(state);
+      }
+      return states;
+    };
+    const std::vector<State> on_isobar = two_phase(isobar);
+    const std::vector<State> on_isotherm = two_phase(isotherm);
+    ASSERT_EQ(on_isobar.size(), 2U);
+    ASSERT_EQ(on_isotherm.size(), 2U);
+    for (std::size_t i = 0; i < 2; ++i) {
+      SCOPED_TRACE(i == 0 ? "liquid" : "vapour");
+      const State& a = on_isobar[i];
+      const State& b = on_isotherm[i];
+      EXPECT_EQ(a.x, static_cast<double>(i));
+      EXPECT_EQ(b.x, static_cast<double>(i));
+      EXPECT_EQ(a.T, T_sat);
+      EXPECT_NEAR(saturation_at_temperature(a.T).P, P, 1e-12 * P);
+      // Found from the temperature and from the pressure: the same state to
+      // the saturation solvers' 1e-13, widened by the steep P(T) near zero.
+      EXPECT_NEAR(a.P, b.P, 1e-12 * P);
+      EXPECT_NEAR(a.V, b.V, 1e-12 * b.V);
+      EXPECT_NEAR(a.h, b.h, 1e-11 * (1 + std::fabs(b.h)));
+      EXPECT_NEAR(a.s, b.s, 1e-11 * (1 + std::fabs(b.s)));
+    }
+  }
+}
+
+// The critical point, as the property functions give it.
+State critical_state() {
+  fix_program_reference();
+  return {1, 1, 1, enthalpy(1, 1), entropy(1, 1), NAN, Phase::supercritical};
+}
+
+// Both sides of the dome meet at the critical point, which the file also
+// gives alone: the liquid side rises to it from smaller volumes, the vapour
+// side falls from it to larger ones.
+TEST(Diagram, DomePassesThroughTheCriticalPoint) {
+  const State critical = critical_state();
+  for (const Diagram diagram : kDiagrams) {
+    SCOPED_TRACE(diagram_name(diagram));
+    const std::vector<DiagramCurve> curves = curves_of(diagram, default_diagram_lines(diagram));
+    ASSERT_GE(curves.size(), 3U);
+    ASSERT_EQ(curves[2].name, "critical point");
+    ASSERT_EQ(curves[2].points.size(), 1U);
+    const State& point = curves[2].points[0];
+    EXPECT_EQ(point.T, 1);
+    EXPECT_EQ(point.P, 1);
+    EXPECT_EQ(point.V, 1);
+    EXPECT_NEAR(point.h, critical.h, 1e-12);
+    EXPECT_NEAR(point.s, critical.s, 1e-12);
+    EXPECT_TRUE(std::isnan(point.x));
+
+    const struct {
+      std::size_t curve;
+      const char* name;
+      double x;
+    } sides[] = {{0, "saturated liquid", 0}, {1, "saturated vapour", 1}};
+    for (const auto& side : sides) {
+      SCOPED_TRACE(side.name);
+      const std::vector<State>& points = curves[side.curve].points;
+      EXPECT_EQ(curves[side.curve].name, side.name);
+      ASSERT_GE(points.size(), 3U);
+      const bool liquid = side.x == 0;
+      // The critical point ends the liquid side and starts the vapour side.
+      const State& top = liquid ? points.back() : points.front();
+      EXPECT_TRUE(same_state(top, {1, 1, 1, point.h, point.s, side.x, Phase::two_phase}));
+      for (std::size_t k = 0; k < points.size(); ++k) {
+        const State& state = points[k];
+        EXPECT_EQ(state.x, side.x);
+        if (&state == &top) continue;
+        EXPECT_LT(state.T, 1);
+        EXPECT_TRUE(liquid ? state.V < 1 : state.V > 1) << "V = " << state.V;
+        // Saturated: the equation of state gives the pressure at its volume.
+        EXPECT_NEAR(pressure_of(state.T, state.V), state.P, pressure_tolerance(state.T, state.V));
+        if (k > 0) {
+          EXPECT_TRUE(liquid ? state.T > points[k - 1].T : state.T < points[k - 1].T);
+        }
+      }
+    }
+  }
+}
+
+// A line of quality x mixes the saturated liquid and vapour at each of its
+// temperatures: V, h and s are linear in x between the phases' values, which
+// here come from the property functions. x = 0 is the dome's liquid side and
+// x = 1 its vapour side; every line runs from the coldest temperature of the
+// dome to the critical point.
+TEST(Diagram, QualityLinesRunFromLiquidToVapourLinearInX) {
+  const struct {
+    double x;
+    const char* name;
+  } qualities[] = {{0, "quality x=0"},
+                   {0.05, "quality x=0.05"},
+                   {0.5, "quality x=0.5"},
+                   {0.9, "quality x=0.9"},
+                   {1, "quality x=1"}};
+  DiagramLines lines;
+  for (const auto& q : qualities) lines.qualities.push_back(q.x);
+  const State critical = critical_state();
+  const std::vector<DiagramCurve> curves = curves_of(Diagram::ts, lines);
+  ASSERT_EQ(curves.size(), 8U);
+  const double T_low = curves[0].points.front().T;
+  for (std::size_t c = 3; c < curves.size(); ++c) {
+    const DiagramCurve& line = curves[c];
+    const double x = qualities[c - 3].x;
+    SCOPED_TRACE(qualities[c - 3].name);
+    EXPECT_EQ(line.name, qualities[c - 3].name);
+    ASSERT_GE(line.points.size(), 3U);
+    EXPECT_EQ(line.points.front().T, T_low);
+    const State& top = line.points.back();
+    EXPECT_TRUE(top.T == 1 && top.P == 1 && top.V == 1 && top.x == x);
+    EXPECT_NEAR(top.h, critical.h, 1e-12);
+    EXPECT_NEAR(top.s, critical.s, 1e-12);
+    for (std::size_t k = 0; k + 1 < line.points.size(); ++k) {
+      const State& state = line.points[k];
+      SCOPED_TRACE(::testing::Message() << "T = " << state.T);
+      EXPECT_EQ(state.x, x);
+      const Saturation sat = saturation_at_temperature(state.T);
+      const double y = 1 - x;
+      EXPECT_EQ(state.P, sat.P);
+      EXPECT_NEAR(state.V, y * sat.Vf + x * sat.Vg, 1e-13 * sat.Vg);
+      // enthalpy(T, V) and entropy(T, V) lose digits to the liquid's
+      // pressure, the difference of two terms that are ten times larger at
+      // T = 0.48; they agree with the states' to 2e-15 here.
+      const double h = y * enthalpy(state.T, sat.Vf) + x * enthalpy(state.T, sat.Vg);
+      const double s = y * entropy(state.T, sat.Vf) + x * entropy(state.T, sat.Vg);
+      EXPECT_NEAR(state.h, h, 1e-13);
+      EXPECT_NEAR(state.s, s, 1e-13);
+    }
+  }
+  // The lines of x = 0 and x = 1 are the dome's sides, the vapour's drawn
+  // down from the critical point.
+  ASSERT_EQ(curves[3].points.size(), curves[0].points.size());
+  for (std::size_t k = 0; k < curves[0].points.size(); ++k) {
+    EXPECT_TRUE(same_state(curves[3].points[k], curves[0].points[k])) << k;
+  }
+  const std::vector<State>& vapour = curves[1].points;
+  ASSERT_EQ(curves[7].points.size(), vapour.size());
+  for (std::size_t k = 0; k < vapour.size(); ++k) {
+    EXPECT_TRUE(same_state(curves[7].points[k], vapour[vapour.size() - 1 - k])) << k;
+  }
+}
+
+// The integral of P - P_sat over V along the isotherm T from Va to Vb, by
+// Simpson's rule over ln(V - B) in many steps, straight from the equation
+// of state.
+double area_between(double T, double P_sat, double Va, double Vb) {
+  constexpr int kSteps = 20000;
+  const double u0 = std::log(Va - B);
+  const double du = (std::log(Vb - B) - u0) / kSteps;
+  double sum = 0;
+  for (int i = 0; i <= kSteps; ++i) {
+    const double w = std::exp(u0 + i * du);
+    const double f = (pressure_of(T, B + w) - P_sat) * w;  // dV = w du
+    sum += (i == 0 || i == kSteps ? 1 : i % 2 == 1 ? 4 : 2) * f;
+  }
+  return sum * du / 3;
+}
+
+// On P-v each subcritical isotherm has its van der Waals loop, the equation
+// of state between the saturated volumes, and its tie line, at the pressure
+// that cuts the loop into two equal areas (Maxwell's construction): the
+// integral of P - P_sat over V, worked out here from the equation of state,
+// vanishes. Where the whole loop has a positive pressure and is drawn
+// (T above 27/32), the trapezoids over its own points give that too, to the
+// precision its points are traced with.
+TEST(Diagram, TieLinesCutTheLoopsIntoEqualAreas) {
+  DiagramLines lines;
+  lines.isotherms = {0.4, 0.7, 0.85, 0.9, 0.97, 0.995, 1, 1.2};
+  const std::vector<DiagramCurve> curves = curves_of(Diagram::pv, lines);
+  int loops = 0;
+  for (const double T : lines.isotherms) {
+    std::ostringstream name;
+    name << T;
+    const DiagramCurve* loop = curve_named(curves, "loop T=" + name.str());
+    const DiagramCurve* tie = curve_named(curves, "tie line T=" + name.str());
+    if (T >= 1) {
+      EXPECT_EQ(loop, nullptr);
+      EXPECT_EQ(tie, nullptr);
+      continue;
+    }
+    SCOPED_TRACE(::testing::Message() << "T = " << T);
+    ASSERT_NE(loop, nullptr);
+    ASSERT_NE(tie, nullptr);
+    ++loops;
+    ASSERT_EQ(tie->points.size(), 2U);
+    const State& liquid = tie->points[0];
+    const State& vapour = tie->points[1];
+    EXPECT_EQ(liquid.x, 0);
+    EXPECT_EQ(vapour.x, 1);
+    EXPECT_EQ(liquid.P, vapour.P);
+    const double P_sat = liquid.P;
+    // Both ends on the isotherm, at the tie line's pressure.
+    EXPECT_NEAR(pressure_of(T, liquid.V), P_sat, pressure_tolerance(T, liquid.V));
+    EXPECT_NEAR(pressure_of(T, vapour.V), P_sat, pressure_tolerance(T, vapour.V));
+    // Equal areas: zero against the area of either part, to what the
+    // saturation pressure's 1e-13 leaves (1e-13 P_sat (Vg - Vf), 2e-10 of
+    // a part at T = 0.995) and Simpson's rule's 1e-15.
+    const double net = area_between(T, P_sat, liquid.V, vapour.V);
+    const double part = std::fabs(area_between(T, P_sat, liquid.V, 1));
+    EXPECT_LT(std::fabs(net), 1e-9 * part) << "net " << net << ", part " << part;
+
+    const std::vector<State>& points = loop->points;
+    ASSERT_GE(points.size(), 3U);
+    EXPECT_EQ(points.front().V, liquid.V);
+    EXPECT_EQ(points.back().V, vapour.V);
+    double area = 0;
+    double above = 0;
+    double below = 0;
+    for (std::size_t k = 0; k < points.size(); ++k) {
+      const State& state = points[k];
+      EXPECT_EQ(state.T, T);
+      EXPECT_NEAR(state.P, pressure_of(T, state.V), pressure_tolerance(T, state.V)) << k;
+      // Where the pressure is positive, h and s of the equation of state
+      // (h = 3T/2 + 3PV/8 - 9/(8V), s = 3/2 ln T + ln(3(V - 1/3)/8) from the
+      // reference); beyond, none.
+      if (state.P > 0) {
+        EXPECT_NEAR(state.h, 1.5 * T + 0.375 * state.P * state.V - 1.125 / state.V + h_ref, 1e-10)
+            << k;
+        EXPECT_NEAR(state.s, 1.5 * std::log(T) + std::log(0.375 * (state.V - B)) + s_ref, 1e-10)
+            << k;
+      } else {
+        EXPECT_TRUE(std::isnan(state.h) && std::isnan(state.s)) << k;
+      }
+      if (k == 0) continue;
+      const State& before = points[k - 1];
+      EXPECT_GT(state.V, before.V);
+      const double piece = 0.5 * ((state.P - P_sat) + (before.P - P_sat)) * (state.V - before.V);
+      area += piece;
+      (piece > 0 ? above : below) += std::fabs(piece);
+    }
+    EXPECT_GT(above, 0);
+    EXPECT_GT(below, 0);
+    if (T > 27.0 / 32) {
+      // The trapezoids' error, where the loop bends a few ten-thousandths
+      // of its height off the chords: 1e-3 of the areas at most.
+      EXPECT_LT(std::fabs(area), 1e-3 * (above + below))
+          << "above " << above << ", below " << below;
+    }
+  }
+  EXPECT_EQ(loops, 6);
+}
+
+// The points are as dense as the curve's bends need: on P-v, where the
+// equation of state gives each isotherm's pressure at any volume, the
+// isotherm between two neighbouring points stays within a thousandth of a
+// decade of the chord; the straight isotherms of T-s take few points.
+TEST(Diagram, PointsFollowTheBends) {
+  const std::vector<DiagramCurve> pv = curves_of(Diagram::pv, default_diagram_lines(Diagram::pv));
+  for (const DiagramCurve& curve : pv) {
+    if (!curve.name.starts_with("isotherm")) continue;
+    SCOPED_TRACE(curve.name);
+    const double T = value_in(curve.name);
+    for (std::size_t k = 1; k < curve.points.size(); ++k) {
+      const State& a = curve.points[k - 1];
+      const State& b = curve.points[k];
+      if (!std::isnan(a.x) && !std::isnan(b.x)) continue;  // the tie line: straight
+      const double V = B + std::sqrt((a.V - B) * (b.V - B));
+      const double x = std::log10(V);
+      const double y = std::log10(pressure_of(T, V));
+      const double xa = std::log10(a.V);
+      const double ya = std::log10(a.P);
+      const double xb = std::log10(b.V);
+      const double yb = std::log10(b.P);
+      const double off =
+          std::fabs((xb - xa) * (y - ya) - (yb - ya) * (x - xa)) / std::hypot(xb - xa, yb - ya);
+      EXPECT_LT(off, 1e-3) << "between V = " << a.V << " and " << b.V;
+    }
+  }
+  DiagramLines lines;
+  lines.isotherms = {1.3};
+  for (const DiagramCurve& curve : curves_of(Diagram::ts, lines)) {
+    if (curve.name == "isotherm T=1.3") {
+      EXPECT_LE(curve.points.size(), 9U);
+    }
+  }
+}
+
+// Every isoline spans the diagram's range widened to take in the values
+// asked for, down to where that range meets the saturation curve: a low
+// isobar takes the isotherms and the dome down to its pressure, a cold
+// isotherm takes the dome and the isobars down to its temperature and the
+// other isotherms down to its saturation pressure.
+TEST(Diagram, RangeTakesInTheValuesAskedFor) {
+  const struct {
+    const char* what;
+    std::vector<double> isotherms;
+    std::vector<double> isobars;
+    double T_low;  // the range's lowest corner, on the saturation curve
+    double P_low;
+  } cases[] = {
+      {"a low isobar", {1.2, 3}, {1e-6, 0.5, 20}, saturation_at_pressure(1e-6).T, 1e-6},
+      {"a cold isotherm", {0.3, 1.2, 3}, {0.5, 20}, 0.3, saturation_at_temperature(0.3).P},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    DiagramLines lines;
+    lines.isotherms = c.isotherms;
+    lines.isobars = c.isobars;
+    const std::vector<DiagramCurve> curves = curves_of(Diagram::ph, lines);
+    EXPECT_EQ(curves[0].points.front().T, c.T_low);
+    EXPECT_EQ(curves[1].points.back().T, c.T_low);
+    for (const DiagramCurve& curve : curves) {
+      SCOPED_TRACE(curve.name);
+      const State& first = curve.points.front();
+      const State& last = curve.points.back();
+      if (curve.name.starts_with("isotherm")) {
+        EXPECT_EQ(first.P, 20);
+        // Down to the corner, or to the isotherm's own saturation pressure.
+        EXPECT_NEAR(last.P, c.P_low, 1e-12 * c.P_low);
+      } else if (curve.name.starts_with("isobar")) {
+        EXPECT_EQ(first.T, c.T_low);
+        EXPECT_EQ(last.T, 3);
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vdw
