@@ -11,6 +11,7 @@
 #include "report/mollier_chart.hpp"
 #include "report/saturation_table.hpp"
 #include "report/state_report.hpp"
+#include "report/text_output.hpp"
 #include "vdw/model/state.hpp"
 
 namespace vdw::cli {
@@ -42,9 +43,7 @@ int finish(int error, bool stdout_closed) {
 }
 
 int print_text(std::string_view text, bool stdout_closed) {
-  errno = 0;
-  const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
-  return finish(written || errno == 0 ? 0 : errno, stdout_closed);
+  return finish(write_text(stdout, text), stdout_closed);
 }
 
 int run_bare(bool stdout_closed) {

@@ -1,7 +1,6 @@
 #include "report/diagram.hpp"
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <iterator>
 #include <limits>
@@ -9,6 +8,7 @@
 #include "platform/file_replace.hpp"
 #include "report/number_format.hpp"
 #include "report/saturation_table.hpp"
+#include "report/text_output.hpp"
 #include "vdw/model/properties.hpp"
 #include "vdw/model/saturation.hpp"
 
@@ -394,10 +394,7 @@ std::string write_diagram_file(const char* path, Diagram diagram, const DiagramL
 }
 
 int write_diagram_to(std::FILE* out, Diagram diagram, const DiagramLines& lines) {
-  const std::string text = diagram_text(diagram, lines);
-  errno = 0;
-  if (std::fwrite(text.data(), 1, text.size(), out) == text.size()) return 0;
-  return errno != 0 ? errno : EIO;
+  return write_text(out, diagram_text(diagram, lines));
 }
 
 }  // namespace vdw

@@ -1,12 +1,12 @@
 #include "report/mollier_chart.hpp"
 
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <string>
 
 #include "platform/file_replace.hpp"
 #include "report/number_format.hpp"
+#include "report/text_output.hpp"
 #include "vdw/model/properties.hpp"
 #include "vdw/model/saturation.hpp"
 
@@ -101,12 +101,7 @@ void write_mollier_points(std::string& out) {
 
 std::string write_mollier_chart_file(const char* path) { return replace_file(path, chart_text()); }
 
-int write_mollier_chart_to(std::FILE* out) {
-  const std::string chart = chart_text();
-  errno = 0;
-  if (std::fwrite(chart.data(), 1, chart.size(), out) == chart.size()) return 0;
-  return errno != 0 ? errno : EIO;
-}
+int write_mollier_chart_to(std::FILE* out) { return write_text(out, chart_text()); }
 
 std::string write_mollier_chart(std::FILE* log) {
   std::fputs("creating Mollier chart\n", log);

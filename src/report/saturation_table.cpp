@@ -1,11 +1,13 @@
 #include "report/saturation_table.hpp"
 
-#include <cerrno>
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <string>
 
 #include "report/number_format.hpp"
+#include "report/text_output.hpp"
 #include "vdw/model/properties.hpp"
 #include "vdw/model/saturation.hpp"
 #include "vdw/model/state.hpp"
@@ -144,12 +146,9 @@ void append_json_row(std::string& out, const SaturationRow& row, TableVariable b
 
 // Writes what `text` holds to `out` and empties it; returns 0 or an errno.
 int flush_to(std::FILE* out, std::string& text) {
-  errno = 0;
-  const std::size_t written = std::fwrite(text.data(), 1, text.size(), out);
-  const bool complete = written == text.size();
+  const int error = write_text(out, text);
   text.clear();
-  if (complete) return 0;
-  return errno != 0 ? errno : EIO;
+  return error;
 }
 
 }  // namespace

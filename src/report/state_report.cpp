@@ -1,10 +1,10 @@
 #include "report/state_report.hpp"
 
-#include <cerrno>
 #include <cmath>
 #include <string>
 
 #include "report/number_format.hpp"
+#include "report/text_output.hpp"
 
 namespace vdw {
 
@@ -75,9 +75,7 @@ int write_state(std::FILE* out, const State& state, TableFormat format) {
       text += "\"}\n";
       break;
   }
-  errno = 0;
-  if (std::fwrite(text.data(), 1, text.size(), out) == text.size()) return 0;
-  return errno != 0 ? errno : EIO;
+  return write_text(out, text);
 }
 
 }  // namespace vdw
