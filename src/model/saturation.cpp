@@ -170,18 +170,23 @@ struct Logit {
   double slope;
 };
 
+// Near the critical point (y < 1), where G = (1 + F+)(1 + F-) tends to 9/4
+// and the differences below vanish like y^2, they are written through u and
+// k, which carry no cancellation.
+// G - 9/4.
+double g_near_critical(const Branches& b) { return ((3 * b.u + b.k) + 2 * b.u * b.k) + b.u * b.u; }
+
+// 4 G^2 - 13.5 S, which is (1 - t) 4 G^2, with S = F+ + F- + 2 F+ F-.
+double one_minus_t_near_critical(const Branches& b) {
+  const double g = g_near_critical(b);
+  return ((4.5 * b.k + 9 * b.u * b.k) - 9 * b.u * b.u) + 4 * g * g;
+}
+
 Logit temperature_logit(double y, const Branches& b) {
   const double G = (1 + b.Fl) * (1 + b.Fv);
   const double S = (b.Fl + b.Fv) + 2 * b.Fl * b.Fv;  // t = 27 S / (8 G^2)
-  // 4 G^2 - 13.5 S, which is (1 - t) 4 G^2; written through u and k it has
-  // no cancellation near the critical point, where it vanishes like y^2.
-  double N;
-  if (y < 1) {
-    const double g = ((3 * b.u + b.k) + 2 * b.u * b.k) + b.u * b.u;  // G - 9/4
-    N = ((4.5 * b.k + 9 * b.u * b.k) - 9 * b.u * b.u) + 4 * g * g;
-  } else {
-    N = 4 * G * G - 13.5 * S;
-  }
+  // 4 G^2 - 13.5 S, which is (1 - t) 4 G^2.
+  const double N = y < 1 ? one_minus_t_near_critical(b) : 4 * G * G - 13.5 * S;
   const double dFl = b.Fl * (b.l + 1);
   const double dFv = b.Fv * (b.l - 1);
   const double dS = dFl * (1 + 2 * b.Fv) + dFv * (1 + 2 * b.Fl);
@@ -198,7 +203,7 @@ Logit pressure_logit(double y, const Branches& b) {
   double M;
   if (y < 1) {
     const double u = b.u;
-    const double g = ((3 * u + b.k) + 2 * u * b.k) + u * u;
+    const double g = g_near_critical(b);
     M = ((((4.5 * b.k + 9 * u * b.k) + 18 * u * u) + g * g) + 54 * u * u * u) + 27 * u * u * u * u;
   } else {
     M = G * G - pG2;
@@ -335,16 +340,14 @@ Saturation saturation_at_pressure(double P) {
 
   const Branches b = branches(y);
   const double G = (1 + b.Fl) * (1 + b.Fv);
-  const double S = (b.Fl + b.Fv) + 2 * b.Fl * b.Fv;
   double T = 0;
   if (y < 1) {
     // T = t / (1 - SHIFT) from 1 - t, which the u, k form keeps exact near
     // the critical point.
-    const double g = ((3 * b.u + b.k) + 2 * b.u * b.k) + b.u * b.u;
-    const double N = ((4.5 * b.k + 9 * b.u * b.k) - 9 * b.u * b.u) + 4 * g * g;
-    const double one_minus_t = N / (4 * G * G);
+    const double one_minus_t = one_minus_t_near_critical(b) / (4 * G * G);
     T = 1 - (one_minus_t - (1 - one_minus_t) * SHIFT);
   } else {
+    const double S = (b.Fl + b.Fv) + 2 * b.Fl * b.Fv;
     const double t = 27 * S / (8 * G * G);
     T = t + t * SHIFT;
   }

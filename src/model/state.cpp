@@ -146,8 +146,6 @@ double isobar_w_at(double P, double T, double lo, double hi) {
 // STATE_T_MAX there.
 double isobar_w_top(double P) { return STATE_T_MAX / (ZC * P); }
 
-// On the isobar P, the one-phase state whose enthalpy (without offset) is h,
-// in the branch [lo, hi] of w; `below_critical` names the branch.
 // Where the search on an isobar starts: in a vapour the ideal gas's volume
 // for the given enthalpy or entropy (h = CP T and s = CP ln T - ln P there,
 // with T = ZC P w), in a liquid the middle of its branch; find_crossing takes
@@ -172,6 +170,8 @@ StateResult isobar_state(double P, F f, double lo, double hi, double start, Phas
   return one_phase(T, P, B + w, w, phase_at(T, below_critical));
 }
 
+// On the isobar P, the one-phase state whose enthalpy (without offset) is h,
+// in the branch [lo, hi] of w; `below_critical` names the branch.
 StateResult isobar_state_with_h(double P, double h, double lo, double hi, Phase below_critical) {
   const auto f = [P, h](double w) {
     const double V = B + w;
