@@ -76,5 +76,18 @@ TEST(SaturationTable, TextShowsTheDecimalsTheStepsNeed) {
   }
 }
 
+// Long tables go out in pieces as they are formatted: every row once, in order.
+TEST(SaturationTable, LongTableWritesEachRowOnce) {
+  const EvenSteps steps = even_steps(0.01, 1, 0.0001);
+  const std::vector<std::string> lines = lines_of(test::captured_output([&steps](std::FILE* out) {
+    write_saturation_table(out, steps, TableVariable::temperature, TableFormat::csv);
+  }));
+  ASSERT_EQ(lines.size(), static_cast<std::size_t>(steps.count) + 1);
+  for (std::int64_t i = 0; i < steps.count; ++i) {
+    const std::string& row = lines[static_cast<std::size_t>(i) + 1];
+    ASSERT_EQ(std::stod(row.substr(0, row.find(','))), step_value(steps, i)) << row;
+  }
+}
+
 }  // namespace
 }  // namespace vdw
