@@ -56,9 +56,9 @@ function(vdw_check_example source_dir build_dir package_dir)
   vdw_check_example_run(${build_dir}/saturation_states)
 endfunction()
 
-# Builds the example's source with `cxx` and what pkg-config gives for
-# vdw-thermo, in `dir`, and runs it. The environment's PKG_CONFIG_PATH says
-# where pkg-config looks first.
+# Builds the example's source with `cxx`, the compiler flags that follow
+# and what pkg-config gives for vdw-thermo, in `dir`, and runs it. The
+# environment's PKG_CONFIG_PATH says where pkg-config looks first.
 function(vdw_check_pkg_config pkg_config cxx source_dir dir version)
   file(REMOVE_RECURSE ${dir})
   file(MAKE_DIRECTORY ${dir})
@@ -74,7 +74,7 @@ function(vdw_check_pkg_config pkg_config cxx source_dir dir version)
   message("pkg-config --cflags --libs vdw-thermo: ${flags}")
   separate_arguments(flags UNIX_COMMAND "${flags}")
   execute_process(
-    COMMAND ${cxx} -std=c++20 ${source_dir}/examples/saturation_states/saturation_states.cpp
+    COMMAND ${cxx} -std=c++20 ${ARGN} ${source_dir}/examples/saturation_states/saturation_states.cpp
             ${flags} -o ${dir}/saturation_states
     RESULT_VARIABLE status)
   if(NOT status EQUAL 0)
