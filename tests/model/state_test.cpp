@@ -61,6 +61,10 @@ std::vector<State> grid() {
   for (const double T : {0.02, 0.1, 0.3, 0.6, 0.9, 0.99, 0.9999}) {
     for (const double x : {0.0, 0.3, 1.0}) states.push_back(state_from_Tx(T, x).state);
   }
+  // A mixture of volume 2, between the 1.1 and 5.3 of those at x = 0.3
+  // above: given a two-phase isentrope's slope without its factor V, the
+  // search from (h, s) stops 3e-5 short in T here, and nowhere above.
+  states.push_back(state_from_Tx(0.8, 0.4).state);
   return states;
 }
 

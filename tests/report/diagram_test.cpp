@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "report/saturation_table.hpp"
@@ -446,30 +449,138 @@ TEST(Diagram, TieLinesCutTheLoopsIntoEqualAreas) {
   EXPECT_EQ(loops, 6);
 }
 
-// The points are as dense as the curve's bends need: on P-v, where the
-// equation of state gives each isotherm's pressure at any volume, the
-// isotherm between two neighbouring points stays within a thousandth of a
-// decade of the chord; the straight isotherms of T-s take few points.
+// The distance of p from the segment from a to b.
+double distance_from_segment(double px, double py, double ax, double ay, double bx, double by) {
+  const double dx = bx - ax;
+  const double dy = by - ay;
+  const double length2 = dx * dx + dy * dy;
+  const double t =
+      length2 > 0 ? std::clamp(((px - ax) * dx + (py - ay) * dy) / length2, 0.0, 1.0) : 0.0;
+  return std::hypot(ax + t * dx - px, ay + t * dy - py);
+}
+
+// A diagram's coordinates of a state: (s, h), (s, T), (h, log P), (log V, log P).
+std::pair<double, double> coordinates(Diagram diagram, const State& state) {
+  switch (diagram) {
+    case Diagram::hs:
+      return {state.s, state.h};
+    case Diagram::ts:
+      return {state.s, state.T};
+    case Diagram::ph:
+      return {state.h, std::log10(state.P)};
+    case Diagram::pv:
+      return {std::log10(state.V), std::log10(state.P)};
+  }
+  return {NAN, NAN};
+}
+
+// The state of an isoline or quality line halfway between two of its
+// neighbouring points a and b, found from the line's own value and the
+// middle of a variable that changes smoothly along it: ln(V - B) along an
+// isotherm, T along an isobar, sqrt(1 - T) along the dome. Where a and b
+// span the two-phase part of an isotherm or isobar, the tie line, which is
+// straight, none.
+std::optional<State> state_between(const std::string& name, const State& a, const State& b) {
+  const double value = value_in(name);
+  if (name.starts_with("isotherm") || name.starts_with("isobar")) {
+    if (!std::isnan(a.x) && !std::isnan(b.x)) return std::nullopt;
+  }
+  StateResult r;
+  if (name.starts_with("isotherm")) {
+    r = state_from_TV(value, B + std::sqrt((a.V - B) * (b.V - B)));
+  } else if (name.starts_with("isobar")) {
+    r = state_from_TP(0.5 * (a.T + b.T), value);
+  } else {
+    const double x = name.starts_with("quality") ? value : name == "saturated vapour" ? 1 : 0;
+    const double u = 0.5 * (std::sqrt(1 - a.T) + std::sqrt(1 - b.T));
+    r = state_from_Tx(1 - u * u, x);
+  }
+  if (r.problem != NoState::none) return std::nullopt;
+  return r.state;
+}
+
+// The points are as dense as the curve's bends need: halfway between two
+// neighbours every isoline and quality line lies within about 2e-4 of the
+// diagram's size (taken as the span of the default diagram's curves on each
+// axis) of their chord, 2.6e-4 at most, for the default lines and for lines
+// that widen the diagram far beyond them; a loop of P-v within that much of
+// its own size, from its saturated liquid to its vapour and from its lowest
+// pressure to its highest. The straight isotherms of T-s take few points.
 TEST(Diagram, PointsFollowTheBends) {
-  const std::vector<DiagramCurve> pv = curves_of(Diagram::pv, default_diagram_lines(Diagram::pv));
-  for (const DiagramCurve& curve : pv) {
-    if (!curve.name.starts_with("isotherm")) continue;
-    SCOPED_TRACE(curve.name);
-    const double T = value_in(curve.name);
-    for (std::size_t k = 1; k < curve.points.size(); ++k) {
-      const State& a = curve.points[k - 1];
-      const State& b = curve.points[k];
-      if (!std::isnan(a.x) && !std::isnan(b.x)) continue;  // the tie line: straight
-      const double V = B + std::sqrt((a.V - B) * (b.V - B));
-      const double x = std::log10(V);
-      const double y = std::log10(pressure_of(T, V));
-      const double xa = std::log10(a.V);
-      const double ya = std::log10(a.P);
-      const double xb = std::log10(b.V);
-      const double yb = std::log10(b.P);
-      const double off =
-          std::fabs((xb - xa) * (y - ya) - (yb - ya) * (x - xa)) / std::hypot(xb - xa, yb - ya);
-      EXPECT_LT(off, 1e-3) << "between V = " << a.V << " and " << b.V;
+  DiagramLines low_isobar = default_diagram_lines(Diagram::hs);
+  low_isobar.isobars = {1e-6};
+  DiagramLines cold_loops = default_diagram_lines(Diagram::pv);
+  cold_loops.isotherms = {0.2, 0.5, 0.9};
+  DiagramLines cold_isotherm = default_diagram_lines(Diagram::ts);
+  cold_isotherm.isotherms = {0.1, 0.8};
+  const struct {
+    const char* what;
+    Diagram diagram;
+    DiagramLines lines;
+  } cases[] = {
+      {"h-s", Diagram::hs, default_diagram_lines(Diagram::hs)},
+      {"T-s", Diagram::ts, default_diagram_lines(Diagram::ts)},
+      {"P-h", Diagram::ph, default_diagram_lines(Diagram::ph)},
+      {"P-v", Diagram::pv, default_diagram_lines(Diagram::pv)},
+      {"h-s down to P = 1e-6", Diagram::hs, low_isobar},
+      {"T-s down to T = 0.1", Diagram::ts, cold_isotherm},
+      {"P-v with cold loops", Diagram::pv, cold_loops},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    double size[2][2] = {{INFINITY, -INFINITY}, {INFINITY, -INFINITY}};
+    for (const DiagramCurve& curve : curves_of(c.diagram, default_diagram_lines(c.diagram))) {
+      if (curve.name.starts_with("loop")) continue;
+      for (const State& state : curve.points) {
+        const auto [x, y] = coordinates(c.diagram, state);
+        size[0][0] = std::min(size[0][0], x);
+        size[0][1] = std::max(size[0][1], x);
+        size[1][0] = std::min(size[1][0], y);
+        size[1][1] = std::max(size[1][1], y);
+      }
+    }
+    const double width = size[0][1] - size[0][0];
+    const double height = size[1][1] - size[1][0];
+    for (const DiagramCurve& curve : curves_of(c.diagram, c.lines)) {
+      if (curve.name == "critical point" || curve.name.starts_with("tie line")) continue;
+      SCOPED_TRACE(curve.name);
+      const std::vector<State>& points = curve.points;
+      double worst = 0;
+      if (curve.name.starts_with("loop")) {
+        const double T = value_in(curve.name);
+        const double P_sat = saturation_at_temperature(T).P;
+        const double V0 = points.front().V;
+        const double V1 = points.back().V;
+        double loop_height = 0;
+        for (const State& state : points) {
+          loop_height = std::max(loop_height, std::fabs(state.P - P_sat));
+        }
+        for (std::size_t k = 1; k < points.size(); ++k) {
+          const State& a = points[k - 1];
+          const State& b = points[k];
+          {
+            const double V = B + std::sqrt((a.V - B) * (b.V - B));
+            worst =
+                std::max(worst, distance_from_segment(
+                                    (V - V0) / (V1 - V0), (pressure_of(T, V) - P_sat) / loop_height,
+                                    (a.V - V0) / (V1 - V0), (a.P - P_sat) / loop_height,
+                                    (b.V - V0) / (V1 - V0), (b.P - P_sat) / loop_height));
+          }
+        }
+      } else {
+        for (std::size_t k = 1; k < points.size(); ++k) {
+          const auto [ax, ay] = coordinates(c.diagram, points[k - 1]);
+          const auto [bx, by] = coordinates(c.diagram, points[k]);
+          {
+            const std::optional<State> m = state_between(curve.name, points[k - 1], points[k]);
+            if (!m) continue;
+            const auto [mx, my] = coordinates(c.diagram, *m);
+            worst = std::max(worst, distance_from_segment(mx / width, my / height, ax / width,
+                                                          ay / height, bx / width, by / height));
+          }
+        }
+      }
+      EXPECT_LT(worst, 4e-4);
     }
   }
   DiagramLines lines;
