@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "cli/usage_error_rows.hpp"
+
 namespace vdw::cli {
 namespace {
 
@@ -99,72 +101,17 @@ TEST(CommandLine, ParsesWhatUsersType) {
       {{"chart", "-o", "other.csv"}, "chart to other.csv"},
       {{"chart", "-oother.csv"}, "chart to other.csv"},
       {{"chart", "--output=-"}, "chart to -"},
-      {{"--frobnicate"}, "usage error: unrecognized option '--frobnicate'"},
-      {{"--frob=1"}, "usage error: unrecognized option '--frob=1'"},
-      {{"-o", "other.csv"}, "usage error: invalid option -- 'o'"},
-      {{"--help=yes"}, "usage error: option '--help' doesn't allow an argument"},
-      {{"extra1", "extra2"}, "usage error: unrecognized command 'extra1'"},
-      {{"table", "-x"}, "usage error of table: invalid option -- 'x'"},
-      {{"table", "--to=0.8", "-xh"}, "usage error of table: invalid option -- 'x'"},
-      {{"table", "--from"}, "usage error of table: option '--from' requires an argument"},
-      {{"table", "--f", "0.6"},
-       "usage error of table: option '--f' is ambiguous; possibilities: '--from' '--format'"},
-      {{"table", "0.6"}, "usage error of table: extra operand '0.6'"},
-      {{"table", "--from", "0.6x"}, "usage error of table: invalid temperature '0.6x'"},
-      {{"table", "--from", "nan"}, "usage error of table: invalid temperature 'nan'"},
-      {{"table", "--to", "inf"}, "usage error of table: invalid temperature 'inf'"},
-      {{"table", "--to", "1e400"}, "usage error of table: invalid temperature '1e400'"},
-      {{"table", "--from", " 0.6"}, "usage error of table: invalid temperature ' 0.6'"},
-      {{"table", "--from", "0.009"},
-       "usage error of table: invalid temperature '0.009': the table starts at T = 0.01"},
-      {{"table", "--by", "pressure", "--from", "0"},
-       "usage error of table: invalid pressure '0': the table starts at P = 7.17e-146, the "
-       "saturation pressure at T = 0.01"},
-      {{"table", "--by", "pressure", "--to", "1.5"},
-       "usage error of table: invalid pressure '1.5': above 1, the critical point"},
-      {{"table", "--by", "volume"},
-       "usage error of table: invalid variable 'volume': choose temperature or pressure"},
-      {{"table", "--to", "1.01"},
-       "usage error of table: invalid temperature '1.01': above 1, the critical point"},
-      {{"table", "--from", "0.9", "--to", "0.8"},
-       "usage error of table: --from 0.9 lies above --to 0.8"},
-      {{"table", "--step", "0"}, "usage error of table: invalid step '0': it must be positive"},
-      {{"table", "--step", "-0.01"},
-       "usage error of table: invalid step '-0.01': it must be positive"},
-      {{"table", "--step", "1e-8"},
-       "usage error of table: invalid step '1e-8': more than 10000000 rows"},
       // Ten million rows at most.
       {{"table", "--from", "0.9", "--to", "0.99999999", "--step", "1e-8"},
        "table 10000000 rows 0.900000..1.000000 text"},
-      {{"table", "--from", "0.9", "--step", "1e-8"},
-       "usage error of table: invalid step '1e-8': more than 10000000 rows"},
-      {{"table", "--format", "xml"},
-       "usage error of table: invalid format 'xml': choose text, csv or json"},
+      {{"table", "--from", "0.01", "--to", "0.50999995", "--step", "5e-8"},
+       "table 10000000 rows 0.010000..0.510000 text"},
       // Two properties, in any order, given to the model's function in its own.
       {{"state", "T=0.9", "P=0.5"}, "state T=0.900000 P=0.500000 text"},
       {{"state", "s=4", "--format=csv", "P=0.5"}, "state P=0.500000 s=4.000000 csv"},
       {{"state", "x=1", "T=0.6", "--format", "json"}, "state T=0.600000 x=1.000000 json"},
       {{"state", "h=-1e-1", "s=+2"}, "state h=-0.100000 s=2.000000 text"},
       {{"state", "V=2", "T=0.9"}, "state T=0.900000 V=2.000000 text"},
-      {{"state", "T=0.9"},
-       "usage error of state: missing operand: give two of T, P, V, h, s and x, as in T=0.9 P=0.5"},
-      {{"state", "T=0.9", "P=0.5", "x=1"}, "usage error of state: extra operand 'x=1'"},
-      {{"state", "T=0.9", "T=0.8"}, "usage error of state: T is given twice"},
-      {{"state", "t=0.9", "P=0.5"},
-       "usage error of state: unknown property 't' in 't=0.9': choose T, P, V, h, s or x"},
-      {{"state", "T0.9", "P=0.5"},
-       "usage error of state: invalid property 'T0.9': write it as NAME=VALUE, as in T=0.9"},
-      {{"state", "T=0.9x", "P=0.5"}, "usage error of state: invalid number '0.9x' in 'T=0.9x'"},
-      {{"state", "T=", "P=0.5"}, "usage error of state: invalid number '' in 'T='"},
-      {{"state", "T=nan", "P=0.5"}, "usage error of state: invalid number 'nan' in 'T=nan'"},
-      {{"state", "T=0.9", "h=2"},
-       "usage error of state: no state from T and h: give T with P, V or x; P with x, h or s; or "
-       "h with s"},
-      {{"state", "--format=xml", "T=0.9", "P=0.5"},
-       "usage error of state: invalid format 'xml': choose text, csv or json"},
-      {{"chart", "-o"}, "usage error of chart: option requires an argument -- 'o'"},
-      {{"chart", "-o", ""}, "usage error of chart: the output file name is empty"},
-      {{"chart", "a.csv"}, "usage error of chart: extra operand 'a.csv'"},
       // Any diagram option asks for a diagram, to its own file by default.
       {{"chart", "--diagram", "ts"}, "ts diagram to diagram-ts.csv"},
       {{"chart", "--dia=pv", "-o", "-"}, "pv diagram to -"},
@@ -178,47 +125,23 @@ TEST(CommandLine, ParsesWhatUsersType) {
        "hs diagram to diagram-hs.csv isotherms=0.01,1e+06 isobars=7.2e-146,1e+06"},
       {{"chart", "--isobars", "0.5", "--isobars=0.2"}, "hs diagram to diagram-hs.csv isobars=0.2"},
       {{"chart", "--isobars", "x", "--help"}, "help chart"},
-      {{"chart", "--iso", "1"},
-       "usage error of chart: option '--iso' is ambiguous; possibilities: '--isotherms' "
-       "'--isobars'"},
-      {{"chart", "--diagram"}, "usage error of chart: option '--diagram' requires an argument"},
-      {{"chart", "--diagram", "xy"},
-       "usage error of chart: invalid diagram 'xy': choose hs, ts, ph or pv"},
-      {{"chart", "--diagram", "ts", "-o", ""},
-       "usage error of chart: the output file name is empty"},
-      {{"chart", "--isobars", "0.1,,x"}, "usage error of chart: invalid pressure '' in '0.1,,x'"},
-      {{"chart", "--isobars=0.1,"}, "usage error of chart: invalid pressure '' in '0.1,'"},
-      {{"chart", "--isobars", "-0.5"},
-       "usage error of chart: invalid pressure '-0.5': it must be positive"},
-      {{"chart", "--isobars", "0.1,0"},
-       "usage error of chart: invalid pressure '0' in '0.1,0': it must be positive"},
-      {{"chart", "--isobars", "7e-146"},
-       "usage error of chart: invalid pressure '7e-146': the model's states start at P = "
-       "7.17e-146, the saturation pressure at T = 0.01"},
-      {{"chart", "--isobars", "0.1,2e6"},
-       "usage error of chart: invalid pressure '2e6' in '0.1,2e6': the model's states end at P = "
-       "1e6"},
-      {{"chart", "--isotherms", "0.009"},
-       "usage error of chart: invalid temperature '0.009': the model's states start at T = 0.01"},
-      {{"chart", "--isotherms", "0.5,1.0000001e6"},
-       "usage error of chart: invalid temperature '1.0000001e6' in '0.5,1.0000001e6': the "
-       "model's states end at T = 1e6"},
-      {{"chart", "--isotherms", "0.5,nan"},
-       "usage error of chart: invalid temperature 'nan' in '0.5,nan'"},
-      {{"chart", "--isotherms", " 0.6"}, "usage error of chart: invalid temperature ' 0.6'"},
-      {{"chart", "--qualities", "0.5,1.5"},
-       "usage error of chart: invalid quality '1.5' in '0.5,1.5': it must lie between 0 and 1"},
-      {{"chart", "--qualities", "-1e-300"},
-       "usage error of chart: invalid quality '-1e-300': it must lie between 0 and 1"},
-      {{"chart", "--qualities="},
-       "usage error of chart: empty list for --qualities: give values separated by commas, as "
-       "in 0.1,0.5,0.9"},
   };
   for (const auto& c : cases) {
     std::string line;
     for (const std::string& word : c.words) line += " " + word;
     SCOPED_TRACE("vdw-thermo" + line);
     EXPECT_EQ(describe(parse(c.words)), c.request);
+  }
+}
+
+TEST(CommandLine, RefusesWhatItCannotFollow) {
+  for (const test::UsageErrorRow& row : test::usage_error_rows()) {
+    std::string line;
+    for (const std::string& word : row.words) line += " " + word;
+    SCOPED_TRACE("vdw-thermo" + line);
+    EXPECT_EQ(
+        describe(parse(row.words)),
+        "usage error" + (row.command.empty() ? "" : " of " + row.command) + ": " + row.reason);
   }
 }
 

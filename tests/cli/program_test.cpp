@@ -13,8 +13,10 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "cli/usage_error_rows.hpp"
 #include "report/diagram.hpp"
 #include "report/saturation_table.hpp"
 #include "report/state_report.hpp"
@@ -78,10 +80,6 @@ std::string first_line(const std::string& text) { return text.substr(0, text.fin
 TEST(CommandLineRun, StatusOutputAndFiles) {
   const std::string usage = "Usage: vdw-thermo\n";
   const std::string version_line = std::string("vdw-thermo ") + VERSION + "\n";
-  const std::string try_help = "Try 'vdw-thermo --help' for more information.\n";
-  const std::string try_table = "Try 'vdw-thermo table --help' for more information.\n";
-  const std::string try_chart = "Try 'vdw-thermo chart --help' for more information.\n";
-  const std::string try_state = "Try 'vdw-thermo state --help' for more information.\n";
   const std::map<std::string, std::string> untouched = {{"Mollier.csv", kOld}};
   DiagramLines one_isobar = default_diagram_lines(Diagram::hs);
   one_isobar.isobars = {0.5};
@@ -134,48 +132,6 @@ TEST(CommandLineRun, StatusOutputAndFiles) {
        {{"Mollier.csv", "<the ph diagram>"}}},
       {"vdw-thermo chart --isobars 0.5 -o -", 0, diagram_text(Diagram::hs, one_isobar), true, "",
        untouched},
-      {"vdw-thermo chart --isobars 0.1,,x", 2, "", true,
-       "vdw-thermo: invalid pressure '' in '0.1,,x'\n" + try_chart, untouched},
-      {"vdw-thermo chart --isobars -0.5 -o Mollier.csv", 2, "", true,
-       "vdw-thermo: invalid pressure '-0.5': it must be positive\n" + try_chart, untouched},
-      {"vdw-thermo chart --diagram ts --qualities 0.5,2 -o Mollier.csv", 2, "", true,
-       "vdw-thermo: invalid quality '2' in '0.5,2': it must lie between 0 and 1\n" + try_chart,
-       untouched},
-      {"vdw-thermo chart --diagram xy", 2, "", true,
-       "vdw-thermo: invalid diagram 'xy': choose hs, ts, ph or pv\n" + try_chart, untouched},
-      // Usage errors: status 2, nothing on standard output, no file touched.
-      {"vdw-thermo --frobnicate", 2, "", true,
-       "vdw-thermo: unrecognized option '--frobnicate'\n" + try_help, untouched},
-      {"vdw-thermo -o other.csv", 2, "", true, "vdw-thermo: invalid option -- 'o'\n" + try_help,
-       untouched},
-      {"vdw-thermo extra1 extra2", 2, "", true,
-       "vdw-thermo: unrecognized command 'extra1'\n" + try_help, untouched},
-      {"vdw-thermo table --from", 2, "", true,
-       "vdw-thermo: option '--from' requires an argument\n" + try_table, untouched},
-      {"vdw-thermo table 0.6", 2, "", true, "vdw-thermo: extra operand '0.6'\n" + try_table,
-       untouched},
-      {"vdw-thermo table --from 0.6x", 2, "", true,
-       "vdw-thermo: invalid temperature '0.6x'\n" + try_table, untouched},
-      {"vdw-thermo table --to nan", 2, "", true,
-       "vdw-thermo: invalid temperature 'nan'\n" + try_table, untouched},
-      {"vdw-thermo table --to inf", 2, "", true,
-       "vdw-thermo: invalid temperature 'inf'\n" + try_table, untouched},
-      {"vdw-thermo table --from 1e400", 2, "", true,
-       "vdw-thermo: invalid temperature '1e400'\n" + try_table, untouched},
-      {"vdw-thermo table --from 0.9 --to 0.8", 2, "", true,
-       "vdw-thermo: --from 0.9 lies above --to 0.8\n" + try_table, untouched},
-      {"vdw-thermo table --step 0", 2, "", true,
-       "vdw-thermo: invalid step '0': it must be positive\n" + try_table, untouched},
-      {"vdw-thermo table --step -0.01", 2, "", true,
-       "vdw-thermo: invalid step '-0.01': it must be positive\n" + try_table, untouched},
-      {"vdw-thermo table --step 1e-9", 2, "", true,
-       "vdw-thermo: invalid step '1e-9': more than 10000000 rows\n" + try_table, untouched},
-      {"vdw-thermo table --format xml", 2, "", true,
-       "vdw-thermo: invalid format 'xml': choose text, csv or json\n" + try_table, untouched},
-      {"vdw-thermo chart -o", 2, "", true,
-       "vdw-thermo: option requires an argument -- 'o'\n" + try_chart, untouched},
-      {"vdw-thermo chart other.csv", 2, "", true,
-       "vdw-thermo: extra operand 'other.csv'\n" + try_chart, untouched},
       {"vdw-thermo state T=0.95 P=0.8", 0,
        "T      0.9500\nP      0.8000\nV      1.8090\nh      3.3574\ns      3.9635\nx      -\n"
        "phase  vapour\n",
@@ -200,20 +156,20 @@ TEST(CommandLineRun, StatusOutputAndFiles) {
        "vdw-thermo: no state with P=0.5 and h=-4: h lies below the lowest enthalpy at that "
        "pressure\n",
        untouched},
-      {"vdw-thermo state T=0.9 h=2", 2, "", true,
-       "vdw-thermo: no state from T and h: give T with P, V or x; P with x, h or s; or h with s\n" +
-           try_state,
+      {"vdw-thermo state P=0.5 s=-20", 2, "", true,
+       "vdw-thermo: no state with P=0.5 and s=-20: s lies below the lowest entropy at that "
+       "pressure\n",
        untouched},
-      {"vdw-thermo state T=0.9 T=0.8", 2, "", true, "vdw-thermo: T is given twice\n" + try_state,
+      // A limit is told in the terms of what was given, wherever it stands.
+      {"vdw-thermo state T=0.5 P=1e-200", 2, "", true,
+       "vdw-thermo: no state with T=0.5 and P=1e-200: P must be at least 7.17e-146, the "
+       "saturation pressure at T = 0.01\n",
        untouched},
-      {"vdw-thermo state T=0.9x P=0.5", 2, "", true,
-       "vdw-thermo: invalid number '0.9x' in 'T=0.9x'\n" + try_state, untouched},
-      {"vdw-thermo state T=0.9", 2, "", true,
-       "vdw-thermo: missing operand: give two of T, P, V, h, s and x, as in T=0.9 P=0.5\n" +
-           try_state,
-       untouched},
-      {"vdw-thermo table --from 0.005", 2, "", true,
-       "vdw-thermo: invalid temperature '0.005': the table starts at T = 0.01\n" + try_table,
+      {"vdw-thermo state T=2e6 P=0.5", 2, "", true,
+       "vdw-thermo: no state with T=2e6 and P=0.5: T must be at most 1e6\n", untouched},
+      {"vdw-thermo state P=0.5 s=100", 2, "", true,
+       "vdw-thermo: no state with P=0.5 and s=100: its temperature would lie above T = 1e6, "
+       "where the model's states end\n",
        untouched},
       {"vdw-thermo table --by pressure --format csv", 0, "P,T,Vf,Vg,Zg,hf,hg,sf,sg\n", false, "",
        untouched},
@@ -239,6 +195,14 @@ TEST(CommandLineRun, StatusOutputAndFiles) {
        "vdw-thermo: write error: No space left on device\n", untouched},
       {"vdw-thermo table >/dev/full", 1, "", true,
        "vdw-thermo: write error: No space left on device\n", untouched},
+      // A closed standard output is reported as the bare run reports it,
+      // though the diagram went to its file.
+      {"vdw-thermo chart --diagram ts >&-",
+       1,
+       "",
+       true,
+       "vdw-thermo: write error: Bad file descriptor\n",
+       {{"Mollier.csv", kOld}, {"diagram-ts.csv", "<the ts diagram>"}}},
       // Line by line, each write fails as it is made and the final flush has
       // nothing left to fail on: the reason must be kept from the first.
       {"ASAN_OPTIONS=verify_asan_link_order=0 stdbuf -oL vdw-thermo table >/dev/full", 1, "", true,
@@ -255,6 +219,26 @@ TEST(CommandLineRun, StatusOutputAndFiles) {
     EXPECT_EQ(c.whole ? run.out : first_line(run.out), c.out);
     EXPECT_EQ(run.err, c.err);
     EXPECT_EQ(files_in(dir.path()), c.files);
+  }
+}
+
+// The parser's usage errors, as the built program reports them: status 2, the
+// reason and where to read more on standard error, nothing on standard
+// output, and the older chart, or a file the command line names, untouched.
+TEST(CommandLineRun, UsageErrorsWriteNothing) {
+  for (const test::UsageErrorRow& row : test::usage_error_rows()) {
+    std::string words;
+    for (const std::string& word : row.words) words += " '" + word + "'";
+    SCOPED_TRACE("vdw-thermo" + words);
+    const test::TempDir dir;
+    std::ofstream(dir.path() / "Mollier.csv") << kOldChart;
+    const test::ProgramRun run = test::run_in(dir.path(), "\"$VDW\"" + words);
+    EXPECT_EQ(run.exit_status, 2);
+    EXPECT_EQ(run.out, "");
+    const std::string command = row.command.empty() ? "" : " " + row.command;
+    EXPECT_EQ(run.err, "vdw-thermo: " + row.reason + "\nTry 'vdw-thermo" + command +
+                           " --help' for more information.\n");
+    EXPECT_EQ(files_in(dir.path()), (std::map<std::string, std::string>{{"Mollier.csv", kOld}}));
   }
 }
 
@@ -277,48 +261,71 @@ std::vector<std::vector<double>> numbers_of(const std::string& text, char separa
   return rows;
 }
 
-// The library's own numbers for the rows of `table --from 0.5 --step 0.0125`,
-// measured from the program's reference.
-std::vector<std::vector<double>> library_rows() {
+// The library's own numbers for the rows of `table --step 0.0125` (by
+// temperature) or of `table --by pressure`, in the order of the CSV's
+// columns, measured from the program's reference.
+std::vector<std::vector<double>> library_rows(TableVariable by) {
   fix_program_reference();
   std::vector<std::vector<double>> rows;
-  for (int i = 0; i <= 40; ++i) {
-    const double T = (500 + 12.5 * i) / 1000;
-    const Saturation saturation = saturation_at_temperature(T);
+  const bool by_T = by == TableVariable::temperature;
+  for (int i = 0; i < (by_T ? 41 : 20); ++i) {
+    const Saturation saturation = by_T ? saturation_at_temperature((500 + 12.5 * i) / 1000)
+                                       : saturation_at_pressure((5.0 + 5 * i) / 100);
+    const double T = saturation.T;
     const State liquid = state_from_TV(T, saturation.Vf).state;
     const State vapour = state_from_TV(T, saturation.Vg).state;
-    rows.push_back({T, saturation.P, saturation.Vf, saturation.Vg,
-                    ((ZC * saturation.P) * saturation.Vg) / T, liquid.h, vapour.h, liquid.s,
-                    vapour.s});
+    std::vector<double>& row = rows.emplace_back();
+    row = {T,
+           saturation.P,
+           saturation.Vf,
+           saturation.Vg,
+           ((ZC * saturation.P) * saturation.Vg) / T,
+           liquid.h,
+           vapour.h,
+           liquid.s,
+           vapour.s};
+    if (!by_T) std::swap(row[0], row[1]);
   }
   return rows;
 }
 
 // Other programs read the CSV and JSON tables: every number must read back as
-// the very double the library computed. The JSON is read by Python's parser.
+// the very double the library computed, under the name of its column. The
+// JSON is read by Python's parser.
 TEST(CommandLineRun, CsvAndJsonHoldTheLibrarysNumbersExactly) {
-  const std::vector<std::vector<double>> expected = library_rows();
+  const struct {
+    const char* options;
+    const char* header;
+    TableVariable by;
+  } cases[] = {
+      {"--step 0.0125", "T,P,Vf,Vg,Zg,hf,hg,sf,sg", TableVariable::temperature},
+      {"--by pressure", "P,T,Vf,Vg,Zg,hf,hg,sf,sg", TableVariable::pressure},
+  };
   const test::TempDir dir;
-  const test::ProgramRun csv =
-      test::run_in(dir.path(), "\"$VDW\" table --step 0.0125 --format csv");
-  ASSERT_EQ(csv.exit_status, 0) << csv.err;
-  ASSERT_TRUE(csv.out.starts_with("T,P,Vf,Vg,Zg,hf,hg,sf,sg\n"));
-  EXPECT_EQ(numbers_of(csv.out.substr(csv.out.find('\n') + 1), ',', std::chars_format::general),
-            expected);
-
-  if (test::run_in(dir.path(), "command -v python3").exit_status != 0) {
-    GTEST_SKIP() << "needs python3, to read the JSON table";
+  const bool python = test::run_in(dir.path(), "command -v python3").exit_status == 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.options);
+    const std::vector<std::vector<double>> expected = library_rows(c.by);
+    const test::ProgramRun csv =
+        test::run_in(dir.path(), std::string("\"$VDW\" table --format csv ") + c.options);
+    ASSERT_EQ(csv.exit_status, 0) << csv.err;
+    ASSERT_TRUE(csv.out.starts_with(c.header + std::string("\n")));
+    EXPECT_EQ(numbers_of(csv.out.substr(csv.out.find('\n') + 1), ',', std::chars_format::general),
+              expected);
+    if (!python) continue;
+    // Each object's values in the order of the CSV's columns, as hexadecimal floats.
+    const test::ProgramRun json = test::run_in(
+        dir.path(),
+        std::string("\"$VDW\" table --format json ") + c.options +
+            " | python3 -c '"
+            "import json, sys\n"
+            "for row in json.load(sys.stdin):\n"
+            "    print(\" \".join(float(row[k]).hex().replace(\"0x\", \"\") for k in \"" +
+            c.header + "\".split(\",\")))'");
+    ASSERT_EQ(json.exit_status, 0) << json.err;
+    EXPECT_EQ(numbers_of(json.out, ' ', std::chars_format::hex), expected);
   }
-  // Each object's values in the order of the CSV's columns, as hexadecimal floats.
-  const test::ProgramRun json =
-      test::run_in(dir.path(),
-                   "\"$VDW\" table --step 0.0125 --format json | python3 -c '"
-                   "import json, sys\n"
-                   "for row in json.load(sys.stdin):\n"
-                   "    print(\" \".join(float(row[k]).hex().replace(\"0x\", \"\") for k in \"T P "
-                   "Vf Vg Zg hf hg sf sg\".split()))'");
-  ASSERT_EQ(json.exit_status, 0) << json.err;
-  EXPECT_EQ(numbers_of(json.out, ' ', std::chars_format::hex), expected);
+  if (!python) GTEST_SKIP() << "needs python3, to read the JSON tables";
 }
 
 // A diagram's file, read by Python the way the manual page shows, holds the
