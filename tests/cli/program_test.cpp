@@ -315,13 +315,12 @@ TEST(CommandLineRun, CsvAndJsonHoldTheLibrarysNumbersExactly) {
     if (!python) continue;
     // Each object's values in the order of the CSV's columns, as hexadecimal floats.
     const test::ProgramRun json = test::run_in(
-        dir.path(),
-        std::string("\"$VDW\" table --format json ") + c.options +
-            " | python3 -c '"
-            "import json, sys\n"
-            "for row in json.load(sys.stdin):\n"
-            "    print(\" \".join(float(row[k]).hex().replace(\"0x\", \"\") for k in \"" +
-            c.header + "\".split(\",\")))'");
+        dir.path(), std::string("\"$VDW\" table --format json ") + c.options +
+                        " | python3 -c '"
+                        "import json, sys\n"
+                        "for row in json.load(sys.stdin):\n"
+                        R"(    print(" ".join(float(row[k]).hex().replace("0x", "") for k in ")" +
+                        c.header + R"(".split(",")))')");
     ASSERT_EQ(json.exit_status, 0) << json.err;
     EXPECT_EQ(numbers_of(json.out, ' ', std::chars_format::hex), expected);
   }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -499,6 +500,62 @@ std::optional<State> state_between(const std::string& name, const State& a, cons
   return r.state;
 }
 
+// How far a P-v loop departs from the chords between its points, halfway
+// between them, in units of its own size.
+double loop_departure(const DiagramCurve& loop) {
+  const std::vector<State>& points = loop.points;
+  const double T = value_in(loop.name);
+  const double P_sat = saturation_at_temperature(T).P;
+  const double V0 = points.front().V;
+  const double width = points.back().V - V0;
+  double height = 0;
+  for (const State& state : points) height = std::max(height, std::fabs(state.P - P_sat));
+  double worst = 0;
+  for (std::size_t k = 1; k < points.size(); ++k) {
+    const State& a = points[k - 1];
+    const State& b = points[k];
+    const double V = B + std::sqrt((a.V - B) * (b.V - B));
+    worst = std::max(
+        worst, distance_from_segment((V - V0) / width, (pressure_of(T, V) - P_sat) / height,
+                                     (a.V - V0) / width, (a.P - P_sat) / height, (b.V - V0) / width,
+                                     (b.P - P_sat) / height));
+  }
+  return worst;
+}
+
+// How far a curve of `diagram` departs from the chords between its points,
+// halfway between them, in units of the diagram's size (width, height).
+double departure(Diagram diagram, const DiagramCurve& curve, double width, double height) {
+  double worst = 0;
+  for (std::size_t k = 1; k < curve.points.size(); ++k) {
+    const std::optional<State> m = state_between(curve.name, curve.points[k - 1], curve.points[k]);
+    if (!m) continue;
+    const auto [ax, ay] = coordinates(diagram, curve.points[k - 1]);
+    const auto [bx, by] = coordinates(diagram, curve.points[k]);
+    const auto [mx, my] = coordinates(diagram, *m);
+    worst = std::max(worst, distance_from_segment(mx / width, my / height, ax / width, ay / height,
+                                                  bx / width, by / height));
+  }
+  return worst;
+}
+
+// The span of the default diagram's curves on its two axes.
+std::pair<double, double> size_of(Diagram diagram) {
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  double x_lo = kInf, x_hi = -kInf, y_lo = kInf, y_hi = -kInf;
+  for (const DiagramCurve& curve : curves_of(diagram, default_diagram_lines(diagram))) {
+    if (curve.name.starts_with("loop")) continue;
+    for (const State& state : curve.points) {
+      const auto [x, y] = coordinates(diagram, state);
+      x_lo = std::min(x_lo, x);
+      x_hi = std::max(x_hi, x);
+      y_lo = std::min(y_lo, y);
+      y_hi = std::max(y_hi, y);
+    }
+  }
+  return {x_hi - x_lo, y_hi - y_lo};
+}
+
 // The points are as dense as the curve's bends need: halfway between two
 // neighbours every isoline and quality line lies within about 2e-4 of the
 // diagram's size (taken as the span of the default diagram's curves on each
@@ -528,59 +585,13 @@ TEST(Diagram, PointsFollowTheBends) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    double size[2][2] = {{INFINITY, -INFINITY}, {INFINITY, -INFINITY}};
-    for (const DiagramCurve& curve : curves_of(c.diagram, default_diagram_lines(c.diagram))) {
-      if (curve.name.starts_with("loop")) continue;
-      for (const State& state : curve.points) {
-        const auto [x, y] = coordinates(c.diagram, state);
-        size[0][0] = std::min(size[0][0], x);
-        size[0][1] = std::max(size[0][1], x);
-        size[1][0] = std::min(size[1][0], y);
-        size[1][1] = std::max(size[1][1], y);
-      }
-    }
-    const double width = size[0][1] - size[0][0];
-    const double height = size[1][1] - size[1][0];
+    const auto [width, height] = size_of(c.diagram);
     for (const DiagramCurve& curve : curves_of(c.diagram, c.lines)) {
       if (curve.name == "critical point" || curve.name.starts_with("tie line")) continue;
       SCOPED_TRACE(curve.name);
-      const std::vector<State>& points = curve.points;
-      double worst = 0;
-      if (curve.name.starts_with("loop")) {
-        const double T = value_in(curve.name);
-        const double P_sat = saturation_at_temperature(T).P;
-        const double V0 = points.front().V;
-        const double V1 = points.back().V;
-        double loop_height = 0;
-        for (const State& state : points) {
-          loop_height = std::max(loop_height, std::fabs(state.P - P_sat));
-        }
-        for (std::size_t k = 1; k < points.size(); ++k) {
-          const State& a = points[k - 1];
-          const State& b = points[k];
-          {
-            const double V = B + std::sqrt((a.V - B) * (b.V - B));
-            worst =
-                std::max(worst, distance_from_segment(
-                                    (V - V0) / (V1 - V0), (pressure_of(T, V) - P_sat) / loop_height,
-                                    (a.V - V0) / (V1 - V0), (a.P - P_sat) / loop_height,
-                                    (b.V - V0) / (V1 - V0), (b.P - P_sat) / loop_height));
-          }
-        }
-      } else {
-        for (std::size_t k = 1; k < points.size(); ++k) {
-          const auto [ax, ay] = coordinates(c.diagram, points[k - 1]);
-          const auto [bx, by] = coordinates(c.diagram, points[k]);
-          {
-            const std::optional<State> m = state_between(curve.name, points[k - 1], points[k]);
-            if (!m) continue;
-            const auto [mx, my] = coordinates(c.diagram, *m);
-            worst = std::max(worst, distance_from_segment(mx / width, my / height, ax / width,
-                                                          ay / height, bx / width, by / height));
-          }
-        }
-      }
-      EXPECT_LT(worst, 4e-4);
+      EXPECT_LT(curve.name.starts_with("loop") ? loop_departure(curve)
+                                               : departure(c.diagram, curve, width, height),
+                4e-4);
     }
   }
   DiagramLines lines;
