@@ -141,9 +141,7 @@ std::vector<std::string> keys_of(const std::string& common, const std::string& a
   if ((common == "linkat" || common == "rename") && args.find(".csv") != std::string::npos) {
     return {common};
   }
-  if (common == "readlink" && args.find("/proc/self/fd/") != std::string::npos) {
-    return {"readlink /proc"};
-  }
+  if (common == "readlink" && args.find(".csv") != std::string::npos) return {"readlink"};
   return {};
 }
 
@@ -154,25 +152,29 @@ std::vector<std::string> open_keys(const std::string& args, const std::string& r
   auto has = [&args](const char* text) { return args.find(text) != std::string::npos; };
   std::vector<std::string> keys;
   if (has("O_TMPFILE")) keys.emplace_back("openat O_TMPFILE");
-  const bool new_file = has("O_TMPFILE") || has("O_EXCL");
-  if (has("O_CREAT") && !new_file) keys.emplace_back("openat O_CREAT");
-  opened_file = (new_file || has("O_NOFOLLOW")) && !result.starts_with("-");
-  if (opened_file) keys.emplace_back(new_file ? "openat" : "openat O_NOFOLLOW");
+  // A dangling link's target is made with the mode of a file the user creates.
+  const bool through_link = has("O_CREAT") && has(", 0666");
+  if (through_link) keys.emplace_back("openat O_CREAT");
+  const bool new_file = !through_link && (has("O_TMPFILE") || has("O_EXCL"));
+  opened_file = (new_file || through_link || has("O_NOFOLLOW")) && !result.starts_with("-");
+  if (opened_file && !through_link) keys.emplace_back(new_file ? "openat" : "openat O_NOFOLLOW");
   return keys;
 }
 
 // The chart's system calls in a run whose trace is `lines`: "openat O_TMPFILE"
 // for the attempt at an unnamed file; "openat" for the call that makes the
 // new file; "openat O_CREAT" for the one that creates a dangling link's
-// target, "openat O_NOFOLLOW" for the one that opens the old file; the calls on it and on the old
-// file opened for writing by their common names ("fchown", "write", "fsync", "close",
-// "fallocate"...), and again with the attribute they handle ("fsetxattr user.note"); "linkat" and
-// "rename" that name a .csv file, and "readlink /proc" that finds a file's
-// path through its descriptor.
+// target, "openat O_NOFOLLOW" for the one that opens the old file; the calls
+// on it and on the old file opened for writing by their common names
+// ("fchown", "write", "fsync", "close", "fallocate"...), and again with the
+// attribute they handle ("fsetxattr user.note"); "close after rename" for the
+// first close of either once the new file is in place; "linkat" and "rename"
+// that name a .csv file, and "readlink" that reads a link named .csv.
 Calls chart_call_numbers(const std::vector<std::string>& lines) {
   std::map<std::string, int> calls_so_far;
   Calls numbers;
   std::set<std::string> fds;  // the old file's and the new file's, while open
+  bool renamed = false;
   // name(args) = result, padded before the "=" where the call is short
   const std::regex call(R"(([a-z0-9_]+)\((.*)\) *= (\S+).*)");
   for (const std::string& line : lines) {
@@ -190,7 +192,10 @@ Calls chart_call_numbers(const std::vector<std::string>& lines) {
       continue;
     }
     const std::string fd = args.substr(0, args.find(','));
-    for (const std::string& key : keys_of(common_name(name), args, fds.contains(fd))) note(key);
+    const std::vector<std::string> keys = keys_of(common_name(name), args, fds.contains(fd));
+    for (const std::string& key : keys) note(key);
+    if (common_name(name) == "rename" && !keys.empty()) renamed = true;
+    if (name == "close" && renamed && !keys.empty()) note("close after rename");
     if (name == "close") fds.erase(fd);
   }
   return numbers;
@@ -549,7 +554,7 @@ TEST(ChartFile, AnotherUserCannotTurnTheChartAgainstItsUser) {
        with(with(fixture, after_swap), {{"shared/att/a/old/victim", kChart}}), "vault/victim", 0600,
        0, nullptr},
       {"folder swapped between finding the file and holding its folder",
-       swap_folder_while(inject(with_link, "readlink /proc", "delay_exit=2000000")), 1,
+       swap_folder_while(inject(with_link, "readlink", "delay_exit=2000000")), 1,
        "the file was replaced while it was being opened",
        with(with(fixture, after_swap), {{"shared/att/a/old/victim", "attacker\n"}}), "vault/victim",
        0600, 0, nullptr},
@@ -901,16 +906,20 @@ TEST(ChartFile, GoodRunDespiteFaults) {
 }
 
 // When what the run made cannot be removed after a failure, the message says
-// which files stay.
+// which files stay, by a path that leads to them from the working folder:
+// through a link, its folder's path joined with the link's text.
 TEST(ChartFile, NamesFilesLeftBehind) {
   if (!strace_available()) GTEST_SKIP() << "needs strace, to fail the program's system calls";
   const struct {
     const char* what;
     const char* setup;
-    bool through_link;  // the files are named by their full path then
+    const char* folder;  // of the files left, as the message names it
+    bool through_link;
   } cases[] = {
-      {"old chart", kPlantOldChart, false},
-      {"dangling link", "ln -s new.csv Mollier.csv", true},
+      {"old chart", kPlantOldChart, "", false},
+      {"dangling link", "ln -s new.csv Mollier.csv", "", true},
+      {"dangling link into another folder", "mkdir charts && ln -s ./charts/new.csv Mollier.csv",
+       "./charts/", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -920,7 +929,7 @@ TEST(ChartFile, NamesFilesLeftBehind) {
     const test::ProgramRun run =
         test::run_in(dir.path(), std::string(c.setup) + "\n" + under_strace(options));
     EXPECT_EQ(run.exit_status, 1);
-    const std::string folder = c.through_link ? fs::canonical(dir.path()).string() + "/" : "";
+    const std::string folder = c.folder;
     const std::string name = c.through_link ? "new.csv" : "Mollier.csv";
     std::string start = kCannotWrite;
     start += "Input/output error; the temporary file ";
@@ -939,8 +948,12 @@ TEST(ChartFile, NamesFilesLeftBehind) {
     const std::string letters =
         run.err.substr(start.size(), run.err.size() - start.size() - end.size() - 1);
     EXPECT_EQ(letters.size(), 6U) << letters;
-    Tree left = {{start.substr(start.size() - name.size() - 1) + letters, kChart}};
-    if (c.through_link) left.insert({{"Mollier.csv", "-> new.csv"}, {"new.csv", ""}});
+    auto in_tree = [](const std::string& path) { return fs::path(path).lexically_normal().string(); };
+    Tree left = {{in_tree(folder + name + "." + letters), kChart}};
+    if (c.through_link) {
+      left.insert({{"Mollier.csv", "-> " + folder + "new.csv"}, {in_tree(folder + "new.csv"), ""}});
+    }
+    if (!folder.empty()) left.insert({in_tree(folder.substr(0, folder.size() - 1)), "folder"});
     if (!c.through_link) left.insert({"Mollier.csv", kOldChart});
     EXPECT_EQ(tree_of(dir.path()), left);
   }
