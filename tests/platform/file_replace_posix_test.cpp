@@ -92,12 +92,20 @@ bool works(const std::string& command, const char* row) {
   return false;
 }
 
+// `script` with "$VDW" naming the copy of the program that other users can
+// reach, wherever the build is.
+std::string for_all_users(const std::string& script) {
+  return "VDW=" + quoted(test::program_for_all_users()) + "\n" + script;
+}
+
 // Why the cases that run the program as another user cannot run here, or "".
 std::string why_not_as_other_users() {
   if (geteuid() != 0) return "needs root, to give files to other users and run as one";
-  if (test::run_in(fs::temp_directory_path(), std::string(kAsNobody) + "test -x \"$VDW\"")
+  if (test::run_in(fs::temp_directory_path(),
+                   for_all_users(std::string(kAsNobody) + "test -x \"$VDW\""))
           .exit_status != 0) {
-    return "user 65534 cannot run the built program (a folder on its path is closed)";
+    return "user 65534 cannot run the copy of the program in " +
+           test::program_for_all_users().parent_path().string();
   }
   return "";
 }
@@ -348,6 +356,74 @@ TEST(ChartFile, GoesThroughSymbolicLinks) {
   }
 }
 
+// A name as long as the system allows is written, though a temporary name
+// beside it would be longer; a link is followed however deep its folder,
+// though no path to it fits in PATH_MAX.
+TEST(ChartFile, LongNamesAndDeepFolders) {
+  const std::string longest = std::string(251, 'n') + ".csv";  // 255 bytes, NAME_MAX
+  const std::string too_long = "n" + longest;
+  const std::string chart_to_longest = "\"$VDW\" chart -o " + longest;
+  // Twenty folders of 250 bytes, each made and entered from the one before
+  // (the shell's cd keeps the whole path, and fails past PATH_MAX): no path
+  // from the root to the link fits. What the run left is copied out, for the
+  // tree to show, and the folders removed from descriptors, as rmtree does.
+  const std::string deep = R"py(/usr/bin/python3 -c "
+import os, shutil, subprocess, sys
+top, folder = os.getcwd(), '0' * 250
+for _ in range(20):
+    os.mkdir(folder)
+    os.chdir(folder)
+open('data.csv', 'w').write('old\n')
+os.symlink('data.csv', 'Mollier.csv')
+status = subprocess.call([os.environ['VDW']])
+names, data = sorted(os.listdir('.')), open('data.csv').read()
+os.chdir(top)
+shutil.rmtree(folder)
+open('names', 'w').write(' '.join(names))
+open('data.csv', 'w').write(data)
+sys.exit(status)")py";
+  const struct {
+    const char* what;
+    std::string script;
+    int status;
+    std::string err;
+    Tree after;
+  } cases[] = {
+      {"a first chart under the longest name", chart_to_longest, 0, "", {{longest, kChart}}},
+      {"the longest name over an old chart",
+       "echo old >" + longest + "\n" + chart_to_longest,
+       0,
+       "",
+       {{longest, kChart}}},
+      {"the longest name, no unnamed files",
+       "echo old >" + longest + "\n" +
+           under_strace(inject(chart_calls("", "echo old >" + longest, chart_to_longest),
+                               "openat O_TMPFILE", "error=EOPNOTSUPP"),
+                        chart_to_longest),
+       0,
+       "",
+       {{longest, kChart}}},
+      {"a name longer than the longest",
+       "\"$VDW\" chart -o " + too_long,
+       1,
+       "vdw-thermo: cannot write " + too_long + ": File name too long\n",
+       {}},
+      {"a link in a folder deeper than PATH_MAX",
+       deep,
+       0,
+       "",
+       {{"names", "Mollier.csv data.csv"}, {"data.csv", kChart}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const test::TempDir dir;
+    const test::ProgramRun run = test::run_in(dir.path(), c.script);
+    EXPECT_EQ(run.exit_status, c.status);
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(tree_of(dir.path()), c.after);
+  }
+}
+
 // A device or a pipe is written where it is; what cannot be written so is refused.
 TEST(ChartFile, WritesDevicesAndPipesInPlace) {
   const struct {
@@ -420,6 +496,9 @@ TEST(ChartFile, WritesDevicesAndPipesInPlace) {
 
 TEST(ChartFile, KeepsPermissionsAndOwner) {
   if (const std::string why = why_not_as_other_users(); !why.empty()) GTEST_SKIP() << why;
+  constexpr mode_t kNoChart = 0;       // as the old chart's mode: there is none
+  constexpr mode_t kDanglingLink = 1;  // Mollier.csv -> new.csv, which does not exist
+  constexpr gid_t kAsOwner = static_cast<gid_t>(-1);  // as the group: the owner's number
   const struct {
     const char* what;
     const char* as;  // what the program is run under
@@ -429,6 +508,9 @@ TEST(ChartFile, KeepsPermissionsAndOwner) {
     const char* reason;  // "" for a run that replaces the chart
     mode_t mode_after;
     uid_t owner_after;
+    mode_t umask = 077;  // one that would show if the mode came from it
+    gid_t group = kAsOwner;
+    gid_t group_after = kAsOwner;
   } cases[] = {
       {"0444 chart of another user, run unprivileged", kAsNobody, 0444, kOtherUser, 0777,
        "Permission denied", 0444, kOtherUser},
@@ -439,6 +521,8 @@ TEST(ChartFile, KeepsPermissionsAndOwner) {
        kNobody},
       {"0600 chart of another user, run as root", "", 0600, kOtherUser, 0777, "", 0600, kOtherUser},
       {"0444 chart of another user, run as root", "", 0444, kOtherUser, 0777, "", 0444, kOtherUser},
+      {"chart of user 1 and group 2, run as root", "", 0640, kOtherUser, 0777, "", 0640, kOtherUser,
+       077, 2, 2},
       // The set-ID and sticky bits would give the chart more than a file of
       // data should have; a change of owner clears them anyway.
       {"07750 chart of another user, run as root", "", 07750, kOtherUser, 0777, "", 0750,
@@ -451,6 +535,13 @@ TEST(ChartFile, KeepsPermissionsAndOwner) {
       // As writing it in place would: the folder need not be writable.
       {"the user's own chart in a folder only root may write", kAsNobody, 0644, kNobody, 0755, "",
        0644, kNobody},
+      // But a first chart needs the folder, as creating it would.
+      {"first chart in a folder only root may write", kAsNobody, kNoChart, kNobody, 0755,
+       "Permission denied", 0, kNobody},
+      // Creating a file gives the creator the right to write it, whatever its
+      // mode: so does the target that a dangling link leads to.
+      {"dangling link, umask 222", kAsNobody, kDanglingLink, kNobody, 0777, "", 0444, kNobody,
+       0222},
       // In a user namespace that maps only root, the old owner has no name:
       // fchown gives EINVAL, and the chart is the user's own.
       {"owner unknown in a user namespace", "unshare --user --map-root-user ", 0666, kOtherUser,
@@ -464,22 +555,32 @@ TEST(ChartFile, KeepsPermissionsAndOwner) {
     }
     const test::TempDir dir;
     fs::permissions(dir.path(), static_cast<fs::perms>(c.folder_mode));
-    const fs::path chart = dir.path() / "Mollier.csv";
-    std::ofstream(chart) << kOldChart;
-    ASSERT_EQ(chown(chart.c_str(), c.owner, c.owner), 0);
-    ASSERT_EQ(chmod(chart.c_str(), c.mode), 0);
-    // A umask that would show if the mode came from it.
+    const fs::path chart = dir.path() / (c.mode == kDanglingLink ? "new.csv" : "Mollier.csv");
+    const gid_t group = c.group == kAsOwner ? c.owner : c.group;
+    if (c.mode == kDanglingLink) fs::create_symlink("new.csv", dir.path() / "Mollier.csv");
+    if (c.mode != kNoChart && c.mode != kDanglingLink) {
+      std::ofstream(chart) << kOldChart;
+      ASSERT_EQ(chown(chart.c_str(), c.owner, group), 0);
+      ASSERT_EQ(chmod(chart.c_str(), c.mode), 0);
+    }
+    std::ostringstream umask;
+    umask << "umask " << std::oct << c.umask << "; ";
     const test::ProgramRun run =
-        test::run_in(dir.path(), std::string("umask 077; ") + c.as + "\"$VDW\"");
+        test::run_in(dir.path(), for_all_users(umask.str() + c.as + "\"$VDW\""));
     const bool replaced = *c.reason == '\0';
     EXPECT_EQ(run.exit_status, replaced ? 0 : 1);
     EXPECT_EQ(run.err, replaced ? "" : std::string(kCannotWrite) + c.reason + "\n");
-    EXPECT_EQ(tree_of(dir.path()), (Tree{{"Mollier.csv", replaced ? kChart : kOldChart}}));
+    Tree after = {{"Mollier.csv", replaced ? kChart : kOldChart}};
+    if (c.mode == kNoChart) after = {};
+    if (c.mode == kDanglingLink) after = {{"Mollier.csv", "-> new.csv"}, {"new.csv", kChart}};
+    EXPECT_EQ(tree_of(dir.path()), after);
+    if (after.empty()) continue;
     struct stat status = {};
     ASSERT_EQ(stat(chart.c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 07777, c.mode_after) << std::oct << (status.st_mode & 07777);
     EXPECT_EQ(status.st_uid, c.owner_after);
-    EXPECT_EQ(status.st_gid, c.owner_after);
+    EXPECT_EQ(status.st_gid,
+              c.group_after == kAsOwner ? static_cast<gid_t>(c.owner_after) : c.group_after);
   }
 }
 
@@ -624,7 +725,7 @@ TEST(ChartFile, AnotherUserCannotTurnTheChartAgainstItsUser) {
         c.script;
     // The run of the program, where the row has not made its own.
     if (c.script.find("$VDW") == std::string::npos) script += "cd shared && timeout 10 \"$VDW\"";
-    const test::ProgramRun run = test::run_in(dir.path(), script);
+    const test::ProgramRun run = test::run_in(dir.path(), for_all_users(script));
     EXPECT_EQ(run.exit_status, c.status);
     EXPECT_EQ(run.err, c.status == 0 ? "" : std::string(kCannotWrite) + c.reason + "\n");
     Tree after = c.after;
@@ -641,28 +742,42 @@ TEST(ChartFile, AnotherUserCannotTurnTheChartAgainstItsUser) {
 }
 
 // The user may write the chart but not its folder: it is written where it is,
-// with its room reserved first, so that a full disk leaves it untouched.
+// with its room taken first, so that a full disk leaves it untouched; and
+// where the content cannot land whole, the old chart stays as it was.
 TEST(ChartFile, WritesOverChartInFolderItCannotWrite) {
   if (const std::string why = why_not_as_other_users(); !why.empty()) GTEST_SKIP() << why;
   if (!strace_available()) GTEST_SKIP() << "needs strace, to fail the program's system calls";
   const std::string setup = std::string(kPlantOldChart) + " && chown 65534 Mollier.csv";
-  const std::string as_nobody = std::string(kAsNobody) + "\"$VDW\"";
+  const std::string as_nobody = kAsNobody + quoted(test::program_for_all_users());
   const Calls calls = chart_calls("", setup, as_nobody);
+  // Where the file system cannot reserve room (ext4 without extents): the
+  // part of the chart beyond the old end is written there first.
+  const std::string no_reserving = inject(calls, "fallocate", "error=EOPNOTSUPP");
+  const Calls no_reserving_calls = chart_calls(no_reserving, setup, as_nobody);
   const std::string longer(30000, 'x');
   const struct {
     const char* what;
     std::string old_chart;
     std::string options;
-    const char* reason;  // "" for a good run
-    const char* after;   // nullptr for the old chart
+    const char* reason;       // "" for a good run
+    const char* after;        // nullptr for the old chart
+    std::string before = "";  // shell commands before the run
   } cases[] = {
       {"longer old chart", longer, "", "", kChart},
       {"no room", kOldChart, inject(calls, "fallocate", "error=ENOSPC"), "No space left on device",
        nullptr},
-      // Where the file system cannot reserve room, the C library's way does.
-      {"no reserving here", kOldChart, inject(calls, "fallocate", "error=EOPNOTSUPP"), "", kChart},
+      {"no reserving here", kOldChart, no_reserving, "", kChart},
+      {"no reserving here, no room", kOldChart,
+       no_reserving + " " + inject(no_reserving_calls, "pwrite", "error=ENOSPC"),
+       "No space left on device", nullptr},
+      // Not a zero of the C library's posix_fallocate stays behind.
+      {"no reserving here, write fails", kOldChart,
+       no_reserving + " " + inject(no_reserving_calls, "write", "error=EIO"), "Input/output error",
+       nullptr},
       {"write fails", kOldChart, inject(calls, "write", "error=EIO"), "Input/output error",
        nullptr},
+      // The system would cut the chart short at the limit and end the run.
+      {"file size limit", kOldChart, "", "File too large", nullptr, "ulimit -f 10; ulimit -c 0; "},
       // Not atomic: the content is in the file already.
       {"flush fails", kOldChart, inject(calls, "fsync", "error=EIO"), "Input/output error", kChart},
       {"closing fails", kOldChart, inject(calls, "close", "error=EIO"), "Input/output error",
@@ -675,7 +790,8 @@ TEST(ChartFile, WritesOverChartInFolderItCannotWrite) {
     const fs::path chart = dir.path() / "Mollier.csv";
     std::ofstream(chart) << c.old_chart;
     ASSERT_EQ(chown(chart.c_str(), kNobody, kNobody), 0);
-    const test::ProgramRun run = test::run_in(dir.path(), under_strace(c.options, as_nobody));
+    const test::ProgramRun run =
+        test::run_in(dir.path(), c.before + under_strace(c.options, as_nobody));
     const bool good = *c.reason == '\0';
     EXPECT_EQ(run.exit_status, good ? 0 : 1);
     EXPECT_EQ(run.err, good ? "" : std::string(kCannotWrite) + c.reason + "\n");
@@ -791,6 +907,17 @@ TEST(ChartFile, InterruptedRunLeavesOldChart) {
        SIGTERM,
        dangling,
        {{"Mollier.csv", "-> new.csv"}, {"new.csv", kChart}}},
+      // Another process makes the link's target just before the program
+      // would: theirs, and never removed as the program's own.
+      {"dangling link: its target made meanwhile, SIGTERM while flushing",
+       under_strace(inject(dangling_calls, "openat O_CREAT", "delay_enter=2000000") +
+                    " -e inject=fsync:signal=SIGTERM") +
+           " & program=$!\n"
+           "i=0; until grep -q Trs \"$VDW_OUT\" || [ $i -gt 400 ]; do sleep 0.05; i=$((i + 1)); "
+           "done; sleep 0.5; echo theirs >new.csv; wait $program",
+       SIGTERM,
+       dangling,
+       {{"Mollier.csv", "-> new.csv"}, {"new.csv", "theirs\n"}}},
   };
   const std::string& out = test::good_run().run.out;
   const std::string table = out.substr(0, out.rfind("creating Mollier chart\n"));
@@ -892,6 +1019,9 @@ TEST(ChartFile, GoodRunDespiteFaults) {
       {"mode not set", inject(unnamed, "fchmod", "retval=0"), kPrivate},
       {"named file: mode not set", named + " " + inject(named_calls, "fchmod", "retval=0"),
        kPrivate},
+      // The old file, once replaced, has nothing of the chart to lose.
+      {"closing the old chart fails after the rename",
+       inject(unnamed, "close after rename", "error=EIO")},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what + (": " + c.options));
@@ -948,7 +1078,9 @@ TEST(ChartFile, NamesFilesLeftBehind) {
     const std::string letters =
         run.err.substr(start.size(), run.err.size() - start.size() - end.size() - 1);
     EXPECT_EQ(letters.size(), 6U) << letters;
-    auto in_tree = [](const std::string& path) { return fs::path(path).lexically_normal().string(); };
+    auto in_tree = [](const std::string& path) {
+      return fs::path(path).lexically_normal().string();
+    };
     Tree left = {{in_tree(folder + name + "." + letters), kChart}};
     if (c.through_link) {
       left.insert({{"Mollier.csv", "-> " + folder + "new.csv"}, {in_tree(folder + "new.csv"), ""}});
