@@ -604,7 +604,7 @@ TEST(ChartFile, AnotherUserCannotTurnTheChartAgainstItsUser) {
                         const std::string& swap) {
     return "$nobody sh -c 'mkdir shared/att && cd shared/att && " + plant + "'\n" +
            "cd shared/att || exit 99\n" + under_strace(delay, "timeout 20 \"$VDW\"") + " >" +
-           table + " & program=$!\n" + "$nobody sh -c 'i=0; until grep -q Trs " + table +
+           table + " & program=$!\n" + "$nobody sh -c 'i=0; until grep -qs Trs " + table +
            " || [ $i -gt 400 ]; do sleep 0.05; i=$((i + 1)); done; sleep 0.5; " + swap +
            "; if grep -q creating " + table + "; then echo swapped too late >&2; fi'\n" +
            "wait $program";
