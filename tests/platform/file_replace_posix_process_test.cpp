@@ -24,14 +24,15 @@ constexpr const char* kContent = "1,2\n3,4\n";
 
 void caller_handler(int /*signal_number*/) {}
 
-// The cases: a plain file, one through a chain of links, a dangling link's
-// new target, and a failure (a folder in place of the file).
+// The cases: a plain file, one through a chain of links into other folders,
+// a dangling link's new target, and a failure (a folder in place of the file).
 void write_each_kind(const fs::path& dir, std::string& reasons) {
   std::ofstream(dir / "plain.csv") << "old\n";
-  std::ofstream(dir / "data.csv") << "old\n";
-  fs::create_symlink("data.csv", dir / "middle.csv");
-  fs::create_symlink("middle.csv", dir / "linked.csv");
-  fs::create_symlink("made.csv", dir / "dangling.csv");
+  fs::create_directories(dir / "charts" / "archive");
+  std::ofstream(dir / "charts" / "archive" / "data.csv") << "old\n";
+  fs::create_symlink("archive/data.csv", dir / "charts" / "middle.csv");
+  fs::create_symlink("charts/middle.csv", dir / "linked.csv");
+  fs::create_symlink("charts/made.csv", dir / "dangling.csv");
   fs::create_directory(dir / "folder.csv");
   for (const char* name : {"plain.csv", "linked.csv", "dangling.csv", "folder.csv"}) {
     reasons += replace_file((dir / name).c_str(), kContent) + ";";
