@@ -3,11 +3,11 @@
 // descriptor more. The program writes several files in one run, and a library
 // caller may have handlers of its own.
 #include <fcntl.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <string>

@@ -496,9 +496,9 @@ TEST(ChartFile, WritesDevicesAndPipesInPlace) {
 
 TEST(ChartFile, KeepsPermissionsAndOwner) {
   if (const std::string why = why_not_as_other_users(); !why.empty()) GTEST_SKIP() << why;
-  constexpr mode_t kNoChart = 0;       // as the old chart's mode: there is none
-  constexpr mode_t kDanglingLink = 1;  // Mollier.csv -> new.csv, which does not exist
-  constexpr gid_t kAsOwner = static_cast<gid_t>(-1);  // as the group: the owner's number
+  constexpr mode_t kNoChart = 0;                     // as the old chart's mode: there is none
+  constexpr mode_t kDanglingLink = 1;                // Mollier.csv -> new.csv, which does not exist
+  constexpr auto kAsOwner = static_cast<gid_t>(-1);  // as the group: the owner's number
   const struct {
     const char* what;
     const char* as;  // what the program is run under
@@ -759,9 +759,9 @@ TEST(ChartFile, WritesOverChartInFolderItCannotWrite) {
     const char* what;
     std::string old_chart;
     std::string options;
-    const char* reason;       // "" for a good run
-    const char* after;        // nullptr for the old chart
-    std::string before = "";  // shell commands before the run
+    const char* reason;    // "" for a good run
+    const char* after;     // nullptr for the old chart
+    std::string before{};  // shell commands before the run
   } cases[] = {
       {"longer old chart", longer, "", "", kChart},
       {"no room", kOldChart, inject(calls, "fallocate", "error=ENOSPC"), "No space left on device",
@@ -1081,7 +1081,9 @@ TEST(ChartFile, NamesFilesLeftBehind) {
     auto in_tree = [](const std::string& path) {
       return fs::path(path).lexically_normal().string();
     };
-    Tree left = {{in_tree(folder + name + "." + letters), kChart}};
+    std::string temporary = folder;
+    temporary.append(name).append(".").append(letters);
+    Tree left = {{in_tree(temporary), kChart}};
     if (c.through_link) {
       left.insert({{"Mollier.csv", "-> " + folder + "new.csv"}, {in_tree(folder + "new.csv"), ""}});
     }

@@ -34,7 +34,7 @@ const std::filesystem::path& program_for_all_users() {
   namespace fs = std::filesystem;
   static const TempDir dir;
   static const fs::path copy = [] {
-    const fs::path path = dir.path() / "vdw-thermo";
+    fs::path path = dir.path() / "vdw-thermo";
     fs::copy_file(VDW_THERMO_PATH, path);
     fs::permissions(dir.path(), fs::perms::owner_all | fs::perms::group_read |
                                     fs::perms::group_exec | fs::perms::others_read |
