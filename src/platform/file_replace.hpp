@@ -11,18 +11,22 @@ namespace vdw {
 // except that nothing ever sees a part of it. Returns "" on success;
 // otherwise the reason, ready to print after "cannot write <path>: ".
 //
-// - Links: the system follows them, under its own rules, as it does for
-//   opening the file; the content goes to the file they lead to, and every
-//   link stays as it was. A dangling link's target is created, as opening it
-//   for writing would: empty at once, then replaced by the content. More than
-//   40 links in a row fail with "Too many levels of symbolic links".
+// - Links: followed as the system follows them for opening the file, each
+//   from the folder that holds it, so that no path need fit in PATH_MAX; the
+//   content goes to the file they lead to, and every link stays as it was.
+//   The file found so must be the one the system finds. A dangling link's
+//   target is created where no file is (O_EXCL), as opening it for writing
+//   would: empty at once, writable by the run whatever its mode, then
+//   replaced by the content; a file another process makes there meanwhile is
+//   found and written as an existing one. More than 40 links in a row fail
+//   with "Too many levels of symbolic links".
 // - Planted files: in a folder that is sticky and that anyone may write (such
 //   as /tmp), a link, a file or a pipe that belongs neither to the user nor to
 //   the folder's owner is refused with "Permission denied", as the system
 //   refuses opening it where fs.protected_symlinks, protected_regular and
 //   protected_fifos are on (their usual setting). This is checked here too,
-//   whatever the settings, for the link that `path` names and for the file
-//   found at the end; links further along a chain are left to the system.
+//   whatever the settings, for every link of the chain and for the file
+//   found at the end; links on a folder's path are left to the system.
 // - The folder: from the moment the file is found, its folder is held open,
 //   and every later step (the new file, its name, the rename, a removal after
 //   a failure or a signal) happens in that folder, wherever its path leads by
@@ -44,20 +48,29 @@ namespace vdw {
 // - Steps: the content goes to a new file beside the target, is flushed to
 //   stable storage, and only then takes the target's place, in one step, so
 //   that a reader or a crash sees the whole old file or the whole new one.
+//   A hard link to the old file is parted from it: that other name keeps the
+//   old content.
 // - A folder the user may not write, holding a file they may write: the file
 //   is written over where it is, as opening it would allow, once the room for
-//   the content is reserved, so that a full disk is found before a byte of the
-//   old content is overwritten. This one case is not atomic: a reader may see
-//   a part of the new content, and a failure or a kill while writing can
-//   leave a mix of old and new.
+//   the content is taken (reserved, or where the file system cannot reserve,
+//   the part beyond the old end written first), so that a full disk is found
+//   before a byte of the old content is overwritten and leaves it untouched.
+//   A content larger than the file size limit (RLIMIT_FSIZE) is refused with
+//   "File too large" before the file is touched. This one case is not atomic:
+//   a reader may see a part of the new content, and a failure or a kill while
+//   writing can leave a mix of old and new.
 // - Failure: the old file is untouched, and nothing the run made stays (no
 //   temporary file, no file created through a dangling link, unless another
 //   user moves that one away before it is found); where one cannot be
-//   removed, the reason names it.
+//   removed, the reason names it. Once the new file is in place, nothing
+//   that happens to the old one (an error closing it) is a failure.
 // - Interruption: a run ended by an interrupt (Ctrl-C), a quit, termination
 //   or hang-up request, or a file size limit leaves the old file or the new
-//   one and nothing else. A kill that cannot be caught (SIGKILL) can leave the
-//   temporary "<name>.XXXXXX" and the empty file created through a dangling
+//   one and nothing else. The handlers are the run's for the span of the
+//   call only: the caller's actions and signal mask are as they were after
+//   it. A kill that cannot be caught (SIGKILL) can leave the
+//   temporary "<name>.XXXXXX" (the name cut short where the system's limit
+//   for a name requires) and the empty file created through a dangling
 //   link: the temporary file only in the moment between naming the new file
 //   and putting it in place where the system can keep it without a name
 //   (Linux, on most local file systems), and throughout elsewhere.

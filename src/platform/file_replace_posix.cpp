@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #ifdef __linux__
@@ -37,15 +38,20 @@ constexpr int kLookOnly = O_SEARCH;
 constexpr int kLookOnly = O_RDONLY;
 #endif
 
-// Reasons of our own, beside the system's errno values.
-enum : int { kBlockDevice = -1, kSocket = -2, kReplacedMeanwhile = -3 };
+// Reasons of our own, beside the system's errno values. kMadeMeanwhile: the
+// file that a dangling link leads to was made by another process between our
+// look and our creating it; the search starts again and finds it.
+enum : int { kBlockDevice = -1, kSocket = -2, kReplacedMeanwhile = -3, kMadeMeanwhile = -4 };
+
+// The most links followed in a row, as the system follows them.
+constexpr int kMostLinks = 40;
 
 // What the signal handler removes: names in the held folder, each armed and
 // disarmed with the ending signals held off, together with the call that
 // creates or removes it, so the handler never removes a name that is not (or
 // not yet) ours. Plain buffers and flags: what a handler may read anywhere.
 struct PendingName {
-  char name[264];  // the longest name most file systems allow, ".XXXXXX" and its end
+  char name[NAME_MAX + 1];  // a temporary name is shortened to fit
   volatile std::sig_atomic_t armed;
 };
 enum { kTemporary, kCreated };  // the new file's name; a file made through a dangling link
@@ -105,7 +111,7 @@ struct Target {
   std::string name;         // in `folder`
   int fd = -1;              // open for writing; -1 where there is no file yet
   struct stat status = {};  // of `fd`
-  bool created = false;     // made, empty, through a dangling link by this run
+  bool written = false;     // the content went through `fd`, whose close may then report its loss
 };
 
 void arm(int slot, const Target& target, const char* name) {
@@ -123,61 +129,64 @@ bool planted_by_another(const struct stat& entry, const struct stat& folder) {
          entry.st_uid != geteuid() && entry.st_uid != folder.st_uid;
 }
 
-// Opens the folder part of `path` as the kernel finds it, and leaves the last part in `target`.
-int open_folder(const std::string& path, Target& target) {
+// Holds the folder part of `path`, found from `folder` as the kernel finds it
+// (from the working folder where `folder` is AT_FDCWD), and leaves the last
+// part in `target`. `path` is the user's path or a link's text.
+int hold_folder(int folder, const std::string& path, Target& target) {
   const std::size_t slash = path.rfind('/');
-  target.folder_path = slash == std::string::npos ? "" : path.substr(0, slash + 1);
   // All of a bare name; a path that ends in '/' names its folder.
-  target.name = slash + 1 == path.size() ? std::string(".") : path.substr(slash + 1);
-  const char* folder = target.folder_path.empty() ? "." : target.folder_path.c_str();
-  target.folder = open(folder, kLookOnly | O_DIRECTORY | O_CLOEXEC);
-  return target.folder < 0 ? errno : 0;
-}
-
-// Lets the kernel follow `name` in `folder`, under its rules for links, and
-// gives the status of the file it leads to and a path to that file.
-int follow(int folder, const std::string& name, const char* path, struct stat& found,
-           std::string& final_path) {
-  final_path.assign(PATH_MAX, '\0');
-#ifdef __linux__
-  const int fd = openat(folder, name.c_str(), O_PATH | O_CLOEXEC);
-  if (fd < 0) return errno;
-  char fd_path[32];
-  std::snprintf(fd_path, sizeof fd_path, "/proc/self/fd/%d", fd);
-  const int error = fstat(fd, &found) == 0 ? 0 : errno;
-  const ssize_t length = readlink(fd_path, final_path.data(), final_path.size());
-  close(fd);
-  if (error != 0) return error;
-  if (length > 0 && static_cast<std::size_t>(length) < final_path.size()) {
-    final_path.resize(static_cast<std::size_t>(length));
-    return 0;
+  std::string name = slash + 1 == path.size() ? std::string(".") : path.substr(slash + 1);
+  if (slash != std::string::npos || folder == AT_FDCWD) {
+    const std::string part = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    const int held = openat(folder, part.c_str(), kLookOnly | O_DIRECTORY | O_CLOEXEC);
+    if (held < 0) return errno;
+    if (target.folder >= 0) close(target.folder);
+    target.folder = held;
   }
-#else
-  if (fstatat(folder, name.c_str(), &found, 0) != 0) return errno;
-#endif
-  // Found in user space, so only a guess: the caller checks it is the same file.
-  if (realpath(path, final_path.data()) == nullptr) return errno;
-  final_path.resize(std::strlen(final_path.c_str()));
+  target.name = std::move(name);
+  // For messages: a path by which the kernel finds the same folder from the working one.
+  if (slash != std::string::npos) {
+    const std::string part = path.substr(0, slash + 1);
+    target.folder_path = path[0] == '/' ? part : target.folder_path + part;
+  }
   return 0;
 }
 
-// Lets the kernel follow the link `target.name` (a dangling one's target is
-// created, as opening it for writing would), and holds the folder of the file
-// it leads to in place of the link's.
-int follow_link(const char* path, Target& target, struct stat& found) {
-  std::string final_path;
-  int error = follow(target.folder, target.name, path, found, final_path);
-  if (error == ENOENT) {
-    const int fd = openat(target.folder, target.name.c_str(),
-                          O_WRONLY | O_CREAT | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, 0666);
-    if (fd < 0) return errno;
-    close(fd);
-    target.created = true;
-    error = follow(target.folder, target.name, path, found, final_path);
+// Follows the links that `target.name` leads through, each from the folder
+// that holds it, so that no path is ever longer than a link's text, and holds
+// the folder of the name found at the end. Each link must pass the check for
+// planted files, as the kernel checks each link it follows. `missing`: the
+// chain ends in a name that nothing has.
+int walk_links(Target& target, struct stat& entry, bool& missing) {
+  for (int links = 0;; ++links) {
+    if (fstatat(target.folder, target.name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0) {
+      missing = errno == ENOENT;
+      return errno;
+    }
+    if (!S_ISLNK(entry.st_mode)) return 0;
+    if (links == kMostLinks) return ELOOP;
+    struct stat folder = {};
+    if (fstat(target.folder, &folder) != 0) return errno;
+    if (planted_by_another(entry, folder)) return EACCES;
+    std::string text(PATH_MAX, '\0');
+    const ssize_t length = readlinkat(target.folder, target.name.c_str(), text.data(), text.size());
+    if (length < 0) return errno;
+    if (static_cast<std::size_t>(length) == text.size()) return ENAMETOOLONG;
+    text.resize(static_cast<std::size_t>(length));
+    if (const int error = hold_folder(target.folder, text, target); error != 0) return error;
   }
-  if (error != 0) return error;
-  close(target.folder);
-  return open_folder(final_path, target);
+}
+
+// Creates the file that a dangling link leads to, as opening the link for
+// writing would, but only where no file is: with O_EXCL, a file that another
+// process makes meanwhile is theirs, and never removed as ours. Known to the
+// signal handler from the moment it exists.
+int create_through_link(Target& target) {
+  target.fd = openat(target.folder, target.name.c_str(),
+                     O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (target.fd < 0) return errno == EEXIST ? kMadeMeanwhile : errno;
+  arm(kCreated, target, target.name.c_str());
+  return fstat(target.fd, &target.status) == 0 ? 0 : errno;
 }
 
 // Finds the file that `path` leads to, holds its folder and opens the file
@@ -185,21 +194,28 @@ int follow_link(const char* path, Target& target, struct stat& found) {
 // Run with the ending signals held off, so that a file created here is known
 // to the handler before any of them can end the program.
 int find_target(const char* path, Target& target) {
-  if (const int error = open_folder(path, target); error != 0) return error;
-  struct stat found = {};
-  if (fstatat(target.folder, target.name.c_str(), &found, AT_SYMLINK_NOFOLLOW) != 0) {
+  if (const int error = hold_folder(AT_FDCWD, path, target); error != 0) return error;
+  struct stat entry = {};
+  if (fstatat(target.folder, target.name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0) {
     return errno == ENOENT ? 0 : errno;  // no file yet: the content creates it
+  }
+  // The file as the kernel finds it, under its own rules for links: what is
+  // found by walking the links must be this very file.
+  struct stat found = entry;
+  if (S_ISLNK(entry.st_mode)) {
+    const bool dangling = fstatat(target.folder, target.name.c_str(), &found, 0) != 0;
+    if (dangling && errno != ENOENT) return errno;
+    bool missing = false;
+    if (const int walked = walk_links(target, entry, missing); walked != 0) {
+      return missing && dangling ? create_through_link(target) : walked;
+    }
+    if (dangling) return kMadeMeanwhile;  // the end of the chain exists now: look again
   }
   struct stat folder = {};
   if (fstat(target.folder, &folder) != 0) return errno;
-  if (S_ISLNK(found.st_mode)) {
-    if (planted_by_another(found, folder)) return EACCES;
-    if (const int error = follow_link(path, target, found); error != 0) return error;
-    if (fstat(target.folder, &folder) != 0) return errno;
-  }
-  if (S_ISBLK(found.st_mode)) return kBlockDevice;
-  if (S_ISSOCK(found.st_mode)) return kSocket;
-  if ((S_ISREG(found.st_mode) || S_ISFIFO(found.st_mode)) && planted_by_another(found, folder)) {
+  if (S_ISBLK(entry.st_mode)) return kBlockDevice;
+  if (S_ISSOCK(entry.st_mode)) return kSocket;
+  if ((S_ISREG(entry.st_mode) || S_ISFIFO(entry.st_mode)) && planted_by_another(entry, folder)) {
     return EACCES;
   }
   // Not waiting for a pipe's reader, and not following a link put here since;
@@ -211,7 +227,6 @@ int find_target(const char* path, Target& target) {
   if (target.status.st_dev != found.st_dev || target.status.st_ino != found.st_ino) {
     return kReplacedMeanwhile;
   }
-  if (target.created) arm(kCreated, target, target.name.c_str());
   return 0;
 }
 
@@ -249,29 +264,49 @@ int write_in_place(int fd, std::string_view content) {
   return error;
 }
 
-// Reserves room for `length` bytes from `from`, without changing the file's
-// size where the system can: a failure before the content is written then
-// leaves the file as it was.
-int reserve(int fd, off_t from, off_t length) {
+// Takes the room on disk for what the content adds to the old file's size,
+// before a byte of the old content is overwritten. Where the file system can,
+// the room is reserved and the file stays as it was; elsewhere the part of the
+// content beyond the old end is written there first, which a failure cuts off
+// again. The C library's posix_fallocate is no substitute: it would fill that
+// part with zeros, and a failure afterwards leave them in the chart.
+int take_room(int fd, std::string_view content, off_t old_size) {
 #ifdef FALLOC_FL_KEEP_SIZE
-  if (fallocate(fd, FALLOC_FL_KEEP_SIZE, from, length) == 0) return 0;
+  const auto size = static_cast<off_t>(content.size());
+  if (fallocate(fd, FALLOC_FL_KEEP_SIZE, old_size, size - old_size) == 0) return 0;
   if (errno != EOPNOTSUPP) return errno;
 #endif
-  return posix_fallocate(fd, from, length);
+  content.remove_prefix(static_cast<std::size_t>(old_size));
+  for (off_t at = old_size; !content.empty();) {
+    const ssize_t written = pwrite(fd, content.data(), content.size(), at);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    content.remove_prefix(static_cast<std::size_t>(written));
+    at += written;
+  }
+  return 0;
 }
 
 // The user may write the old file but not its folder: written over where it
-// is, as opening it for writing would, but with the room the content needs
-// reserved first, so that a full disk is found before the old content is touched.
+// is, as opening it for writing would, but only once nothing short of an I/O
+// error can stop the content half-way: the room it needs is taken and a file
+// size limit leaves room for it. Until the first byte of the old content is
+// overwritten, a failure leaves the old file as it was.
 int write_over(const Target& target, std::string_view content) {
   const auto size = static_cast<off_t>(content.size());
-  if (size > target.status.st_size) {
-    if (const int error = reserve(target.fd, target.status.st_size, size - target.status.st_size);
-        error != 0) {
-      return error;
-    }
+  const off_t old_size = target.status.st_size;
+  // Past the limit the system would cut the chart short and end the run by SIGXFSZ.
+  struct rlimit limit = {};
+  if (getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+      static_cast<rlim_t>(size) > limit.rlim_cur) {
+    return EFBIG;
   }
-  int error = write_all(target.fd, content);
+  int error = size > old_size ? take_room(target.fd, content, old_size) : 0;
+  if (error == 0) error = write_all(target.fd, content);
+  // The offset tells how much of the content landed: none, and the old content is whole.
+  if (error != 0 && lseek(target.fd, 0, SEEK_CUR) == 0) ftruncate(target.fd, old_size);
   if (error == 0 && ftruncate(target.fd, size) != 0) error = errno;
   if (error == 0 && fsync(target.fd) != 0) error = errno;
   return error;
@@ -338,6 +373,19 @@ std::uint64_t random_bits() {
          (static_cast<std::uint64_t>(getpid()) << 32U);
 }
 
+// The start of the temporary names: the target's name, cut short where
+// ".XXXXXX" would make a name longer than the folder's file system allows
+// (never inside a character of UTF-8), so that any name it takes works.
+std::string temporary_stem(const Target& target) {
+  long most = fpathconf(target.folder, _PC_NAME_MAX);
+  if (most < 0 || most > NAME_MAX) most = NAME_MAX;
+  std::size_t cut = static_cast<std::size_t>(most) - 7;
+  if (target.name.size() <= cut) return target.name;
+  // A byte 10xxxxxx continues a character that began before it.
+  while (cut > 0 && (static_cast<unsigned char>(target.name[cut]) & 0xC0U) == 0x80U) --cut;
+  return target.name.substr(0, cut);
+}
+
 // Tries `create_as` (which returns 0 or an errno) with fresh names of the form
 // "<name>.XXXXXX" in the target's folder until one is free, with the ending
 // signals held off so that the handler knows the name from the moment it exists.
@@ -346,11 +394,12 @@ int create_temporary_name(const Target& target, Create create_as) {
   constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   constexpr std::uint64_t kLetterCount = sizeof kLetters - 1;
   std::uint64_t bits = random_bits();
+  const std::string stem = temporary_stem(target);
   std::string name;
   return with_ending_signals_held([&] {
     int error = EEXIST;
     for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
-      name = target.name + ".XXXXXX";
+      name = stem + ".XXXXXX";
       std::uint64_t remaining = bits;
       for (std::size_t i = name.size() - 6; i < name.size(); ++i) {
         name[i] = kLetters[remaining % kLetterCount];
@@ -426,10 +475,13 @@ std::string remove_pending(int slot, const Target& target, const char* what) {
 // it in place: a named temporary file exists only between those two calls,
 // and the signal handler covers that moment. Where O_TMPFILE is missing the
 // file is named from the start and the handler covers the whole time.
-int write_and_rename(const Target& target, std::string_view content) {
+int write_and_rename(Target& target, std::string_view content) {
   int fd = -1;
   int error = open_new_file(target, fd);
-  if (error == EACCES && target.fd >= 0) return write_over(target, content);
+  if (error == EACCES && target.fd >= 0) {
+    target.written = true;
+    return write_over(target, content);
+  }
   if (error != 0) return error;
   error = set_attributes(fd, target);
   if (error == 0) error = write_all(fd, content);
@@ -446,7 +498,9 @@ int write_and_rename(const Target& target, std::string_view content) {
 std::string reason_for(int error) {
   if (error == kBlockDevice) return "Is a block device";
   if (error == kSocket) return "Is a socket";
-  if (error == kReplacedMeanwhile) return "the file was replaced while it was being opened";
+  if (error == kReplacedMeanwhile || error == kMadeMeanwhile) {
+    return "the file was replaced while it was being opened";
+  }
   return std::strerror(error);
 }
 
@@ -457,11 +511,21 @@ std::string replace_file(const char* path, std::string_view content) {
   catch_ending_signals(saved);
   Target target;
   int error = with_ending_signals_held([path, &target] { return find_target(path, target); });
+  // Where a dangling link led, another process made a file meanwhile: opening
+  // the link now would open that file, and so does a second look.
+  for (int attempt = 0; attempt < 10 && error == kMadeMeanwhile; ++attempt) {
+    if (target.folder >= 0) close(target.folder);
+    target = Target{};
+    error = with_ending_signals_held([path, &target] { return find_target(path, target); });
+  }
   if (error == 0) {
     const bool file = target.fd < 0 || S_ISREG(target.status.st_mode);
+    target.written = !file;
     error = file ? write_and_rename(target, content) : write_in_place(target.fd, content);
   }
-  if (target.fd >= 0 && close(target.fd) != 0 && error == 0) error = errno;
+  // Only a file the content went through can have lost some of it by the
+  // time it is closed; the old file that a new one replaced has nothing to lose.
+  if (target.fd >= 0 && close(target.fd) != 0 && target.written && error == 0) error = errno;
   std::string reason = error == 0 ? "" : reason_for(error);
   if (error != 0) {
     reason += remove_pending(kTemporary, target, "the temporary file");

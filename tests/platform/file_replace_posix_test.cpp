@@ -92,12 +92,20 @@ bool works(const std::string& command, const char* row) {
   return false;
 }
 
+// `script` with "$VDW" naming the copy of the program that other users can
+// reach, wherever the build is.
+std::string for_all_users(const std::string& script) {
+  return "VDW=" + quoted(test::program_for_all_users()) + "\n" + script;
+}
+
 // Why the cases that run the program as another user cannot run here, or "".
 std::string why_not_as_other_users() {
   if (geteuid() != 0) return "needs root, to give files to other users and run as one";
-  if (test::run_in(fs::temp_directory_path(), std::string(kAsNobody) + "test -x \"$VDW\"")
+  if (test::run_in(fs::temp_directory_path(),
+                   for_all_users(std::string(kAsNobody) + "test -x \"$VDW\""))
           .exit_status != 0) {
-    return "user 65534 cannot run the built program (a folder on its path is closed)";
+    return "user 65534 cannot run the copy of the program in " +
+           test::program_for_all_users().parent_path().string();
   }
   return "";
 }
@@ -141,9 +149,7 @@ std::vector<std::string> keys_of(const std::string& common, const std::string& a
   if ((common == "linkat" || common == "rename") && args.find(".csv") != std::string::npos) {
     return {common};
   }
-  if (common == "readlink" && args.find("/proc/self/fd/") != std::string::npos) {
-    return {"readlink /proc"};
-  }
+  if (common == "readlink" && args.find(".csv") != std::string::npos) return {"readlink"};
   return {};
 }
 
@@ -154,25 +160,29 @@ std::vector<std::string> open_keys(const std::string& args, const std::string& r
   auto has = [&args](const char* text) { return args.find(text) != std::string::npos; };
   std::vector<std::string> keys;
   if (has("O_TMPFILE")) keys.emplace_back("openat O_TMPFILE");
-  const bool new_file = has("O_TMPFILE") || has("O_EXCL");
-  if (has("O_CREAT") && !new_file) keys.emplace_back("openat O_CREAT");
-  opened_file = (new_file || has("O_NOFOLLOW")) && !result.starts_with("-");
-  if (opened_file) keys.emplace_back(new_file ? "openat" : "openat O_NOFOLLOW");
+  // A dangling link's target is made with the mode of a file the user creates.
+  const bool through_link = has("O_CREAT") && has(", 0666");
+  if (through_link) keys.emplace_back("openat O_CREAT");
+  const bool new_file = !through_link && (has("O_TMPFILE") || has("O_EXCL"));
+  opened_file = (new_file || through_link || has("O_NOFOLLOW")) && !result.starts_with("-");
+  if (opened_file && !through_link) keys.emplace_back(new_file ? "openat" : "openat O_NOFOLLOW");
   return keys;
 }
 
 // The chart's system calls in a run whose trace is `lines`: "openat O_TMPFILE"
 // for the attempt at an unnamed file; "openat" for the call that makes the
 // new file; "openat O_CREAT" for the one that creates a dangling link's
-// target, "openat O_NOFOLLOW" for the one that opens the old file; the calls on it and on the old
-// file opened for writing by their common names ("fchown", "write", "fsync", "close",
-// "fallocate"...), and again with the attribute they handle ("fsetxattr user.note"); "linkat" and
-// "rename" that name a .csv file, and "readlink /proc" that finds a file's
-// path through its descriptor.
+// target, "openat O_NOFOLLOW" for the one that opens the old file; the calls
+// on it and on the old file opened for writing by their common names
+// ("fchown", "write", "fsync", "close", "fallocate"...), and again with the
+// attribute they handle ("fsetxattr user.note"); "close after rename" for the
+// first close of either once the new file is in place; "linkat" and "rename"
+// that name a .csv file, and "readlink" that reads a link named .csv.
 Calls chart_call_numbers(const std::vector<std::string>& lines) {
   std::map<std::string, int> calls_so_far;
   Calls numbers;
   std::set<std::string> fds;  // the old file's and the new file's, while open
+  bool renamed = false;
   // name(args) = result, padded before the "=" where the call is short
   const std::regex call(R"(([a-z0-9_]+)\((.*)\) *= (\S+).*)");
   for (const std::string& line : lines) {
@@ -190,7 +200,10 @@ Calls chart_call_numbers(const std::vector<std::string>& lines) {
       continue;
     }
     const std::string fd = args.substr(0, args.find(','));
-    for (const std::string& key : keys_of(common_name(name), args, fds.contains(fd))) note(key);
+    const std::vector<std::string> keys = keys_of(common_name(name), args, fds.contains(fd));
+    for (const std::string& key : keys) note(key);
+    if (common_name(name) == "rename" && !keys.empty()) renamed = true;
+    if (name == "close" && renamed && !keys.empty()) note("close after rename");
     if (name == "close") fds.erase(fd);
   }
   return numbers;
@@ -343,6 +356,74 @@ TEST(ChartFile, GoesThroughSymbolicLinks) {
   }
 }
 
+// A name as long as the system allows is written, though a temporary name
+// beside it would be longer; a link is followed however deep its folder,
+// though no path to it fits in PATH_MAX.
+TEST(ChartFile, LongNamesAndDeepFolders) {
+  const std::string longest = std::string(251, 'n') + ".csv";  // 255 bytes, NAME_MAX
+  const std::string too_long = "n" + longest;
+  const std::string chart_to_longest = "\"$VDW\" chart -o " + longest;
+  // Twenty folders of 250 bytes, each made and entered from the one before
+  // (the shell's cd keeps the whole path, and fails past PATH_MAX): no path
+  // from the root to the link fits. What the run left is copied out, for the
+  // tree to show, and the folders removed from descriptors, as rmtree does.
+  const std::string deep = R"py(/usr/bin/python3 -c "
+import os, shutil, subprocess, sys
+top, folder = os.getcwd(), '0' * 250
+for _ in range(20):
+    os.mkdir(folder)
+    os.chdir(folder)
+open('data.csv', 'w').write('old\n')
+os.symlink('data.csv', 'Mollier.csv')
+status = subprocess.call([os.environ['VDW']])
+names, data = sorted(os.listdir('.')), open('data.csv').read()
+os.chdir(top)
+shutil.rmtree(folder)
+open('names', 'w').write(' '.join(names))
+open('data.csv', 'w').write(data)
+sys.exit(status)")py";
+  const struct {
+    const char* what;
+    std::string script;
+    int status;
+    std::string err;
+    Tree after;
+  } cases[] = {
+      {"a first chart under the longest name", chart_to_longest, 0, "", {{longest, kChart}}},
+      {"the longest name over an old chart",
+       "echo old >" + longest + "\n" + chart_to_longest,
+       0,
+       "",
+       {{longest, kChart}}},
+      {"the longest name, no unnamed files",
+       "echo old >" + longest + "\n" +
+           under_strace(inject(chart_calls("", "echo old >" + longest, chart_to_longest),
+                               "openat O_TMPFILE", "error=EOPNOTSUPP"),
+                        chart_to_longest),
+       0,
+       "",
+       {{longest, kChart}}},
+      {"a name longer than the longest",
+       "\"$VDW\" chart -o " + too_long,
+       1,
+       "vdw-thermo: cannot write " + too_long + ": File name too long\n",
+       {}},
+      {"a link in a folder deeper than PATH_MAX",
+       deep,
+       0,
+       "",
+       {{"names", "Mollier.csv data.csv"}, {"data.csv", kChart}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const test::TempDir dir;
+    const test::ProgramRun run = test::run_in(dir.path(), c.script);
+    EXPECT_EQ(run.exit_status, c.status);
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(tree_of(dir.path()), c.after);
+  }
+}
+
 // A device or a pipe is written where it is; what cannot be written so is refused.
 TEST(ChartFile, WritesDevicesAndPipesInPlace) {
   const struct {
@@ -415,6 +496,9 @@ TEST(ChartFile, WritesDevicesAndPipesInPlace) {
 
 TEST(ChartFile, KeepsPermissionsAndOwner) {
   if (const std::string why = why_not_as_other_users(); !why.empty()) GTEST_SKIP() << why;
+  constexpr mode_t kNoChart = 0;                     // as the old chart's mode: there is none
+  constexpr mode_t kDanglingLink = 1;                // Mollier.csv -> new.csv, which does not exist
+  constexpr auto kAsOwner = static_cast<gid_t>(-1);  // as the group: the owner's number
   const struct {
     const char* what;
     const char* as;  // what the program is run under
@@ -424,6 +508,9 @@ TEST(ChartFile, KeepsPermissionsAndOwner) {
     const char* reason;  // "" for a run that replaces the chart
     mode_t mode_after;
     uid_t owner_after;
+    mode_t umask = 077;  // one that would show if the mode came from it
+    gid_t group = kAsOwner;
+    gid_t group_after = kAsOwner;
   } cases[] = {
       {"0444 chart of another user, run unprivileged", kAsNobody, 0444, kOtherUser, 0777,
        "Permission denied", 0444, kOtherUser},
@@ -434,6 +521,8 @@ TEST(ChartFile, KeepsPermissionsAndOwner) {
        kNobody},
       {"0600 chart of another user, run as root", "", 0600, kOtherUser, 0777, "", 0600, kOtherUser},
       {"0444 chart of another user, run as root", "", 0444, kOtherUser, 0777, "", 0444, kOtherUser},
+      {"chart of user 1 and group 2, run as root", "", 0640, kOtherUser, 0777, "", 0640, kOtherUser,
+       077, 2, 2},
       // The set-ID and sticky bits would give the chart more than a file of
       // data should have; a change of owner clears them anyway.
       {"07750 chart of another user, run as root", "", 07750, kOtherUser, 0777, "", 0750,
@@ -446,6 +535,13 @@ TEST(ChartFile, KeepsPermissionsAndOwner) {
       // As writing it in place would: the folder need not be writable.
       {"the user's own chart in a folder only root may write", kAsNobody, 0644, kNobody, 0755, "",
        0644, kNobody},
+      // But a first chart needs the folder, as creating it would.
+      {"first chart in a folder only root may write", kAsNobody, kNoChart, kNobody, 0755,
+       "Permission denied", 0, kNobody},
+      // Creating a file gives the creator the right to write it, whatever its
+      // mode: so does the target that a dangling link leads to.
+      {"dangling link, umask 222", kAsNobody, kDanglingLink, kNobody, 0777, "", 0444, kNobody,
+       0222},
       // In a user namespace that maps only root, the old owner has no name:
       // fchown gives EINVAL, and the chart is the user's own.
       {"owner unknown in a user namespace", "unshare --user --map-root-user ", 0666, kOtherUser,
@@ -459,22 +555,32 @@ TEST(ChartFile, KeepsPermissionsAndOwner) {
     }
     const test::TempDir dir;
     fs::permissions(dir.path(), static_cast<fs::perms>(c.folder_mode));
-    const fs::path chart = dir.path() / "Mollier.csv";
-    std::ofstream(chart) << kOldChart;
-    ASSERT_EQ(chown(chart.c_str(), c.owner, c.owner), 0);
-    ASSERT_EQ(chmod(chart.c_str(), c.mode), 0);
-    // A umask that would show if the mode came from it.
+    const fs::path chart = dir.path() / (c.mode == kDanglingLink ? "new.csv" : "Mollier.csv");
+    const gid_t group = c.group == kAsOwner ? c.owner : c.group;
+    if (c.mode == kDanglingLink) fs::create_symlink("new.csv", dir.path() / "Mollier.csv");
+    if (c.mode != kNoChart && c.mode != kDanglingLink) {
+      std::ofstream(chart) << kOldChart;
+      ASSERT_EQ(chown(chart.c_str(), c.owner, group), 0);
+      ASSERT_EQ(chmod(chart.c_str(), c.mode), 0);
+    }
+    std::ostringstream umask;
+    umask << "umask " << std::oct << c.umask << "; ";
     const test::ProgramRun run =
-        test::run_in(dir.path(), std::string("umask 077; ") + c.as + "\"$VDW\"");
+        test::run_in(dir.path(), for_all_users(umask.str() + c.as + "\"$VDW\""));
     const bool replaced = *c.reason == '\0';
     EXPECT_EQ(run.exit_status, replaced ? 0 : 1);
     EXPECT_EQ(run.err, replaced ? "" : std::string(kCannotWrite) + c.reason + "\n");
-    EXPECT_EQ(tree_of(dir.path()), (Tree{{"Mollier.csv", replaced ? kChart : kOldChart}}));
+    Tree after = {{"Mollier.csv", replaced ? kChart : kOldChart}};
+    if (c.mode == kNoChart) after = {};
+    if (c.mode == kDanglingLink) after = {{"Mollier.csv", "-> new.csv"}, {"new.csv", kChart}};
+    EXPECT_EQ(tree_of(dir.path()), after);
+    if (after.empty()) continue;
     struct stat status = {};
     ASSERT_EQ(stat(chart.c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 07777, c.mode_after) << std::oct << (status.st_mode & 07777);
     EXPECT_EQ(status.st_uid, c.owner_after);
-    EXPECT_EQ(status.st_gid, c.owner_after);
+    EXPECT_EQ(status.st_gid,
+              c.group_after == kAsOwner ? static_cast<gid_t>(c.owner_after) : c.group_after);
   }
 }
 
@@ -498,7 +604,7 @@ TEST(ChartFile, AnotherUserCannotTurnTheChartAgainstItsUser) {
                         const std::string& swap) {
     return "$nobody sh -c 'mkdir shared/att && cd shared/att && " + plant + "'\n" +
            "cd shared/att || exit 99\n" + under_strace(delay, "timeout 20 \"$VDW\"") + " >" +
-           table + " & program=$!\n" + "$nobody sh -c 'i=0; until grep -q Trs " + table +
+           table + " & program=$!\n" + "$nobody sh -c 'i=0; until grep -qs Trs " + table +
            " || [ $i -gt 400 ]; do sleep 0.05; i=$((i + 1)); done; sleep 0.5; " + swap +
            "; if grep -q creating " + table + "; then echo swapped too late >&2; fi'\n" +
            "wait $program";
@@ -549,7 +655,7 @@ TEST(ChartFile, AnotherUserCannotTurnTheChartAgainstItsUser) {
        with(with(fixture, after_swap), {{"shared/att/a/old/victim", kChart}}), "vault/victim", 0600,
        0, nullptr},
       {"folder swapped between finding the file and holding its folder",
-       swap_folder_while(inject(with_link, "readlink /proc", "delay_exit=2000000")), 1,
+       swap_folder_while(inject(with_link, "readlink", "delay_exit=2000000")), 1,
        "the file was replaced while it was being opened",
        with(with(fixture, after_swap), {{"shared/att/a/old/victim", "attacker\n"}}), "vault/victim",
        0600, 0, nullptr},
@@ -619,7 +725,7 @@ TEST(ChartFile, AnotherUserCannotTurnTheChartAgainstItsUser) {
         c.script;
     // The run of the program, where the row has not made its own.
     if (c.script.find("$VDW") == std::string::npos) script += "cd shared && timeout 10 \"$VDW\"";
-    const test::ProgramRun run = test::run_in(dir.path(), script);
+    const test::ProgramRun run = test::run_in(dir.path(), for_all_users(script));
     EXPECT_EQ(run.exit_status, c.status);
     EXPECT_EQ(run.err, c.status == 0 ? "" : std::string(kCannotWrite) + c.reason + "\n");
     Tree after = c.after;
@@ -636,28 +742,42 @@ TEST(ChartFile, AnotherUserCannotTurnTheChartAgainstItsUser) {
 }
 
 // The user may write the chart but not its folder: it is written where it is,
-// with its room reserved first, so that a full disk leaves it untouched.
+// with its room taken first, so that a full disk leaves it untouched; and
+// where the content cannot land whole, the old chart stays as it was.
 TEST(ChartFile, WritesOverChartInFolderItCannotWrite) {
   if (const std::string why = why_not_as_other_users(); !why.empty()) GTEST_SKIP() << why;
   if (!strace_available()) GTEST_SKIP() << "needs strace, to fail the program's system calls";
   const std::string setup = std::string(kPlantOldChart) + " && chown 65534 Mollier.csv";
-  const std::string as_nobody = std::string(kAsNobody) + "\"$VDW\"";
+  const std::string as_nobody = kAsNobody + quoted(test::program_for_all_users());
   const Calls calls = chart_calls("", setup, as_nobody);
+  // Where the file system cannot reserve room (ext4 without extents): the
+  // part of the chart beyond the old end is written there first.
+  const std::string no_reserving = inject(calls, "fallocate", "error=EOPNOTSUPP");
+  const Calls no_reserving_calls = chart_calls(no_reserving, setup, as_nobody);
   const std::string longer(30000, 'x');
   const struct {
     const char* what;
     std::string old_chart;
     std::string options;
-    const char* reason;  // "" for a good run
-    const char* after;   // nullptr for the old chart
+    const char* reason;    // "" for a good run
+    const char* after;     // nullptr for the old chart
+    std::string before{};  // shell commands before the run
   } cases[] = {
       {"longer old chart", longer, "", "", kChart},
       {"no room", kOldChart, inject(calls, "fallocate", "error=ENOSPC"), "No space left on device",
        nullptr},
-      // Where the file system cannot reserve room, the C library's way does.
-      {"no reserving here", kOldChart, inject(calls, "fallocate", "error=EOPNOTSUPP"), "", kChart},
+      {"no reserving here", kOldChart, no_reserving, "", kChart},
+      {"no reserving here, no room", kOldChart,
+       no_reserving + " " + inject(no_reserving_calls, "pwrite", "error=ENOSPC"),
+       "No space left on device", nullptr},
+      // Not a zero of the C library's posix_fallocate stays behind.
+      {"no reserving here, write fails", kOldChart,
+       no_reserving + " " + inject(no_reserving_calls, "write", "error=EIO"), "Input/output error",
+       nullptr},
       {"write fails", kOldChart, inject(calls, "write", "error=EIO"), "Input/output error",
        nullptr},
+      // The system would cut the chart short at the limit and end the run.
+      {"file size limit", kOldChart, "", "File too large", nullptr, "ulimit -f 10; ulimit -c 0; "},
       // Not atomic: the content is in the file already.
       {"flush fails", kOldChart, inject(calls, "fsync", "error=EIO"), "Input/output error", kChart},
       {"closing fails", kOldChart, inject(calls, "close", "error=EIO"), "Input/output error",
@@ -670,7 +790,8 @@ TEST(ChartFile, WritesOverChartInFolderItCannotWrite) {
     const fs::path chart = dir.path() / "Mollier.csv";
     std::ofstream(chart) << c.old_chart;
     ASSERT_EQ(chown(chart.c_str(), kNobody, kNobody), 0);
-    const test::ProgramRun run = test::run_in(dir.path(), under_strace(c.options, as_nobody));
+    const test::ProgramRun run =
+        test::run_in(dir.path(), c.before + under_strace(c.options, as_nobody));
     const bool good = *c.reason == '\0';
     EXPECT_EQ(run.exit_status, good ? 0 : 1);
     EXPECT_EQ(run.err, good ? "" : std::string(kCannotWrite) + c.reason + "\n");
@@ -786,6 +907,17 @@ TEST(ChartFile, InterruptedRunLeavesOldChart) {
        SIGTERM,
        dangling,
        {{"Mollier.csv", "-> new.csv"}, {"new.csv", kChart}}},
+      // Another process makes the link's target just before the program
+      // would: theirs, and never removed as the program's own.
+      {"dangling link: its target made meanwhile, SIGTERM while flushing",
+       under_strace(inject(dangling_calls, "openat O_CREAT", "delay_enter=2000000") +
+                    " -e inject=fsync:signal=SIGTERM") +
+           " & program=$!\n"
+           "i=0; until grep -q Trs \"$VDW_OUT\" || [ $i -gt 400 ]; do sleep 0.05; i=$((i + 1)); "
+           "done; sleep 0.5; echo theirs >new.csv; wait $program",
+       SIGTERM,
+       dangling,
+       {{"Mollier.csv", "-> new.csv"}, {"new.csv", "theirs\n"}}},
   };
   const std::string& out = test::good_run().run.out;
   const std::string table = out.substr(0, out.rfind("creating Mollier chart\n"));
@@ -887,6 +1019,9 @@ TEST(ChartFile, GoodRunDespiteFaults) {
       {"mode not set", inject(unnamed, "fchmod", "retval=0"), kPrivate},
       {"named file: mode not set", named + " " + inject(named_calls, "fchmod", "retval=0"),
        kPrivate},
+      // The old file, once replaced, has nothing of the chart to lose.
+      {"closing the old chart fails after the rename",
+       inject(unnamed, "close after rename", "error=EIO")},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what + (": " + c.options));
@@ -901,16 +1036,20 @@ TEST(ChartFile, GoodRunDespiteFaults) {
 }
 
 // When what the run made cannot be removed after a failure, the message says
-// which files stay.
+// which files stay, by a path that leads to them from the working folder:
+// through a link, its folder's path joined with the link's text.
 TEST(ChartFile, NamesFilesLeftBehind) {
   if (!strace_available()) GTEST_SKIP() << "needs strace, to fail the program's system calls";
   const struct {
     const char* what;
     const char* setup;
-    bool through_link;  // the files are named by their full path then
+    const char* folder;  // of the files left, as the message names it
+    bool through_link;
   } cases[] = {
-      {"old chart", kPlantOldChart, false},
-      {"dangling link", "ln -s new.csv Mollier.csv", true},
+      {"old chart", kPlantOldChart, "", false},
+      {"dangling link", "ln -s new.csv Mollier.csv", "", true},
+      {"dangling link into another folder", "mkdir charts && ln -s ./charts/new.csv Mollier.csv",
+       "./charts/", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -920,7 +1059,7 @@ TEST(ChartFile, NamesFilesLeftBehind) {
     const test::ProgramRun run =
         test::run_in(dir.path(), std::string(c.setup) + "\n" + under_strace(options));
     EXPECT_EQ(run.exit_status, 1);
-    const std::string folder = c.through_link ? fs::canonical(dir.path()).string() + "/" : "";
+    const std::string folder = c.folder;
     const std::string name = c.through_link ? "new.csv" : "Mollier.csv";
     std::string start = kCannotWrite;
     start += "Input/output error; the temporary file ";
@@ -939,8 +1078,16 @@ TEST(ChartFile, NamesFilesLeftBehind) {
     const std::string letters =
         run.err.substr(start.size(), run.err.size() - start.size() - end.size() - 1);
     EXPECT_EQ(letters.size(), 6U) << letters;
-    Tree left = {{start.substr(start.size() - name.size() - 1) + letters, kChart}};
-    if (c.through_link) left.insert({{"Mollier.csv", "-> new.csv"}, {"new.csv", ""}});
+    auto in_tree = [](const std::string& path) {
+      return fs::path(path).lexically_normal().string();
+    };
+    std::string temporary = folder;
+    temporary.append(name).append(".").append(letters);
+    Tree left = {{in_tree(temporary), kChart}};
+    if (c.through_link) {
+      left.insert({{"Mollier.csv", "-> " + folder + "new.csv"}, {in_tree(folder + "new.csv"), ""}});
+    }
+    if (!folder.empty()) left.insert({in_tree(folder.substr(0, folder.size() - 1)), "folder"});
     if (!c.through_link) left.insert({"Mollier.csv", kOldChart});
     EXPECT_EQ(tree_of(dir.path()), left);
   }

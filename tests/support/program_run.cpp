@@ -30,6 +30,22 @@ ProgramRun run_in(const std::filesystem::path& workdir, const std::string& scrip
   return run;
 }
 
+const std::filesystem::path& program_for_all_users() {
+  namespace fs = std::filesystem;
+  static const TempDir dir;
+  static const fs::path copy = [] {
+    fs::path path = dir.path() / "vdw-thermo";
+    fs::copy_file(VDW_THERMO_PATH, path);
+    fs::permissions(dir.path(), fs::perms::owner_all | fs::perms::group_read |
+                                    fs::perms::group_exec | fs::perms::others_read |
+                                    fs::perms::others_exec);
+    fs::permissions(path, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                              fs::perms::others_read | fs::perms::others_exec);
+    return path;
+  }();
+  return copy;
+}
+
 ProgramRun run_into_closed_pipe(const std::filesystem::path& workdir) {
   const TempDir capture;
   const auto err = capture.path() / "stderr";

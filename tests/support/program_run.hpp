@@ -21,6 +21,12 @@ struct ProgramRun {
 // standard error (captured outside `workdir`) and its exit status.
 ProgramRun run_in(const std::filesystem::path& workdir, const std::string& script = "\"$VDW\"");
 
+// A copy of the built program in a folder of its own that every user may
+// enter and run it from, wherever the build is (a clone in a 0700 folder, a
+// home folder closed to others): for the runs as another user. Made once per
+// test program, removed at its end.
+const std::filesystem::path& program_for_all_users();
+
 // Runs the program in `workdir` with standard output on a pipe whose read end
 // is already closed, SIGPIPE at its default action; returns how it ended and
 // what it wrote to standard error.
