@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string_view>
 #include <vector>
 
 #include "vdw/model/properties.hpp"
@@ -38,6 +39,16 @@ constexpr Pair kPairs[] = {
     {"(P, s)", state_from_Ps, &State::P, &State::s},
     {"(h, s)", state_from_hs, &State::h, &State::s},
 };
+
+// The function of a pair, as kPairs holds it. Compared with its own name
+// instead, a function of the model built as a DLL may be a stub of the
+// test program's in one place and the DLL's own in another.
+PairFunction via(const char* name) {
+  for (const Pair& pair : kPairs) {
+    if (std::string_view(pair.name) == name) return pair.from;
+  }
+  return nullptr;
+}
 
 // States across the liquid, the vapour, the two-phase region, the critical
 // region and the supercritical one, each made from (T, P) or, in the
@@ -92,29 +103,29 @@ Slack slack(const Fluid& fluid, PairFunction from, const State& state) {
       cv * std::fabs(std::log(T)) + std::fabs(std::log(ZC * w)) + std::fabs(fluid.s0);
   Slack slack;
   if (state.phase == Phase::two_phase) {
-    if (from == state_from_TV || from == state_from_Tx || from == state_from_Px) return slack;
+    if (from == via("(T, V)") || from == via("(T, x)") || from == via("(P, x)")) return slack;
     const State f = state_from_Tx(fluid, T, 0).state;
     const State g = state_from_Tx(fluid, T, 1).state;
     double dx = 0;
-    if (from != state_from_Ps) {
+    if (from != via("(P, s)")) {
       dx += 4 * kEps * std::max({std::fabs(f.h), std::fabs(g.h)}) / (g.h - f.h);
     }
-    if (from != state_from_Ph) {
+    if (from != via("(P, h)")) {
       dx += 4 * kEps * std::max({std::fabs(f.s), std::fabs(g.s)}) / (g.s - f.s);
     }
     slack = {0, 0, dx * (g.V - f.V), dx * (g.h - f.h), dx * (g.s - f.s)};
     // The saturated liquid may come back from (h, s) as a liquid, whose P
     // they fix no better than any liquid's.
-    if (state.x != 0 || from != state_from_hs) return slack;
+    if (state.x != 0 || from != via("(h, s)")) return slack;
   }
-  if (from == state_from_TV) {
+  if (from == via("(T, V)")) {
     slack.P = 2 * kEps * V * std::fabs(-T / (w * w) + 2 * A / (V * V * V)) / ZC;
-  } else if (from == state_from_hs) {
+  } else if (from == via("(h, s)")) {
     // Eight units: the offsets' subtraction rounds h and s once more.
     slack.P = 8 * kEps * (h_terms + T * s_terms) / (ZC * V);
-  } else if (from == state_from_Ph) {
+  } else if (from == via("(P, h)")) {
     slack.T = 4 * kEps * h_terms / cv;
-  } else if (from == state_from_Ps) {
+  } else if (from == via("(P, s)")) {
     slack.T = 4 * kEps * T * s_terms / cv;
   }
   slack.h = ZC * V * slack.P;
@@ -146,7 +157,7 @@ void round_trips(const Fluid& fluid) {
       SCOPED_TRACE(::testing::Message() << pair.name << " from T = " << state.T
                                         << ", P = " << state.P << ", x = " << state.x);
       const StateResult r = pair.from(fluid, a, b);
-      if (state.phase == Phase::two_phase && pair.from == state_from_TP) {
+      if (state.phase == Phase::two_phase && pair.from == via("(T, P)")) {
         EXPECT_EQ(r.problem, NoState::on_saturation_line);
         continue;
       }
