@@ -17,6 +17,13 @@ const char* phase_name(Phase phase);
 // an x outside the two-phase region; in CSV a header row and one row, every
 // number in its shortest exact form and an empty field for that x; in JSON
 // one object, null for it. Returns 0, or the errno of the write that failed.
+// Why the given pair fixes no single state, in a user's words: the reason the
+// state command and the Python package give. `first` and `second` name the
+// given properties ('T', 'P', 'V', 'h', 's' or 'x') in the order the model's
+// function takes them; they decide whether a bound is the given value's or
+// the state's. "" for NoState::none.
+const char* no_state_reason(NoState problem, char first, char second);
+
 int write_state(std::FILE* out, const State& state, TableFormat format);
 
 }  // namespace vdw
