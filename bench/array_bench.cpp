@@ -1,0 +1,57 @@
+// The loops that the Python package runs over NumPy arrays, in C++: one
+// million saturation states from temperatures, each written into rows of
+// fields as the package hands them back. python/bench/bench.py times the
+// package on the same inputs and sets the two side by side.
+//
+// After the timed loops the rows must equal, bit for bit, what direct calls
+// give: a loop the compiler had shortened would not give them.
+#include <benchmark/benchmark.h>
+
+#include <cstddef>
+#include <vector>
+
+#include "vdw/model/saturation.hpp"
+
+namespace {
+
+constexpr std::size_t kCount = 1'000'000;
+
+// From T = 0.01 to 0.99 in even steps; bench.py makes the same doubles.
+std::vector<double> temperatures() {
+  std::vector<double> T(kCount);
+  for (std::size_t i = 0; i < kCount; ++i)
+    T[i] = 0.01 + 0.98 * (static_cast<double>(i) / static_cast<double>(kCount - 1));
+  return T;
+}
+
+void saturation_rows(const std::vector<double>& T, std::vector<double>& rows) {
+  const std::size_t n = T.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const vdw::Saturation s = vdw::saturation_at_temperature(T[i]);
+    rows[i] = s.T;
+    rows[n + i] = s.P;
+    rows[2 * n + i] = s.Vf;
+    rows[3 * n + i] = s.Vg;
+  }
+}
+
+void BM_ArraySaturation(benchmark::State& state) {
+  const std::vector<double> T = temperatures();
+  std::vector<double> rows(4 * kCount);
+  for (auto _ : state) {
+    saturation_rows(T, rows);
+    benchmark::DoNotOptimize(rows.data());
+    benchmark::ClobberMemory();
+  }
+  for (std::size_t i = 0; i < kCount; i += 997) {
+    const vdw::Saturation s = vdw::saturation_at_temperature(T[i]);
+    if (!(rows[kCount + i] == s.P && rows[3 * kCount + i] == s.Vg)) {
+      state.SkipWithError("the rows differ from direct calls'");
+      return;
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<benchmark::IterationCount>(kCount));
+}
+BENCHMARK(BM_ArraySaturation)->Unit(benchmark::kMillisecond);
+
+}  // namespace
