@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <string>
 
+#include "report/saturation_table.hpp"
 #include "report/state_report.hpp"
 #include "vdw/model/saturation.hpp"
 #include "vdw/model/state.hpp"
@@ -36,6 +37,31 @@ constexpr Field<vdw::Saturation> kSaturationFields[] = {
     {"Vf", &vdw::Saturation::Vf},
     {"Vg", &vdw::Saturation::Vg},
 };
+
+constexpr Field<vdw::State> kStateFields[] = {
+    {"T", &vdw::State::T}, {"P", &vdw::State::P}, {"V", &vdw::State::V},
+    {"h", &vdw::State::h}, {"s", &vdw::State::s}, {"x", &vdw::State::x},
+};
+
+// The pairs that fix a state: the given properties' names in the order the
+// function takes them.
+struct Pair {
+  const char* names;
+  vdw::StateResult (*solve)(double, double);
+};
+
+constexpr Pair kPairs[] = {
+    {"TP", vdw::state_from_TP}, {"TV", vdw::state_from_TV}, {"Tx", vdw::state_from_Tx},
+    {"Px", vdw::state_from_Px}, {"Ph", vdw::state_from_Ph}, {"Ps", vdw::state_from_Ps},
+    {"hs", vdw::state_from_hs},
+};
+
+const Pair& pair_named(const std::string& names) {
+  for (const Pair& pair : kPairs) {
+    if (names == pair.names) return pair;
+  }
+  throw py::value_error("no state function takes " + names);
+}
 
 template <class Record, std::size_t N>
 py::tuple field_names(const Field<Record> (&fields)[N]) {
@@ -71,13 +97,59 @@ py::array_t<double> saturation(char given, const Values& values) {
   return out;
 }
 
+// The states that the pair `names` fixes at each (a[i], b[i]): their fields'
+// rows, each one's phase and problem (NoState) as codes.
+py::tuple states(const std::string& names, const Values& a, const Values& b) {
+  const Pair& pair = pair_named(names);
+  if (a.size() != b.size()) throw py::value_error("the arrays differ in size");
+  const auto n = static_cast<std::size_t>(a.size());
+  auto out = rows<std::size(kStateFields)>(n);
+  py::array_t<std::uint8_t> phase(n);
+  py::array_t<std::uint8_t> problem(n);
+  const double* in_a = a.data();
+  const double* in_b = b.data();
+  double* o = out.mutable_data();
+  std::uint8_t* ph = phase.mutable_data();
+  std::uint8_t* pr = problem.mutable_data();
+  {
+    const py::gil_scoped_release release;
+    for (std::size_t i = 0; i < n; ++i) {
+      const vdw::StateResult result = pair.solve(in_a[i], in_b[i]);
+      store(result.state, kStateFields, o, n, i);
+      ph[i] = static_cast<std::uint8_t>(result.state.phase);
+      pr[i] = static_cast<std::uint8_t>(result.problem);
+    }
+  }
+  return py::make_tuple(out, phase, problem);
+}
+
+py::tuple pair_names() {
+  py::tuple names(std::size(kPairs));
+  for (std::size_t i = 0; i < std::size(kPairs); ++i) names[i] = kPairs[i].names;
+  return names;
+}
+
 }  // namespace
 
 PYBIND11_MODULE(_core, m) {
   m.doc() = "The compiled half of vdw_thermo: the model over flat arrays. Use vdw_thermo.";
+  vdw::fix_program_reference();
 
   m.attr("SATURATION_FIELDS") = field_names(kSaturationFields);
   m.def("saturation", &saturation, py::arg("given"), py::arg("values"));
+
+  m.attr("STATE_FIELDS") = field_names(kStateFields);
+  m.attr("PAIRS") = pair_names();
+  m.def("states", &states, py::arg("pair"), py::arg("a"), py::arg("b"));
+  m.def(
+      "phase_name", [](int code) { return vdw::phase_name(static_cast<vdw::Phase>(code)); },
+      py::arg("code"));
+  m.def(
+      "no_state_reason",
+      [](int code, const std::string& pair) {
+        return vdw::no_state_reason(static_cast<vdw::NoState>(code), pair.at(0), pair.at(1));
+      },
+      py::arg("code"), py::arg("pair"));
 
   m.attr("SATURATION_T_LOWEST") = vdw::SATURATION_T_LOWEST;
   m.attr("SATURATION_P_LOWEST") = vdw::SATURATION_P_LOWEST;

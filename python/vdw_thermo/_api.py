@@ -112,7 +112,7 @@ def _named(codes, name_of):
 
 @functools.lru_cache(maxsize=None)
 def _phase_name(code):
-    return _core.phase_name(code)
+    return _core.phase_name(code) if code != 255 else ""
 
 
 @functools.lru_cache(maxsize=None)
@@ -157,3 +157,46 @@ def saturation(T=None, P=None):
     (flat,), shape, scalar = _inputs(values)
     rows = _core.saturation(given, flat)
     return Saturation(_unpack(Saturation._fields, rows, shape, scalar))
+
+
+_PAIRS = {frozenset(pair): pair for pair in _core.PAIRS}
+_NAMES = "".join(dict.fromkeys("".join(_core.PAIRS)))
+
+
+def _state(fluid, given):
+    """The state(s) that the two keyword arguments in `given` fix."""
+    names = list(given)
+    if len(names) != 2 or any(name not in _NAMES for name in names):
+        raise TypeError("give two of " + ", ".join(_NAMES) + ", as in T=0.9, P=0.5")
+    pair = _PAIRS.get(frozenset(names))
+    if pair is None:
+        raise TypeError(f"no state from {names[0]} and {names[1]}: give one of the pairs "
+                        + ", ".join(_core.PAIRS))
+    (a, b), shape, scalar = _inputs(given[pair[0]], given[pair[1]])
+    rows, phase, problem = _core.states(pair, a, b)
+    values = _unpack(State._fields, rows, shape, scalar)
+    if scalar:
+        if problem[0]:
+            raise NoStateError(_reason(int(problem[0]), pair), dict(given))
+        return State(values, _phase_name(int(phase[0])), "")
+    # Where there is no state, the phase means nothing: its name is ''.
+    phase[problem != 0] = 255
+    return State(values, (phase, shape), (problem, shape, pair))
+
+
+def state(**given):
+    """The state that two of its properties fix, measured like the program.
+
+    Give two of T, P, V, h, s and x as keywords, as the `vdw-thermo state`
+    command takes them: (T, P), (T, V), (T, x), (P, x), (P, h), (P, s) or
+    (h, s). Scalars give a State of floats, or raise NoStateError with the
+    command's reason; arrays (broadcast against each other and against
+    scalars) give a State of arrays, NaN where there is no state and the
+    reason in its `problem` array:
+
+        >>> vdw_thermo.state(T=0.95, P=0.8).s
+        3.963460092857841
+        >>> vdw_thermo.state(T=[0.9, 0.9], V=[2.0, 0.2]).problem
+        array(['', 'V must exceed 1/3'], dtype=object)
+    """
+    return _state(None, given)
