@@ -1,16 +1,18 @@
 // The loops that the Python package runs over NumPy arrays, in C++: one
-// million saturation states from temperatures, each written into rows of
-// fields as the package hands them back. python/bench/bench.py times the
-// package on the same inputs and sets the two side by side.
+// million saturation states from temperatures and a million states from
+// (T, P), each written into rows of fields as the package hands them back. python/bench/bench.py
+// times the package on the same inputs and sets the two side by side.
 //
 // After the timed loops the rows must equal, bit for bit, what direct calls
 // give: a loop the compiler had shortened would not give them.
 #include <benchmark/benchmark.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "vdw/model/saturation.hpp"
+#include "vdw/model/state.hpp"
 
 namespace {
 
@@ -53,5 +55,57 @@ void BM_ArraySaturation(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * static_cast<benchmark::IterationCount>(kCount));
 }
 BENCHMARK(BM_ArraySaturation)->Unit(benchmark::kMillisecond);
+
+// A grid of 1000 by 1000 (T, P) from (0.5, 0.01) to (2, 2): liquid, vapour
+// and supercritical states, and a few on no state; bench.py makes the same.
+void grid(std::vector<double>& T, std::vector<double>& P) {
+  T.resize(kCount);
+  P.resize(kCount);
+  for (std::size_t i = 0; i < kCount; ++i) {
+    T[i] = 0.5 + 1.5 * (static_cast<double>(i % 1000) / 999);
+    P[i] = 0.01 + 1.99 * (static_cast<double>(i / 1000) / 999);
+  }
+}
+
+void state_rows(const std::vector<double>& T, const std::vector<double>& P,
+                std::vector<double>& rows, std::vector<std::uint8_t>& phase,
+                std::vector<std::uint8_t>& problem) {
+  const std::size_t n = T.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const vdw::StateResult r = vdw::state_from_TP(T[i], P[i]);
+    rows[i] = r.state.T;
+    rows[n + i] = r.state.P;
+    rows[2 * n + i] = r.state.V;
+    rows[3 * n + i] = r.state.h;
+    rows[4 * n + i] = r.state.s;
+    rows[5 * n + i] = r.state.x;
+    phase[i] = static_cast<std::uint8_t>(r.state.phase);
+    problem[i] = static_cast<std::uint8_t>(r.problem);
+  }
+}
+
+void BM_ArrayStateTP(benchmark::State& state) {
+  std::vector<double> T;
+  std::vector<double> P;
+  grid(T, P);
+  std::vector<double> rows(6 * kCount);
+  std::vector<std::uint8_t> phase(kCount);
+  std::vector<std::uint8_t> problem(kCount);
+  for (auto _ : state) {
+    state_rows(T, P, rows, phase, problem);
+    benchmark::DoNotOptimize(rows.data());
+    benchmark::DoNotOptimize(problem.data());
+    benchmark::ClobberMemory();
+  }
+  for (std::size_t i = 0; i < kCount; i += 997) {
+    const vdw::StateResult r = vdw::state_from_TP(T[i], P[i]);
+    if (!(rows[2 * kCount + i] == r.state.V || r.problem != vdw::NoState::none)) {
+      state.SkipWithError("the rows differ from direct calls'");
+      return;
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<benchmark::IterationCount>(kCount));
+}
+BENCHMARK(BM_ArrayStateTP)->Unit(benchmark::kMillisecond);
 
 }  // namespace
