@@ -11,8 +11,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "report/diagram.hpp"
 #include "report/saturation_table.hpp"
 #include "report/state_report.hpp"
 #include "vdw/model/saturation.hpp"
@@ -123,6 +126,48 @@ py::tuple states(const std::string& names, const Values& a, const Values& b) {
   return py::make_tuple(out, phase, problem);
 }
 
+vdw::Diagram diagram_named(const std::string& name) {
+  for (const vdw::Diagram diagram :
+       {vdw::Diagram::hs, vdw::Diagram::ts, vdw::Diagram::ph, vdw::Diagram::pv}) {
+    if (name == vdw::diagram_name(diagram)) return diagram;
+  }
+  throw py::value_error("unknown diagram '" + name + "': choose hs, ts, ph or pv");
+}
+
+using Lines = std::optional<std::vector<double>>;
+
+// The curves of the diagram `name`, in the order of `chart --diagram`'s
+// file, each as (name, rows of the state fields, phase codes); a list of
+// lines not given keeps the diagram's own. The Python layer checks the
+// lines' values against the model's bounds.
+py::list diagram(const std::string& name, const Lines& isotherms, const Lines& isobars,
+                 const Lines& qualities) {
+  const vdw::Diagram which = diagram_named(name);
+  vdw::DiagramLines lines = vdw::default_diagram_lines(which);
+  if (isotherms) lines.isotherms = *isotherms;
+  if (isobars) lines.isobars = *isobars;
+  if (qualities) lines.qualities = *qualities;
+  std::vector<vdw::DiagramCurve> curves;
+  {
+    const py::gil_scoped_release release;
+    curves = vdw::diagram_curves(which, lines);
+  }
+  py::list out;
+  for (const vdw::DiagramCurve& curve : curves) {
+    const std::size_t n = curve.points.size();
+    auto values = rows<std::size(kStateFields)>(n);
+    py::array_t<std::uint8_t> phase(n);
+    double* o = values.mutable_data();
+    std::uint8_t* ph = phase.mutable_data();
+    for (std::size_t i = 0; i < n; ++i) {
+      store(curve.points[i], kStateFields, o, n, i);
+      ph[i] = static_cast<std::uint8_t>(curve.points[i].phase);
+    }
+    out.append(py::make_tuple(curve.name, values, phase));
+  }
+  return out;
+}
+
 py::tuple pair_names() {
   py::tuple names(std::size(kPairs));
   for (std::size_t i = 0; i < std::size(kPairs); ++i) names[i] = kPairs[i].names;
@@ -150,6 +195,9 @@ PYBIND11_MODULE(_core, m) {
         return vdw::no_state_reason(static_cast<vdw::NoState>(code), pair.at(0), pair.at(1));
       },
       py::arg("code"), py::arg("pair"));
+
+  m.def("diagram", &diagram, py::arg("name"), py::arg("isotherms"), py::arg("isobars"),
+        py::arg("qualities"));
 
   m.attr("SATURATION_T_LOWEST") = vdw::SATURATION_T_LOWEST;
   m.attr("SATURATION_P_LOWEST") = vdw::SATURATION_P_LOWEST;

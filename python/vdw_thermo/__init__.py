@@ -12,6 +12,6 @@ Scalars in give Python floats out; arrays (and lists) in give numpy.float64
 arrays of their broadcast shape.
 """
 
-from ._api import NoStateError, Saturation, State, saturation, state
+from ._api import NoStateError, Saturation, State, diagram, plot, saturation, state
 
-__all__ = ["NoStateError", "Saturation", "State", "saturation", "state"]
+__all__ = ["NoStateError", "Saturation", "State", "diagram", "plot", "saturation", "state"]

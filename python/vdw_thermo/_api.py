@@ -200,3 +200,143 @@ def state(**given):
         array(['', 'V must exceed 1/3'], dtype=object)
     """
     return _state(None, given)
+
+
+# Which property each diagram draws over which, and its logarithmic axes.
+_AXES = {
+    "hs": ("s", "h", False, False),
+    "ts": ("s", "T", False, False),
+    "ph": ("h", "P", False, True),
+    "pv": ("V", "P", True, True),
+}
+_LABELS = {
+    "T": "temperature  T / Tc",
+    "P": "pressure  P / Pc",
+    "V": "volume  V / Vc",
+    "h": "enthalpy  h / (R Tc)",
+    "s": "entropy  s / R",
+}
+
+
+def _lines(values, what, check):
+    if values is None:
+        return None
+    values = [float(v) for v in np.atleast_1d(np.asarray(values, dtype=np.float64))]
+    for v in values:
+        why = check(v)
+        if why:
+            raise ValueError(f"invalid {what} {v!r}: {why}")
+    return values
+
+
+def _check_temperature(T):
+    if not math.isfinite(T):
+        return "it must be a finite number"
+    if T < _core.SATURATION_T_LOWEST:
+        return "the model's states start at T = 0.01"
+    if T > _core.STATE_T_MAX:
+        return "the model's states end at T = 1e6"
+    return ""
+
+
+def _check_pressure(P):
+    if not math.isfinite(P):
+        return "it must be a finite number"
+    if P <= 0:
+        return "it must be positive"
+    if P < _core.SATURATION_P_LOWEST:
+        return "the model's states start at P = 7.17e-146, the saturation pressure at T = 0.01"
+    if P > _core.STATE_P_MAX:
+        return "the model's states end at P = 1e6"
+    return ""
+
+
+def _check_quality(x):
+    return "" if 0 <= x <= 1 else "it must lie between 0 and 1"
+
+
+def _diagram(fluid, name, isotherms, isobars, qualities):
+    if name not in _AXES:
+        raise ValueError(f"unknown diagram {name!r}: choose hs, ts, ph or pv")
+    curves = _core.diagram(name, _lines(isotherms, "temperature", _check_temperature),
+                           _lines(isobars, "pressure", _check_pressure),
+                           _lines(qualities, "quality", _check_quality))
+    result = []
+    for curve, rows, phase in curves:
+        values = _unpack(State._fields, rows, rows.shape[1:], False)
+        no_problem = np.zeros(len(phase), dtype=np.uint8)
+        result.append((curve, State(values, (phase, phase.shape), (no_problem, phase.shape, "TP"))))
+    return result
+
+
+def diagram(name, isotherms=None, isobars=None, qualities=None):
+    """The curves of a diagram, as `vdw-thermo chart --diagram NAME` writes them.
+
+    `name` is "hs", "ts", "ph" or "pv". isotherms (temperatures), isobars
+    (pressures) and qualities (x from 0 to 1) replace the diagram's own
+    lines where given; [] leaves them out. Returns a list of (name, State)
+    in the file's order: the saturated liquid and vapour, the critical
+    point, the quality lines, isotherms, isobars and, on "pv", each loop and
+    tie line. Each State holds arrays of T, P, V, h, s and x along its curve
+    (h and s NaN where a loop's pressure is not positive).
+
+        >>> [name for name, _ in vdw_thermo.diagram("ts", isotherms=[], isobars=[0.5])][:4]
+        ['saturated liquid', 'saturated vapour', 'critical point', 'quality x=0.1']
+    """
+    return _diagram(None, name, isotherms, isobars, qualities)
+
+
+def _style(curve):
+    """Colour and line of a curve by its kind, and the kind's legend label."""
+    kinds = [
+        ("saturated", dict(color="black", linewidth=2.0), "saturation"),
+        ("critical point", dict(color="black", marker="o", linestyle="none"), "critical point"),
+        ("quality", dict(color="0.6", linewidth=0.8, linestyle="--"), "quality"),
+        ("isotherm", dict(color="tab:red", linewidth=1.0), "isotherms"),
+        ("isobar", dict(color="tab:blue", linewidth=1.0), "isobars"),
+        ("loop", dict(color="tab:red", linewidth=0.8, linestyle=":"), "van der Waals loops"),
+        ("tie line", dict(color="tab:green", linewidth=0.8), "tie lines"),
+    ]
+    for prefix, style, label in kinds:
+        if curve.startswith(prefix):
+            return style, label
+    return {}, curve
+
+
+def plot(name, ax=None, isotherms=None, isobars=None, qualities=None, labels=True):
+    """Draws the diagram `name` ("hs", "ts", "ph" or "pv") with matplotlib.
+
+    Takes the lines of diagram(); draws on `ax` (a matplotlib Axes), or on a
+    new figure's. With `labels`, each isotherm and isobar is named at its
+    end. Returns the Axes. matplotlib is needed for this function only.
+    """
+    try:
+        import matplotlib.pyplot as plt
+    except ImportError as error:
+        raise ImportError("vdw_thermo.plot needs matplotlib (apt-get install "
+                          "python3-matplotlib)") from error
+    x_name, y_name, log_x, log_y = _AXES.get(name, (None,) * 4)
+    curves = _diagram(None, name, isotherms, isobars, qualities)
+    if ax is None:
+        _, ax = plt.subplots(figsize=(8, 6))
+    seen = set()
+    for curve, points in curves:
+        style, label = _style(curve)
+        x, y = getattr(points, x_name), getattr(points, y_name)
+        ax.plot(x, y, label=None if label in seen else label, **style)
+        seen.add(label)
+        if labels and curve.startswith(("isotherm", "isobar")) and len(x):
+            end = np.flatnonzero(np.isfinite(x) & np.isfinite(y))
+            if len(end):
+                ax.annotate(curve.split()[1], (x[end[-1]], y[end[-1]]), fontsize=7,
+                            color=style.get("color"), xytext=(2, 0), textcoords="offset points")
+    if log_x:
+        ax.set_xscale("log")
+    if log_y:
+        ax.set_yscale("log")
+    ax.set_xlabel(_LABELS[x_name])
+    ax.set_ylabel(_LABELS[y_name])
+    ax.set_title({"hs": "h-s (Mollier) diagram", "ts": "T-s diagram", "ph": "P-h diagram",
+                  "pv": "P-v diagram"}[name])
+    ax.legend(fontsize=8)
+    return ax
