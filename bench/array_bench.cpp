@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "report/saturation_table.hpp"
+#include "vdw/model/fluid.hpp"
 #include "vdw/model/saturation.hpp"
 #include "vdw/model/state.hpp"
 
@@ -67,12 +69,12 @@ void grid(std::vector<double>& T, std::vector<double>& P) {
   }
 }
 
-void state_rows(const std::vector<double>& T, const std::vector<double>& P,
+void state_rows(const vdw::Fluid& fluid, const std::vector<double>& T, const std::vector<double>& P,
                 std::vector<double>& rows, std::vector<std::uint8_t>& phase,
                 std::vector<std::uint8_t>& problem) {
   const std::size_t n = T.size();
   for (std::size_t i = 0; i < n; ++i) {
-    const vdw::StateResult r = vdw::state_from_TP(T[i], P[i]);
+    const vdw::StateResult r = vdw::state_from_TP(fluid, T[i], P[i]);
     rows[i] = r.state.T;
     rows[n + i] = r.state.P;
     rows[2 * n + i] = r.state.V;
@@ -84,7 +86,9 @@ void state_rows(const std::vector<double>& T, const std::vector<double>& P,
   }
 }
 
+// Measured from the program's datum, like the package's default fluid.
 void BM_ArrayStateTP(benchmark::State& state) {
+  const vdw::Fluid fluid = vdw::measured_from_datum(vdw::Fluid{});
   std::vector<double> T;
   std::vector<double> P;
   grid(T, P);
@@ -92,13 +96,13 @@ void BM_ArrayStateTP(benchmark::State& state) {
   std::vector<std::uint8_t> phase(kCount);
   std::vector<std::uint8_t> problem(kCount);
   for (auto _ : state) {
-    state_rows(T, P, rows, phase, problem);
+    state_rows(fluid, T, P, rows, phase, problem);
     benchmark::DoNotOptimize(rows.data());
     benchmark::DoNotOptimize(problem.data());
     benchmark::ClobberMemory();
   }
   for (std::size_t i = 0; i < kCount; i += 997) {
-    const vdw::StateResult r = vdw::state_from_TP(T[i], P[i]);
+    const vdw::StateResult r = vdw::state_from_TP(fluid, T[i], P[i]);
     if (!(rows[2 * kCount + i] == r.state.V || r.problem != vdw::NoState::none)) {
       state.SkipWithError("the rows differ from direct calls'");
       return;

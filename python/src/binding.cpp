@@ -18,6 +18,7 @@
 #include "report/diagram.hpp"
 #include "report/saturation_table.hpp"
 #include "report/state_report.hpp"
+#include "vdw/model/fluid.hpp"
 #include "vdw/model/saturation.hpp"
 #include "vdw/model/state.hpp"
 
@@ -50,7 +51,7 @@ constexpr Field<vdw::State> kStateFields[] = {
 // function takes them.
 struct Pair {
   const char* names;
-  vdw::StateResult (*solve)(double, double);
+  vdw::StateResult (*solve)(const vdw::Fluid&, double, double);
 };
 
 constexpr Pair kPairs[] = {
@@ -102,7 +103,8 @@ py::array_t<double> saturation(char given, const Values& values) {
 
 // The states that the pair `names` fixes at each (a[i], b[i]): their fields'
 // rows, each one's phase and problem (NoState) as codes.
-py::tuple states(const std::string& names, const Values& a, const Values& b) {
+py::tuple states(const vdw::Fluid& fluid, const std::string& names, const Values& a,
+                 const Values& b) {
   const Pair& pair = pair_named(names);
   if (a.size() != b.size()) throw py::value_error("the arrays differ in size");
   const auto n = static_cast<std::size_t>(a.size());
@@ -117,7 +119,7 @@ py::tuple states(const std::string& names, const Values& a, const Values& b) {
   {
     const py::gil_scoped_release release;
     for (std::size_t i = 0; i < n; ++i) {
-      const vdw::StateResult result = pair.solve(in_a[i], in_b[i]);
+      const vdw::StateResult result = pair.solve(fluid, in_a[i], in_b[i]);
       store(result.state, kStateFields, o, n, i);
       ph[i] = static_cast<std::uint8_t>(result.state.phase);
       pr[i] = static_cast<std::uint8_t>(result.problem);
@@ -140,8 +142,8 @@ using Lines = std::optional<std::vector<double>>;
 // file, each as (name, rows of the state fields, phase codes); a list of
 // lines not given keeps the diagram's own. The Python layer checks the
 // lines' values against the model's bounds.
-py::list diagram(const std::string& name, const Lines& isotherms, const Lines& isobars,
-                 const Lines& qualities) {
+py::list diagram(const vdw::Fluid& fluid, const std::string& name, const Lines& isotherms,
+                 const Lines& isobars, const Lines& qualities) {
   const vdw::Diagram which = diagram_named(name);
   vdw::DiagramLines lines = vdw::default_diagram_lines(which);
   if (isotherms) lines.isotherms = *isotherms;
@@ -150,7 +152,7 @@ py::list diagram(const std::string& name, const Lines& isotherms, const Lines& i
   std::vector<vdw::DiagramCurve> curves;
   {
     const py::gil_scoped_release release;
-    curves = vdw::diagram_curves(which, lines);
+    curves = vdw::diagram_curves(fluid, which, lines);
   }
   py::list out;
   for (const vdw::DiagramCurve& curve : curves) {
@@ -178,14 +180,27 @@ py::tuple pair_names() {
 
 PYBIND11_MODULE(_core, m) {
   m.doc() = "The compiled half of vdw_thermo: the model over flat arrays. Use vdw_thermo.";
-  vdw::fix_program_reference();
+
+  // A value, as in C++: its fields are read-only here, and a changed fluid
+  // is a new one (Fluid(...), with_reference).
+  py::class_<vdw::Fluid>(m, "Fluid")
+      .def(py::init([](double cv, double h0, double s0) {
+             return vdw::Fluid{cv, h0, s0};
+           }),
+           py::arg("cv"), py::arg("h0"), py::arg("s0"))
+      .def_readonly("cv", &vdw::Fluid::cv)
+      .def_readonly("h0", &vdw::Fluid::h0)
+      .def_readonly("s0", &vdw::Fluid::s0);
+  m.def("fluid_is_valid", &vdw::fluid_is_valid, py::arg("fluid"));
+  m.def("with_reference", &vdw::with_reference, py::arg("fluid"), py::arg("T"), py::arg("V"));
+  m.def("measured_from_datum", &vdw::measured_from_datum, py::arg("fluid"));
 
   m.attr("SATURATION_FIELDS") = field_names(kSaturationFields);
   m.def("saturation", &saturation, py::arg("given"), py::arg("values"));
 
   m.attr("STATE_FIELDS") = field_names(kStateFields);
   m.attr("PAIRS") = pair_names();
-  m.def("states", &states, py::arg("pair"), py::arg("a"), py::arg("b"));
+  m.def("states", &states, py::arg("fluid"), py::arg("pair"), py::arg("a"), py::arg("b"));
   m.def(
       "phase_name", [](int code) { return vdw::phase_name(static_cast<vdw::Phase>(code)); },
       py::arg("code"));
@@ -196,8 +211,8 @@ PYBIND11_MODULE(_core, m) {
       },
       py::arg("code"), py::arg("pair"));
 
-  m.def("diagram", &diagram, py::arg("name"), py::arg("isotherms"), py::arg("isobars"),
-        py::arg("qualities"));
+  m.def("diagram", &diagram, py::arg("fluid"), py::arg("name"), py::arg("isotherms"),
+        py::arg("isobars"), py::arg("qualities"));
 
   m.attr("SATURATION_T_LOWEST") = vdw::SATURATION_T_LOWEST;
   m.attr("SATURATION_P_LOWEST") = vdw::SATURATION_P_LOWEST;

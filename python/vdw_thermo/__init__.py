@@ -12,6 +12,8 @@ Scalars in give Python floats out; arrays (and lists) in give numpy.float64
 arrays of their broadcast shape.
 """
 
-from ._api import NoStateError, Saturation, State, diagram, plot, saturation, state
+from ._api import (Fluid, NoStateError, Saturation, State, default_fluid, diagram, plot,
+                   saturation, state)
 
-__all__ = ["NoStateError", "Saturation", "State", "diagram", "plot", "saturation", "state"]
+__all__ = ["Fluid", "NoStateError", "Saturation", "State", "default_fluid", "diagram", "plot",
+           "saturation", "state"]

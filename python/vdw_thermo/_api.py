@@ -18,8 +18,6 @@ __all__ = [
     "Fluid",
     "State",
     "Saturation",
-    "Curve",
-    "reference_fluid",
     "default_fluid",
     "state",
     "saturation",
@@ -102,6 +100,81 @@ class State(_Record):
         return f"State({inner}, phase={self.phase!r})"
 
 
+class Fluid:
+    """A van der Waals fluid: its ideal-gas heat capacity and the offsets its
+    enthalpy and entropy are measured with. A value: immutable, comparable,
+    hashable.
+
+    - cv: the ideal-gas heat capacity at constant volume, in R, positive and
+      finite: 1.5 for a monatomic gas, 2.5 for a diatomic one, 3 for a rigid
+      polyatomic one. P, V, T and saturation do not depend on it; h, s and
+      which state a given h or s fixes do.
+    - h0, s0: added to every enthalpy (in R*Tc) and entropy (in R). Zero
+      measures from the ideal gas (zero enthalpy at T = 0, zero entropy at
+      T = 1, P = 1). with_reference() and measured_from_datum() give them
+      for a state of your choice or the program's.
+
+    vdw_thermo.default_fluid is Fluid(cv=1.5).measured_from_datum(): what
+    the vdw-thermo program measures from.
+    """
+
+    __slots__ = ("_core",)
+
+    def __init__(self, cv=1.5, h0=0.0, s0=0.0):
+        core = _core.Fluid(float(cv), float(h0), float(s0))
+        if not _core.fluid_is_valid(core):
+            raise ValueError(f"cv must be a positive number and h0 and s0 finite: got "
+                             f"cv={cv!r}, h0={h0!r}, s0={s0!r}")
+        self._core = core
+
+    @classmethod
+    def _of(cls, core):
+        fluid = cls.__new__(cls)
+        fluid._core = core
+        return fluid
+
+    cv = property(lambda self: self._core.cv, doc="The ideal-gas cv, in R.")
+    h0 = property(lambda self: self._core.h0, doc="The offset added to every enthalpy, in R*Tc.")
+    s0 = property(lambda self: self._core.s0, doc="The offset added to every entropy, in R.")
+
+    def _key(self):
+        return (self.cv, self.h0, self.s0)
+
+    def __eq__(self, other):
+        return isinstance(other, Fluid) and self._key() == other._key()
+
+    def __hash__(self):
+        return hash(self._key())
+
+    def __repr__(self):
+        return f"Fluid(cv={self.cv!r}, h0={self.h0!r}, s0={self.s0!r})"
+
+    def with_reference(self, T, V):
+        """This fluid measured so that h and s are zero at (T, V).
+
+        Raises ValueError where (T, V) lies outside the domain of h and s
+        (T <= 0, V <= 1/3, a pressure not above zero, or not finite)."""
+        core = _core.with_reference(self._core, float(T), float(V))
+        if core is None:
+            raise ValueError(f"no reference state at T={T!r}, V={V!r}: h and s need T > 0, "
+                             "V > 1/3 and a positive pressure")
+        return Fluid._of(core)
+
+    def measured_from_datum(self):
+        """This fluid measured like the vdw-thermo program: h and s zero for
+        the saturated liquid at T = 0.5 (`state --cv` measures so)."""
+        return Fluid._of(_core.measured_from_datum(self._core))
+
+    def state(self, **given):
+        """The state of this fluid that two of its properties fix: see
+        vdw_thermo.state, which uses default_fluid."""
+        return _state(self, given)
+
+    def diagram(self, name, isotherms=None, isobars=None, qualities=None):
+        """The curves of a diagram of this fluid: see vdw_thermo.diagram."""
+        return _diagram(self, name, isotherms, isobars, qualities)
+
+
 def _named(codes, name_of):
     """An object array of the names of `codes`, each name made once."""
     names = np.empty(len(codes), dtype=object)
@@ -173,7 +246,7 @@ def _state(fluid, given):
         raise TypeError(f"no state from {names[0]} and {names[1]}: give one of the pairs "
                         + ", ".join(_core.PAIRS))
     (a, b), shape, scalar = _inputs(given[pair[0]], given[pair[1]])
-    rows, phase, problem = _core.states(pair, a, b)
+    rows, phase, problem = _core.states(fluid._core, pair, a, b)
     values = _unpack(State._fields, rows, shape, scalar)
     if scalar:
         if problem[0]:
@@ -185,7 +258,7 @@ def _state(fluid, given):
 
 
 def state(**given):
-    """The state that two of its properties fix, measured like the program.
+    """The state of default_fluid that two of its properties fix.
 
     Give two of T, P, V, h, s and x as keywords, as the `vdw-thermo state`
     command takes them: (T, P), (T, V), (T, x), (P, x), (P, h), (P, s) or
@@ -199,7 +272,7 @@ def state(**given):
         >>> vdw_thermo.state(T=[0.9, 0.9], V=[2.0, 0.2]).problem
         array(['', 'V must exceed 1/3'], dtype=object)
     """
-    return _state(None, given)
+    return _state(default_fluid, given)
 
 
 # Which property each diagram draws over which, and its logarithmic axes.
@@ -258,7 +331,7 @@ def _check_quality(x):
 def _diagram(fluid, name, isotherms, isobars, qualities):
     if name not in _AXES:
         raise ValueError(f"unknown diagram {name!r}: choose hs, ts, ph or pv")
-    curves = _core.diagram(name, _lines(isotherms, "temperature", _check_temperature),
+    curves = _core.diagram(fluid._core, name, _lines(isotherms, "temperature", _check_temperature),
                            _lines(isobars, "pressure", _check_pressure),
                            _lines(qualities, "quality", _check_quality))
     result = []
@@ -269,7 +342,7 @@ def _diagram(fluid, name, isotherms, isobars, qualities):
     return result
 
 
-def diagram(name, isotherms=None, isobars=None, qualities=None):
+def diagram(name, isotherms=None, isobars=None, qualities=None, fluid=None):
     """The curves of a diagram, as `vdw-thermo chart --diagram NAME` writes them.
 
     `name` is "hs", "ts", "ph" or "pv". isotherms (temperatures), isobars
@@ -282,8 +355,10 @@ def diagram(name, isotherms=None, isobars=None, qualities=None):
 
         >>> [name for name, _ in vdw_thermo.diagram("ts", isotherms=[], isobars=[0.5])][:4]
         ['saturated liquid', 'saturated vapour', 'critical point', 'quality x=0.1']
+
+    h and s are those of `fluid` (default_fluid unless given).
     """
-    return _diagram(None, name, isotherms, isobars, qualities)
+    return _diagram(default_fluid if fluid is None else fluid, name, isotherms, isobars, qualities)
 
 
 def _style(curve):
@@ -303,12 +378,13 @@ def _style(curve):
     return {}, curve
 
 
-def plot(name, ax=None, isotherms=None, isobars=None, qualities=None, labels=True):
+def plot(name, ax=None, isotherms=None, isobars=None, qualities=None, labels=True, fluid=None):
     """Draws the diagram `name` ("hs", "ts", "ph" or "pv") with matplotlib.
 
     Takes the lines of diagram(); draws on `ax` (a matplotlib Axes), or on a
     new figure's. With `labels`, each isotherm and isobar is named at its
-    end. Returns the Axes. matplotlib is needed for this function only.
+    end; h and s are those of `fluid` (default_fluid unless given). Returns
+    the Axes. matplotlib is needed for this function only.
     """
     try:
         import matplotlib.pyplot as plt
@@ -316,7 +392,7 @@ def plot(name, ax=None, isotherms=None, isobars=None, qualities=None, labels=Tru
         raise ImportError("vdw_thermo.plot needs matplotlib (apt-get install "
                           "python3-matplotlib)") from error
     x_name, y_name, log_x, log_y = _AXES.get(name, (None,) * 4)
-    curves = _diagram(None, name, isotherms, isobars, qualities)
+    curves = _diagram(default_fluid if fluid is None else fluid, name, isotherms, isobars, qualities)
     if ax is None:
         _, ax = plt.subplots(figsize=(8, 6))
     seen = set()
@@ -340,3 +416,6 @@ def plot(name, ax=None, isotherms=None, isobars=None, qualities=None, labels=Tru
                   "pv": "P-v diagram"}[name])
     ax.legend(fontsize=8)
     return ax
+
+
+default_fluid = Fluid().measured_from_datum()

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "report/number_format.hpp"
-#include "report/text_output.hpp"
 
 namespace vdw {
 
@@ -61,11 +60,13 @@ const char* no_state_reason(NoState problem, char first, char second) {
       return "s lies below the lowest entropy at that pressure";
     case NoState::h_below_lowest_at_entropy:
       return "h lies below the lowest enthalpy at that entropy";
+    case NoState::fluid_not_valid:
+      return "cv must be a positive number";
   }
   return "";
 }
 
-int write_state(std::FILE* out, const State& state, TableFormat format) {
+std::string state_text(const State& state, TableFormat format) {
   const struct {
     const char* name;
     double value;
@@ -118,7 +119,7 @@ int write_state(std::FILE* out, const State& state, TableFormat format) {
       text += "\"}\n";
       break;
   }
-  return write_text(out, text);
+  return text;
 }
 
 }  // namespace vdw
