@@ -1,19 +1,31 @@
 """The van der Waals fluid in reduced variables, over NumPy arrays.
 
-T, P and V are reduced by their critical values; h is in R*Tc, s in R.
-Every number is the vdw-thermo program's own double: the package calls the
+T, P and V are reduced by their critical values, h is in R*Tc and s in R.
+Every number is the vdw-thermo program's own double: the package runs the
 same compiled model.
 
-    >>> import vdw_thermo
-    >>> vdw_thermo.saturation(T=0.9).P
-    0.6470...
+    state(T=0.95, P=0.8)        the state two properties fix, as the `state`
+                                command takes them; NoStateError if none
+    saturation(T=...) / (P=...) the saturation curve
+    diagram("ts", isobars=[..]) the curves of `chart --diagram`
+    plot("ts", ax=None, ...)    the same drawn with matplotlib
+    Fluid(cv=1.5)               a fluid of another heat capacity or reference;
+                                default_fluid is the program's (cv = 3/2 R,
+                                h = s = 0 for the saturated liquid at T = 0.5)
 
-Scalars in give Python floats out; arrays (and lists) in give numpy.float64
-arrays of their broadcast shape.
+Scalars in give Python floats out; arrays (and lists) in broadcast against
+each other and give numpy.float64 arrays of their shape.
+
+    >>> import vdw_thermo
+    >>> vdw_thermo.state(T=0.95, P=0.8).s
+    3.963460092857841
 """
+
+from importlib.metadata import version as _version
 
 from ._api import (Fluid, NoStateError, Saturation, State, default_fluid, diagram, plot,
                    saturation, state)
 
+__version__ = _version("vdw-thermo")
 __all__ = ["Fluid", "NoStateError", "Saturation", "State", "default_fluid", "diagram", "plot",
            "saturation", "state"]
