@@ -47,7 +47,8 @@ Root find_root(const F& f, double lo, double hi, double guess, double tolerance,
   const double f_hi = f(hi).value;
   if (f_lo == 0) return {lo, 0, true};
   if (f_hi == 0) return {hi, 0, true};
-  if (!((f_lo < 0 && f_hi > 0) || (f_lo > 0 && f_hi < 0))) return {NaN, 0, false};
+  // Negated too: a NaN value is no sign change.
+  if (!(f_lo < 0 ? f_hi > 0 : f_lo > 0 && f_hi < 0)) return {NaN, 0, false};
 
   // neg and pos: the ends where f is negative and positive.
   double neg = f_lo < 0 ? lo : hi;
@@ -67,15 +68,12 @@ Root find_root(const F& f, double lo, double hi, double guess, double tolerance,
     const double a = std::fmin(neg, pos);
     const double b = std::fmax(neg, pos);
 
+    // A zero or NaN slope gives an infinite or NaN Newton step, which fails
+    // the test as well.
     const double newton = x - fx.value / fx.slope;
-    double next = 0;
-    // A zero or NaN slope gives an infinite or NaN newton, which fails the
-    // test below as well.
-    if (newton > a && newton < b && std::fabs(newton - x) <= 0.5 * std::fabs(step_before)) {
-      next = newton;
-    } else {
-      next = a + 0.5 * (b - a);
-    }
+    const bool newton_fits =
+        newton > a && newton < b && std::fabs(newton - x) <= 0.5 * std::fabs(step_before);
+    const double next = newton_fits ? newton : a + 0.5 * (b - a);
     step_before = last_step;
     last_step = next - x;
     x = next;
