@@ -18,6 +18,7 @@
 #include "report/diagram.hpp"
 #include "report/saturation_table.hpp"
 #include "report/state_report.hpp"
+#include "vdw/model/curves.hpp"
 #include "vdw/model/fluid.hpp"
 #include "vdw/model/saturation.hpp"
 #include "vdw/model/state.hpp"
@@ -45,6 +46,34 @@ constexpr Field<vdw::Saturation> kSaturationFields[] = {
 constexpr Field<vdw::State> kStateFields[] = {
     {"T", &vdw::State::T}, {"P", &vdw::State::P}, {"V", &vdw::State::V},
     {"h", &vdw::State::h}, {"s", &vdw::State::s}, {"x", &vdw::State::x},
+};
+
+constexpr Field<vdw::CurvePoint> kPointFields[] = {
+    {"T", &vdw::CurvePoint::T},
+    {"P", &vdw::CurvePoint::P},
+    {"V", &vdw::CurvePoint::V},
+};
+
+// The curves in the P-T plane, each a function of T: their points, and the
+// pressures alone where the model gives them on their own.
+struct PointCurve {
+  const char* name;
+  vdw::CurvePoint (*at)(double T);
+};
+constexpr PointCurve kPointCurves[] = {
+    {"spinodal liquid", [](double T) { return vdw::spinodal_at_temperature(T).liquid; }},
+    {"spinodal vapour", [](double T) { return vdw::spinodal_at_temperature(T).vapour; }},
+    {"inversion", vdw::inversion_at_temperature},
+    {"boyle", vdw::boyle_at_temperature},
+};
+
+struct PressureCurve {
+  const char* name;
+  double (*pressure)(double T);
+};
+constexpr PressureCurve kPressureCurves[] = {
+    {"inversion", vdw::inversion_pressure},
+    {"boyle", vdw::boyle_pressure},
 };
 
 // The pairs that fix a state: the given properties' names in the order the
@@ -170,6 +199,41 @@ py::list diagram(const vdw::Fluid& fluid, const std::string& name, const Lines& 
   return out;
 }
 
+template <class Curve, std::size_t N>
+const Curve& curve_named(const Curve (&curves)[N], const std::string& name) {
+  for (const Curve& curve : curves) {
+    if (name == curve.name) return curve;
+  }
+  throw py::value_error("no curve named " + name);
+}
+
+// The points of the curve `name` at each temperature of `T`.
+py::array_t<double> curve_points(const std::string& name, const Values& T) {
+  const PointCurve& curve = curve_named(kPointCurves, name);
+  const auto n = static_cast<std::size_t>(T.size());
+  auto out = rows<std::size(kPointFields)>(n);
+  const double* in = T.data();
+  double* o = out.mutable_data();
+  {
+    const py::gil_scoped_release release;
+    for (std::size_t i = 0; i < n; ++i) store(curve.at(in[i]), kPointFields, o, n, i);
+  }
+  return out;
+}
+
+py::array_t<double> curve_pressures(const std::string& name, const Values& T) {
+  const PressureCurve& curve = curve_named(kPressureCurves, name);
+  const auto n = static_cast<std::size_t>(T.size());
+  py::array_t<double> out(n);
+  const double* in = T.data();
+  double* o = out.mutable_data();
+  {
+    const py::gil_scoped_release release;
+    for (std::size_t i = 0; i < n; ++i) o[i] = curve.pressure(in[i]);
+  }
+  return out;
+}
+
 py::tuple pair_names() {
   py::tuple names(std::size(kPairs));
   for (std::size_t i = 0; i < std::size(kPairs); ++i) names[i] = kPairs[i].names;
@@ -213,6 +277,10 @@ PYBIND11_MODULE(_core, m) {
 
   m.def("diagram", &diagram, py::arg("fluid"), py::arg("name"), py::arg("isotherms"),
         py::arg("isobars"), py::arg("qualities"));
+
+  m.attr("POINT_FIELDS") = field_names(kPointFields);
+  m.def("curve_points", &curve_points, py::arg("name"), py::arg("T"));
+  m.def("curve_pressures", &curve_pressures, py::arg("name"), py::arg("T"));
 
   m.attr("SATURATION_T_LOWEST") = vdw::SATURATION_T_LOWEST;
   m.attr("SATURATION_P_LOWEST") = vdw::SATURATION_P_LOWEST;

@@ -7,6 +7,9 @@ same compiled model.
     state(T=0.95, P=0.8)        the state two properties fix, as the `state`
                                 command takes them; NoStateError if none
     saturation(T=...) / (P=...) the saturation curve
+    spinodal(T), inversion_pressure(T), boyle_pressure(T)
+                                the limits of stability, the Joule-Thomson
+                                inversion curve and the Boyle curve
     diagram("ts", isobars=[..]) the curves of `chart --diagram`
     plot("ts", ax=None, ...)    the same drawn with matplotlib
     Fluid(cv=1.5)               a fluid of another heat capacity or reference;
@@ -23,9 +26,11 @@ each other and give numpy.float64 arrays of their shape.
 
 from importlib.metadata import version as _version
 
-from ._api import (Fluid, NoStateError, Saturation, State, default_fluid, diagram, plot,
-                   saturation, state)
+from ._api import (CurvePoint, Fluid, NoStateError, Saturation, Spinodal, State, boyle,
+                   boyle_pressure, default_fluid, diagram, inversion, inversion_pressure, plot,
+                   saturation, spinodal, state)
 
 __version__ = _version("vdw-thermo")
-__all__ = ["Fluid", "NoStateError", "Saturation", "State", "default_fluid", "diagram", "plot",
-           "saturation", "state"]
+__all__ = ["CurvePoint", "Fluid", "NoStateError", "Saturation", "Spinodal", "State", "boyle",
+           "boyle_pressure", "default_fluid", "diagram", "inversion", "inversion_pressure", "plot",
+           "saturation", "spinodal", "state"]

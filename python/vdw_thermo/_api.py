@@ -23,6 +23,13 @@ __all__ = [
     "saturation",
     "diagram",
     "plot",
+    "CurvePoint",
+    "Spinodal",
+    "spinodal",
+    "inversion",
+    "inversion_pressure",
+    "boyle",
+    "boyle_pressure",
 ]
 
 
@@ -416,6 +423,71 @@ def plot(name, ax=None, isotherms=None, isobars=None, qualities=None, labels=Tru
                   "pv": "P-v diagram"}[name])
     ax.legend(fontsize=8)
     return ax
+
+
+class CurvePoint(_Record):
+    """A point of a curve in the P-T plane: T, P and V."""
+
+    _fields = tuple(_core.POINT_FIELDS)
+
+
+class Spinodal:
+    """The two limits of mechanical stability at T: `liquid` (the smaller
+    volume) and `vapour`, each a CurvePoint. Between them (dP/dV)_T > 0."""
+
+    def __init__(self, liquid, vapour):
+        self.liquid = liquid
+        self.vapour = vapour
+
+    def __repr__(self):
+        return f"Spinodal(liquid={self.liquid!r}, vapour={self.vapour!r})"
+
+
+def _points(name, T):
+    (flat,), shape, scalar = _inputs(T)
+    return CurvePoint(_unpack(CurvePoint._fields, _core.curve_points(name, flat), shape, scalar))
+
+
+def _pressures(name, T):
+    (flat,), shape, scalar = _inputs(T)
+    P = _core.curve_pressures(name, flat)
+    return float(P[0]) if scalar else P.reshape(shape)
+
+
+def spinodal(T):
+    """Both spinodal states at temperatures T, from T = 0.01 to 1.
+
+    The metastable liquid reaches from the saturated liquid to the liquid
+    spinodal, the metastable vapour from the saturated vapour to the vapour
+    spinodal. The liquid's P is negative below T = 27/32. At and above T = 1
+    both are the critical point; below T = 0.01, or NaN, every field is NaN.
+    """
+    return Spinodal(_points("spinodal liquid", T), _points("spinodal vapour", T))
+
+
+def inversion(T):
+    """The Joule-Thomson inversion curve's state at temperatures T, from
+    T = 0.75 to 6.75 (NaN elsewhere): there (dT/dP)_h = 0, whatever cv."""
+    return _points("inversion", T)
+
+
+def inversion_pressure(T):
+    """The Joule-Thomson inversion curve's pressure at temperatures T, from
+    T = 0.75 to 6.75 (NaN elsewhere): below it a throttled gas cools. Its
+    greatest value is 9, at T = 3."""
+    return _pressures("inversion", T)
+
+
+def boyle(T):
+    """The Boyle curve's state at temperatures T, from T = 27/32 to 27/8 (NaN
+    elsewhere): the isotherm's minimum of Z over P, (dZ/dP)_T = 0."""
+    return _points("boyle", T)
+
+
+def boyle_pressure(T):
+    """The Boyle curve's pressure at temperatures T, from T = 27/32 to 27/8
+    (NaN elsewhere)."""
+    return _pressures("boyle", T)
 
 
 default_fluid = Fluid().measured_from_datum()
