@@ -77,6 +77,8 @@ NO_STATE = [
     ("P=0.1", "s=-100"),
     ("h=-100", "s=1"),
     ("P=1e-300", "h=1"),
+    ("P=0.5", "h=1e8"),
+    ("h=1e8", "s=1"),
 ]
 
 
@@ -90,7 +92,7 @@ def test_no_state_raises_the_program_s_reason(program):
         assert str(raised.value) == reason and raised.value.given == given
         assert isinstance(raised.value, ValueError)
         reasons.append(reason)
-    assert len(set(reasons)) >= 12
+    assert len(set(reasons)) >= 14
     # The command line takes no NaN; the library's reason for one.
     with pytest.raises(vdw_thermo.NoStateError, match="^a value is not a finite number$"):
         vdw_thermo.state(T=math.nan, P=0.1)
