@@ -77,8 +77,9 @@ Root find_root(const F& f, double lo, double hi, double guess, double tolerance,
     step_before = last_step;
     last_step = next - x;
     x = next;
-    const double scale = tolerance * std::fabs(x);
-    if (std::fabs(last_step) <= scale || b - a <= scale) return {x, step, true};
+    // A bisection step is half the bracket, and a Newton step less than the
+    // whole, so this also stops once the bracket is that narrow.
+    if (std::fabs(last_step) <= tolerance * std::fabs(x)) return {x, step, true};
   }
   return {x, max_steps, false};
 }

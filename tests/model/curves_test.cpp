@@ -138,6 +138,16 @@ TEST(BoyleCurve, CompressibilityFactorStationary) {
   }
 }
 
+// Where the closed forms are exact in the universal units (T = 3 for the
+// inversion curve, 243/128 for the Boyle curve: their greatest pressures, 9
+// and 27/8), the only rounding left is that of the step from the model's own
+// critical point, 2^-53 relative in P: the results are the exact values
+// (curves_reference.inc) correctly rounded, one ulp above 9 and 27/8.
+TEST(Curves, GreatestPressuresCorrectlyRounded) {
+  EXPECT_EQ(inversion_pressure(3), 9.000000000000000999200722);
+  EXPECT_EQ(boyle_pressure(1.8984375), 3.375000000000000374700271);
+}
+
 // The ends of each range, and what lies beyond them.
 TEST(Curves, RangesAndTheirEnds) {
   const CurvePoint critical{1, 1, 1};

@@ -89,5 +89,28 @@ TEST(FindRoot, StartsFromTheGuess) {
   EXPECT_NEAR(near.x, std::sqrt(2.0), 4e-16);
 }
 
+// A Newton step that would land beyond either end, from a guess close to it,
+// is not taken: f is never asked for a value outside [lo, hi] (where a
+// model's function may have none).
+TEST(FindRoot, NeverLeavesTheBracket) {
+  for (const double guess : {0.9, 0.1}) {
+    SCOPED_TRACE(::testing::Message() << "guess " << guess);
+    const double root = guess > 0.5 ? 0.95 : 0.05;
+    double lowest = 1;
+    double highest = 0;
+    // A slope of 0.4 sends Newton's first step 0.125 past the nearer end.
+    const auto f = [&](double x) {
+      lowest = std::fmin(lowest, x);
+      highest = std::fmax(highest, x);
+      return ValueSlope{x - root, 0.4};
+    };
+    const Root r = find_root(f, 0, 1, guess, 1e-15, 50);
+    EXPECT_TRUE(r.converged);
+    EXPECT_NEAR(r.x, root, 1e-15);
+    EXPECT_GE(lowest, 0.0);
+    EXPECT_LE(highest, 1.0);
+  }
+}
+
 }  // namespace
 }  // namespace vdw
