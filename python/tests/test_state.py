@@ -62,34 +62,37 @@ def test_arrays_give_the_scalars_doubles():
         vdw_thermo.state(T=[0.9, 1.0, 1.1], P=[0.1, 0.2])
 
 
-# Pairs with no state, one for each kind of reason the program gives.
+# Pairs with no state, one for each kind of reason the program gives; a few
+# with the words written out, where the reason depends on which values were
+# given (the program and the package share the function that makes it).
 NO_STATE = [
-    ("T=0.9", "V=0.2"),
-    ("T=0.005", "P=0.1"),
-    ("T=2e6", "P=0.1"),
-    ("T=0.9", "P=0"),
-    ("T=0.9", "P=1e-200"),
-    ("T=0.9", "P=2e6"),
-    ("T=0.9", "x=1.5"),
-    ("T=1.2", "x=0.5"),
-    ("P=1.2", "x=0.5"),
-    ("P=0.1", "h=-100"),
-    ("P=0.1", "s=-100"),
-    ("h=-100", "s=1"),
-    ("P=1e-300", "h=1"),
-    ("P=0.5", "h=1e8"),
-    ("h=1e8", "s=1"),
+    ("T=0.9", "V=0.2", "V must exceed 1/3"),
+    ("T=0.005", "P=0.1", "T must be at least 0.01"),
+    ("T=2e6", "P=0.1", None),
+    ("T=0.9", "P=0", None),
+    ("T=0.9", "P=1e-200", "P must be at least 7.17e-146, the saturation pressure at T = 0.01"),
+    ("T=0.9", "P=2e6", None),
+    ("T=0.9", "x=1.5", None),
+    ("T=1.2", "x=0.5", None),
+    ("P=1.2", "x=0.5", None),
+    ("P=0.1", "h=-100", None),
+    ("P=0.1", "s=-100", None),
+    ("h=-100", "s=1", None),
+    ("P=1e-300", "h=1", None),
+    ("P=0.5", "h=1e8", "its temperature would lie above T = 1e6, where the model's states end"),
+    ("h=1e8", "s=1", "its pressure would lie above P = 1e6, where the model's states end"),
 ]
 
 
 def test_no_state_raises_the_program_s_reason(program):
     reasons = []
-    for first, second in NO_STATE:
+    for first, second, words in NO_STATE:
         given = {pair.split("=")[0]: float(pair.split("=")[1]) for pair in (first, second)}
         reason = program.state_error(first, second)
         with pytest.raises(vdw_thermo.NoStateError) as raised:
             vdw_thermo.state(**given)
         assert str(raised.value) == reason and raised.value.given == given
+        assert words is None or reason == words
         assert isinstance(raised.value, ValueError)
         reasons.append(reason)
     assert len(set(reasons)) >= 14
