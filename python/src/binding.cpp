@@ -109,6 +109,12 @@ py::array_t<double> rows(std::size_t n) {
   return py::array_t<double>({N, n});
 }
 
+// A one-dimensional array of n elements.
+template <class T>
+py::array_t<T> column(std::size_t n) {
+  return py::array_t<T>(static_cast<py::ssize_t>(n));
+}
+
 template <class Record, std::size_t N>
 void store(const Record& record, const Field<Record> (&fields)[N], double* out, std::size_t n,
            std::size_t i) {
@@ -138,8 +144,8 @@ py::tuple states(const vdw::Fluid& fluid, const std::string& names, const Values
   if (a.size() != b.size()) throw py::value_error("the arrays differ in size");
   const auto n = static_cast<std::size_t>(a.size());
   auto out = rows<std::size(kStateFields)>(n);
-  py::array_t<std::uint8_t> phase(n);
-  py::array_t<std::uint8_t> problem(n);
+  auto phase = column<std::uint8_t>(n);
+  auto problem = column<std::uint8_t>(n);
   const double* in_a = a.data();
   const double* in_b = b.data();
   double* o = out.mutable_data();
@@ -187,7 +193,7 @@ py::list diagram(const vdw::Fluid& fluid, const std::string& name, const Lines& 
   for (const vdw::DiagramCurve& curve : curves) {
     const std::size_t n = curve.points.size();
     auto values = rows<std::size(kStateFields)>(n);
-    py::array_t<std::uint8_t> phase(n);
+    auto phase = column<std::uint8_t>(n);
     double* o = values.mutable_data();
     std::uint8_t* ph = phase.mutable_data();
     for (std::size_t i = 0; i < n; ++i) {
@@ -224,7 +230,7 @@ py::array_t<double> curve_points(const std::string& name, const Values& T) {
 py::array_t<double> curve_pressures(const std::string& name, const Values& T) {
   const PressureCurve& curve = curve_named(kPressureCurves, name);
   const auto n = static_cast<std::size_t>(T.size());
-  py::array_t<double> out(n);
+  auto out = column<double>(n);
   const double* in = T.data();
   double* o = out.mutable_data();
   {
