@@ -45,6 +45,9 @@ def test_the_program_s_curves(program, args, lines):
     ({"isotherms": [0.001]}, "invalid temperature 0.001: the model's states start at T = 0.01"),
     ({"isotherms": [2e6]}, "invalid temperature 2000000.0: the model's states end at T = 1e6"),
     ({"isobars": [0]}, "invalid pressure 0.0: it must be positive"),
+    ({"isobars": [0.5, 1e-150]}, "invalid pressure 1e-150: the model's states start at "
+                                 "P = 7.17e-146, the saturation pressure at T = 0.01"),
+    ({"isobars": [2e6]}, "invalid pressure 2000000.0: the model's states end at P = 1e6"),
     ({"isobars": [math.nan]}, "invalid pressure nan: it must be a finite number"),
     ({"qualities": [1.5]}, "invalid quality 1.5: it must lie between 0 and 1"),
 ])
