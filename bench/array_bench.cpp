@@ -64,8 +64,9 @@ void grid(std::vector<double>& T, std::vector<double>& P) {
   T.resize(kCount);
   P.resize(kCount);
   for (std::size_t i = 0; i < kCount; ++i) {
+    const std::size_t row = i / 1000;  // whole rows: the integer quotient is meant
     T[i] = 0.5 + 1.5 * (static_cast<double>(i % 1000) / 999);
-    P[i] = 0.01 + 1.99 * (static_cast<double>(i / 1000) / 999);
+    P[i] = 0.01 + 1.99 * (static_cast<double>(row) / 999);
   }
 }
 
