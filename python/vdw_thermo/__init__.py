@@ -30,6 +30,11 @@ from ._api import (CurvePoint, Fluid, NoStateError, Saturation, Spinodal, State,
                    boyle_pressure, default_fluid, diagram, inversion, inversion_pressure, plot,
                    saturation, spinodal, state)
 
+# Shown as vdw_thermo.NoStateError, not as the module that defines them.
+for _class in (CurvePoint, Fluid, NoStateError, Saturation, Spinodal, State):
+    _class.__module__ = __name__
+del _class
+
 __version__ = _version("vdw-thermo")
 __all__ = ["CurvePoint", "Fluid", "NoStateError", "Saturation", "Spinodal", "State", "boyle",
            "boyle_pressure", "default_fluid", "diagram", "inversion", "inversion_pressure", "plot",
