@@ -14,9 +14,9 @@ import nbclient
 import nbformat
 
 with tempfile.TemporaryDirectory() as jupyter_path:
-    spec = os.path.join(jupyter_path, "kernels", "vdw-thermo-check")
-    os.makedirs(spec)
-    with open(os.path.join(spec, "kernel.json"), "w", encoding="utf-8") as f:
+    kernel_dir = os.path.join(jupyter_path, "kernels", "vdw-thermo-check")
+    os.makedirs(kernel_dir)
+    with open(os.path.join(kernel_dir, "kernel.json"), "w", encoding="utf-8") as f:
         json.dump({"argv": [sys.executable, "-m", "ipykernel_launcher", "-f", "{connection_file}"],
                    "display_name": "vdw-thermo check", "language": "python"}, f)
     os.environ["JUPYTER_PATH"] = jupyter_path
