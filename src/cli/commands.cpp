@@ -96,58 +96,13 @@ StateResult state_from(const Fluid& fluid, const StateCommand& state) {
   }
 }
 
-// Why the given pair fixes no single state, in a user's words.
-std::string why_no_state(NoState problem, const StateCommand& state) {
-  const bool T_given = state.first.name == 'T';
-  const bool P_given = state.first.name == 'P' || state.second.name == 'P';
-  switch (problem) {
-    case NoState::none:
-      break;
-    case NoState::not_finite:
-      return "a value is not a finite number";
-    case NoState::temperature_below_lowest:
-      return T_given ? "T must be at least 0.01"
-                     : "its temperature would lie below T = 0.01, where the model's states end";
-    case NoState::temperature_above_highest:
-      return T_given ? "T must be at most 1e6"
-                     : "its temperature would lie above T = 1e6, where the model's states end";
-    case NoState::pressure_not_positive:
-      return "P must be positive";
-    case NoState::pressure_below_lowest:
-      return P_given ? "P must be at least 7.17e-146, the saturation pressure at T = 0.01"
-                     : "its pressure would lie below 7.17e-146, the saturation pressure at "
-                       "T = 0.01, where the model's states end";
-    case NoState::pressure_above_highest:
-      return P_given ? "P must be at most 1e6"
-                     : "its pressure would lie above P = 1e6, where the model's states end";
-    case NoState::volume_not_above_covolume:
-      return "V must exceed 1/3";
-    case NoState::quality_outside_0_1:
-      return "x must lie between 0 and 1";
-    case NoState::no_two_phases_at_temperature:
-      return "no two phases at or above the critical temperature, T = 1";
-    case NoState::no_two_phases_at_pressure:
-      return "no two phases at or above the critical pressure, P = 1";
-    case NoState::on_saturation_line:
-      return "T and P lie on the saturation line, where the volume is not fixed (give x)";
-    case NoState::h_below_lowest_at_pressure:
-      return "h lies below the lowest enthalpy at that pressure";
-    case NoState::s_below_lowest_at_pressure:
-      return "s lies below the lowest entropy at that pressure";
-    case NoState::h_below_lowest_at_entropy:
-      return "h lies below the lowest enthalpy at that entropy";
-    case NoState::fluid_not_valid:
-      return "cv must be a positive number";
-  }
-  return "";
-}
-
 int run_state(const StateCommand& state, bool stdout_closed) {
   // h and s are given, and printed, from the program's datum.
   const StateResult result = state_from(program_fluid(state.cv), state);
   if (result.problem != NoState::none) {
     std::fprintf(stderr, "vdw-thermo: no state with %s and %s: %s\n", state.first.typed.c_str(),
-                 state.second.typed.c_str(), why_no_state(result.problem, state).c_str());
+                 state.second.typed.c_str(),
+                 no_state_reason(result.problem, state.first.name, state.second.name));
     return 2;
   }
   return finish(write_text(stdout, state_text(result.state, state.format)), stdout_closed);

@@ -19,4 +19,11 @@ const char* phase_name(Phase phase);
 // one object, null for it.
 std::string state_text(const State& state, TableFormat format);
 
+// Why the given pair fixes no single state, in a user's words: the reason the
+// state command and the Python package give. `first` and `second` name the
+// given properties ('T', 'P', 'V', 'h', 's' or 'x') in the order the model's
+// function takes them; they decide whether a bound is the given value's or
+// the state's. "" for NoState::none.
+const char* no_state_reason(NoState problem, char first, char second);
+
 }  // namespace vdw

@@ -1,0 +1,92 @@
+import math
+import subprocess
+import sys
+
+import numpy as np
+import pytest
+
+import vdw_thermo
+
+FIELDS = ["T", "P", "V", "h", "s", "x"]
+
+
+def program_curves(program, *args):
+    """The curves of `chart --diagram ... -o -`: [(name, rows of floats or None)]."""
+    curves = []
+    for line in program.run("chart", *args, "-o", "-").stdout.splitlines()[1:]:
+        if line.startswith("# "):
+            curves.append((line[2:], []))
+        elif line:
+            curves[-1][1].append([float(v) if v else None for v in line.split(",")])
+    return curves
+
+
+@pytest.mark.parametrize("args,lines", [
+    (["--diagram", "ts"], {}),
+    (["--diagram", "pv", "--isotherms", "0.7,0.95,1.3"], {"isotherms": [0.7, 0.95, 1.3]}),
+    (["--diagram", "ph", "--isobars", "1e-5,0.3", "--qualities", "0.5"],
+     {"isobars": [1e-5, 0.3], "qualities": [0.5]}),
+    (["--diagram", "hs", "--isotherms", "0.02,2"], {"isotherms": [0.02, 2]}),
+])
+def test_the_program_s_curves(program, args, lines):
+    name = args[1]
+    expected = program_curves(program, *args)
+    got = vdw_thermo.diagram(name, **lines)
+    assert [curve for curve, _ in got] == [curve for curve, _ in expected]
+    for (curve, points), (_, rows) in zip(got, expected):
+        for f, field in enumerate(FIELDS):
+            column = getattr(points, field)
+            assert column.shape == (len(rows),)
+            want = np.array([math.nan if row[f] is None else row[f] for row in rows])
+            assert np.array_equal(column, want, equal_nan=True), (curve, field)
+
+
+@pytest.mark.parametrize("lines,message", [
+    ({"isotherms": [0.001]}, "invalid temperature 0.001: the model's states start at T = 0.01"),
+    ({"isotherms": [2e6]}, "invalid temperature 2000000.0: the model's states end at T = 1e6"),
+    ({"isobars": [0]}, "invalid pressure 0.0: it must be positive"),
+    ({"isobars": [0.5, 1e-150]}, "invalid pressure 1e-150: the model's states start at "
+                                 "P = 7.17e-146, the saturation pressure at T = 0.01"),
+    ({"isobars": [2e6]}, "invalid pressure 2000000.0: the model's states end at P = 1e6"),
+    ({"isobars": [math.nan]}, "invalid pressure nan: it must be a finite number"),
+    ({"qualities": [1.5]}, "invalid quality 1.5: it must lie between 0 and 1"),
+])
+def test_lines_outside_the_model(lines, message):
+    with pytest.raises(ValueError, match="^" + message.replace(".", r"\.") + "$"):
+        vdw_thermo.diagram("ts", **lines)
+    with pytest.raises(ValueError, match="unknown diagram 'xy'"):
+        vdw_thermo.diagram("xy")
+
+
+def test_empty_lists_leave_the_lines_out():
+    names = [curve for curve, _ in vdw_thermo.diagram("ts", isotherms=[], isobars=[], qualities=[])]
+    assert names == ["saturated liquid", "saturated vapour", "critical point"]
+
+
+def test_plot_draws_each_curve():
+    matplotlib = pytest.importorskip("matplotlib")
+    matplotlib.use("Agg")
+    import matplotlib.pyplot as plt
+
+    for name in ["hs", "ts", "ph", "pv"]:
+        fig, ax = plt.subplots()
+        assert vdw_thermo.plot(name, ax=ax, isotherms=[0.8, 1.2]) is ax
+        assert len(ax.lines) == len(vdw_thermo.diagram(name, isotherms=[0.8, 1.2]))
+        plt.close(fig)
+
+
+def test_the_package_imports_without_matplotlib():
+    code = """
+import sys
+sys.modules["matplotlib"] = None  # as if it were not installed
+import vdw_thermo
+print(vdw_thermo.state(T=0.95, P=0.8).s)
+try:
+    vdw_thermo.plot("ts")
+except ImportError as error:
+    print(error)
+"""
+    done = subprocess.run([sys.executable, "-c", code], capture_output=True, text=True, check=True)
+    assert done.stdout.splitlines() == [
+        repr(vdw_thermo.state(T=0.95, P=0.8).s),
+        "vdw_thermo.plot needs matplotlib (apt-get install python3-matplotlib)"]

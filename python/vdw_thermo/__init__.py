@@ -1,0 +1,41 @@
+"""The van der Waals fluid in reduced variables, over NumPy arrays.
+
+T, P and V are reduced by their critical values, h is in R*Tc and s in R.
+Every number is the vdw-thermo program's own double: the package runs the
+same compiled model.
+
+    state(T=0.95, P=0.8)        the state two properties fix, as the `state`
+                                command takes them; NoStateError if none
+    saturation(T=...) / (P=...) the saturation curve
+    spinodal(T), inversion_pressure(T), boyle_pressure(T)
+                                the limits of stability, the Joule-Thomson
+                                inversion curve and the Boyle curve
+    diagram("ts", isobars=[..]) the curves of `chart --diagram`
+    plot("ts", ax=None, ...)    the same drawn with matplotlib
+    Fluid(cv=1.5)               a fluid of another heat capacity or reference;
+                                default_fluid is the program's (cv = 3/2 R,
+                                h = s = 0 for the saturated liquid at T = 0.5)
+
+Scalars in give Python floats out; arrays (and lists) in broadcast against
+each other and give numpy.float64 arrays of their shape.
+
+    >>> import vdw_thermo
+    >>> vdw_thermo.state(T=0.95, P=0.8).s
+    3.963460092857841
+"""
+
+from importlib.metadata import version as _version
+
+from ._api import (CurvePoint, Fluid, NoStateError, Saturation, Spinodal, State, boyle,
+                   boyle_pressure, default_fluid, diagram, inversion, inversion_pressure, plot,
+                   saturation, spinodal, state)
+
+# Shown as vdw_thermo.NoStateError, not as the module that defines them.
+for _class in (CurvePoint, Fluid, NoStateError, Saturation, Spinodal, State):
+    _class.__module__ = __name__
+del _class
+
+__version__ = _version("vdw-thermo")
+__all__ = ["CurvePoint", "Fluid", "NoStateError", "Saturation", "Spinodal", "State", "boyle",
+           "boyle_pressure", "default_fluid", "diagram", "inversion", "inversion_pressure", "plot",
+           "saturation", "spinodal", "state"]
