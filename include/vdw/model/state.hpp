@@ -91,8 +91,9 @@ struct StateResult {
 // Thread-safe as long as nothing writes h_ref and s_ref; no allocation.
 
 // Below T = 1 a P above the saturation pressure gives a liquid, one below it
-// a vapour, and the saturation pressure itself (saturation_at_temperature(T).P,
-// to the bit) on_saturation_line.
+// a vapour, and the saturation pressure itself on_saturation_line: any P
+// within SATURATION_ULPS units in the last place of
+// saturation_at_temperature(T).P, which is that close to the exact one.
 StateResult state_from_TP(double T, double P);
 
 // Below T = 1 a V from Vf to Vg gives a two-phase state at the saturation
