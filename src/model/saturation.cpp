@@ -359,7 +359,8 @@ double liquid_beta(double g, double T) {
   const double tau = T / 3.375;
   double t3 = 0, t3_error = 0;
   exact_product(tau, 3.375, t3, t3_error);
-  const double tau_error = (((T - t3) - t3_error) - T * SHIFT) / 3.375;
+  // Error terms need no correctly rounded division.
+  const double tau_error = (((T - t3) - t3_error) - T * SHIFT) * (8.0 / 27);
   const double one_g = 1 - g;
   const double one_g_error = sum_error(1, -g, one_g);
   const double c = tau / one_g;
@@ -382,7 +383,7 @@ Saturation saturation_below(double T) {
   double qT = 0;
   double qT_error = 0;
   exact_product(q, T, qT, qT_error);
-  const double rho = (((3.375 - qT) - qT_error) + 3.375 * SHIFT) / T;
+  const double rho = (((3.375 - qT) - qT_error) + 3.375 * SHIFT) * (q * (8.0 / 27));
 
   const double x = T < 0.9 ? (T - 0.01) * (16 / 0.89) : 16 + (T - 0.9) * 40;
   const int i = std::min(static_cast<int>(x), 16);
@@ -438,10 +439,17 @@ Saturation saturation_below(double T) {
   // g came out of the product as g_hi = q e^s - g_error: ln g_hi = ln q + s - g_error / g.
   const double R = (head2 - qW) + ((((head_error - e - g_error / g) + rho) - ratio_rest) -
                                    ((qW_error + q * W_error) + rho * W));
-  const double dbeta = -beta * (beta - 2 * g) / ((1 - g) * ((1 - 2 * beta) + g));
-  const double dLr = g * (-1 / (1 - g) - dbeta / (beta * (1 - beta)));
-  const double dW = g * (2 * (1 - g) + 2 * beta * dbeta);
-  const double delta = R / ((1 - dLr) - q * dW);
+  // R' = 1 - dLr/dlambda - Q dW/dlambda, beta following g at dbeta/dg =
+  // beta_n / beta_d; over one common denominator K, so that the step costs
+  // one division.
+  const double beta_n = -beta * (beta - 2 * g);
+  const double beta_d = (1 - g) * ((1 - 2 * beta) + g);
+  const double liquid = beta * (1 - beta);
+  const double K = (1 - g) * liquid * beta_d;
+  const double dLr_K = -g * (liquid * beta_d + (1 - g) * beta_n);
+  const double dW_K = g * (2 * (1 - g) * beta_d + 2 * beta * beta_n) * ((1 - g) * liquid);
+  const double delta = R * K / ((K - dLr_K) - q * dW_K);
+  const double dbeta = beta_n / beta_d;
   // The step is below 1e-10 (the fit's error): e^-delta and the liquid's
   // move to first order are exact to rounding.
   const double dg = -g * (delta - 0.5 * delta * delta);
@@ -603,13 +611,19 @@ Saturation saturation_below_pressure(double P) {
     const double quotient_rest = (((N - qd) - qd_error) + N_error - quotient * D_error) / D;
     const double R = (std::log(ratio) - quotient) + (ratio_rest - quotient_rest);
 
-    const double dg = g * ((2 * beta - g) - 1) / ((beta - 2 * g) * one_beta);
-    const double dN = -2 * one_g * dg - 2 * beta;
-    const double dD = one_g * (one_beta + g) - beta * dg * (one_beta + g) + beta * one_g * (dg - 1);
-    const double dR = -1 / one_beta - dg / one_g - 1 / beta - dg / g - (dN * D - N * dD) / (D * D);
-    const double step = R / dR;
-    beta -= step;
-    g -= dg * step;
+    // R' over one common denominator, with g following beta at dg/dbeta =
+    // g_n / g_d: the step in beta and in g cost one division.
+    const double g_n = g * ((2 * beta - g) - 1);
+    const double g_d = (beta - 2 * g) * one_beta;
+    const double A1 = beta * one_beta;
+    const double A2 = g * one_g;
+    const double dN_g = -2 * one_g * g_n - 2 * beta * g_d;
+    const double dD_g = (one_g * (one_beta + g) - beta * one_g) * g_d + beta * (beta - 2 * g) * g_n;
+    const double D2 = D * D;
+    const double M = ((-g_d * A2) * D2 - (g_n * A1) * D2) - (dN_g * D - N * dD_g) * (A1 * A2);
+    const double scaled = R * (A1 * A2) * D2 / M;
+    beta -= scaled * g_d;
+    g -= scaled * g_n;
   }
   const double D = beta * (1 - g) * ((1 - beta) + g);
   const double T = 3.375 * D;
