@@ -218,6 +218,49 @@ TEST(SaturationAtPressure, AgreesWithExactComputation) {
   }
 }
 
+// What saturation.hpp quotes as measured (5.2, 3.2 and 4.1 units from T;
+// 3.0, 3.2 and 3.8 from P), on the table: a distance from the rounded exact
+// value of at most the figure plus half a unit. Each rounding error carried
+// in the Newton steps keeps a field below its figure near T = 0.9 (without
+// the one of q e^s, Vg is 5 units off; without the liquid's discriminant's,
+// 7), though not beyond the promise.
+TEST(SaturationCurve, ErrorsAreTheQuotedOnes) {
+  const struct {
+    const char* what;
+    const ExactSaturation* begin;
+    const ExactSaturation* end;
+    Saturation (*at)(double);
+    double ExactSaturation::*argument;
+    std::int64_t most[4];  // T, P, Vf, Vg
+  } directions[] = {
+      {"at temperature",
+       std::begin(kAtTemperature),
+       std::end(kAtTemperature),
+       saturation_at_temperature,
+       &ExactSaturation::T,
+       {0, 5, 3, 4}},
+      {"at pressure",
+       std::begin(kAtPressure),
+       std::end(kAtPressure),
+       saturation_at_pressure,
+       &ExactSaturation::P,
+       {3, 0, 3, 4}},
+  };
+  for (const auto& d : directions) {
+    std::int64_t worst[4] = {0, 0, 0, 0};
+    for (const ExactSaturation* exact = d.begin; exact != d.end; ++exact) {
+      const Saturation s = d.at(exact->*d.argument);
+      const double got[] = {s.T, s.P, s.Vf, s.Vg};
+      const double want[] = {exact->T, exact->P, exact->Vf, exact->Vg};
+      for (int i = 0; i < 4; ++i) worst[i] = std::max(worst[i], ulps_between(got[i], want[i]));
+    }
+    for (int i = 0; i < 4; ++i) {
+      EXPECT_LE(worst[i], d.most[i]) << d.what << ", field "
+                                     << "T P Vf Vg"[2 * i];
+    }
+  }
+}
+
 TEST(SaturationAtTemperature, LowestPressureIsTheLowestTemperaturesExactOne) {
   EXPECT_EQ(kAtTemperature[0].T, SATURATION_T_LOWEST);
   EXPECT_EQ(SATURATION_P_LOWEST, kAtTemperature[0].P);

@@ -51,14 +51,14 @@ constexpr int SATURATION_ULPS = 8;
 // with the model's own constants, B included).
 // - SATURATION_T_LOWEST <= T < 1: P, Vf and Vg within SATURATION_ULPS of the
 //   exact values (against a computation in 60 to 210 digits at 2,900
-//   temperatures, 1,114 of them in the tests, 5.2, 3.3 and 4.2 units at
+//   temperatures, 1,114 of them in the tests, 5.2, 3.2 and 4.1 units at
 //   most); B < Vf < Vg.
 //   The returned T is the argument; at SATURATION_T_LOWEST, P is
 //   SATURATION_P_LOWEST, so that saturation_at_pressure takes it.
 // - T >= 1, infinity included: the critical point, all four fields 1.
 // - T below SATURATION_T_LOWEST (zero and negative included) or NaN: NaN in
 //   every field.
-// Thread-safe, no allocation; some 70 times faster than saturation_state
+// Thread-safe, no allocation; some 58 times faster than saturation_state
 // (bench/model_bench.cpp, docs/performance.md).
 Saturation saturation_at_temperature(double T);
 
@@ -66,7 +66,7 @@ Saturation saturation_at_temperature(double T);
 // pressure.
 // - SATURATION_P_LOWEST <= P < 1: T, Vf and Vg within SATURATION_ULPS of the
 //   exact values (at the exact pressures of those temperatures rounded to
-//   doubles, 3.1, 3.3 and 3.8 units at most); P is the argument.
+//   doubles, 3.0, 3.2 and 3.8 units at most); P is the argument.
 // - P >= 1, infinity included: the critical point, all four fields 1.
 // - P below SATURATION_P_LOWEST (zero and negative included) or NaN: NaN in
 //   every field.
