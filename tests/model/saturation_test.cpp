@@ -254,10 +254,8 @@ TEST(SaturationCurve, ErrorsAreTheQuotedOnes) {
       const double want[] = {exact->T, exact->P, exact->Vf, exact->Vg};
       for (int i = 0; i < 4; ++i) worst[i] = std::max(worst[i], ulps_between(got[i], want[i]));
     }
-    for (int i = 0; i < 4; ++i) {
-      EXPECT_LE(worst[i], d.most[i]) << d.what << ", field "
-                                     << "T P Vf Vg"[2 * i];
-    }
+    const char* const names[] = {"T", "P", "Vf", "Vg"};
+    for (int i = 0; i < 4; ++i) EXPECT_LE(worst[i], d.most[i]) << d.what << ", " << names[i];
   }
 }
 
