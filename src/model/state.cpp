@@ -233,7 +233,12 @@ StateResult state_from_TP(const Fluid& fluid, double T, double P) {
   Phase phase = Phase::supercritical;
   if (T < 1) {
     const Saturation sat = saturation_at_temperature(T);
-    if (P == sat.P) return no_state(NoState::on_saturation_line);
+    // sat.P is within SATURATION_ULPS of the exact saturation pressure, so
+    // a P that close cannot be told apart from it: the exact value rounded
+    // to a double included.
+    if (std::fabs(P - sat.P) <= SATURATION_ULPS * (std::nextafter(sat.P, 2.0) - sat.P)) {
+      return no_state(NoState::on_saturation_line);
+    }
     if (P > sat.P) {
       hi = sat.Vf - B;
       phase = Phase::liquid;

@@ -139,8 +139,8 @@ TEST(CommandLineRun, StatusOutputAndFiles) {
       {"vdw-thermo state s=4.0 P=0.5 --format csv", 0, "T,P,V,h,s,x,phase\n", false, "", untouched},
       // No quality outside the dome: null, which JSON has for it.
       {"vdw-thermo state T=0.95 P=0.8 --format json", 0,
-       "{\"T\": 0.95, \"P\": 0.8, \"V\": 1.8090169943749448, \"h\": 3.3573852137377362, "
-       "\"s\": 3.963460092857841, \"x\": null, \"phase\": \"vapour\"}\n",
+       "{\"T\": 0.95, \"P\": 0.8, \"V\": 1.809016994374946, \"h\": 3.357385213737736, "
+       "\"s\": 3.963460092857842, \"x\": null, \"phase\": \"vapour\"}\n",
        true, "", untouched},
       {"vdw-thermo state T=0.9 V=0.2", 2, "", true,
        "vdw-thermo: no state with T=0.9 and V=0.2: V must exceed 1/3\n", untouched},

@@ -21,21 +21,24 @@ temperature and volumes follow from P(T, Vf) = P(T, Vg) = P and equal g.
 
     /usr/bin/python3 tests/model/saturation_reference.py [--check] [FILE]
     ... | /usr/bin/python3 tests/model/saturation_reference.py --compare
+    /usr/bin/python3 tests/model/saturation_reference.py --fits
 
 writes FILE (tests/model/saturation_reference.inc beside this script by
 default), or with --check compares it with what it would write and exits 1
 if they differ. With --compare it reads lines "T P Vf Vg" (any other line is
-passed over), as a program that uses the library prints them, computes the
-exact state at each T and exits 1 unless P, Vf and Vg lie within the
-library's promise: 1e-13 relative up to T = 0.9999, 1e-10 closer to the
-critical point, the critical point itself from T = 1 on. Needs mpmath
-(Debian: python3-mpmath); exits 77 without it.
+passed over), as a program that uses the library prints them with 17
+digits, computes the exact state at each T and exits 1 unless P, Vf and Vg
+lie within the library's promise, 8 units in the last place, and the
+critical point itself from T = 1 on. With --fits it prints the tables of
+src/model/saturation.cpp that start its Newton steps, fitted to the same
+exact curve (its parametric form, in 40 digits). Needs mpmath (Debian:
+python3-mpmath); exits 77 without it.
 """
 import sys
 from pathlib import Path
 
 try:
-    from mpmath import mp, mpf, cosh, sinh, exp, log, matrix, lu_solve, nstr
+    from mpmath import mp, mpf, cos, cosh, exp, floor, log, lu_solve, matrix, nstr, pi, sinh, sqrt
 except ImportError:
     print("saturation_reference.py: needs mpmath (apt-get install python3-mpmath)", file=sys.stderr)
     sys.exit(77)
@@ -54,9 +57,26 @@ def temperatures():
     grid += [round(0.1 + 0.02 * i, 2) for i in range(1, 41) if round(0.1 + 0.02 * i, 2) not in (0.2, 0.24, 0.26)]
     grid += [round(0.9 + 0.005 * i, 3) for i in range(1, 19)]  # 0.905 .. 0.99
     grid += [0.995, 0.999, 0.9995, 0.9999, 0.99995, 0.99999, 0.999995, 0.999999]
-    # Closer to the critical point, where the bound is 1e-10.
     grid += [1 - 1e-7, 1 - 1e-8, 1 - 1e-10, 1 - 1e-12, 1 - 1e-14, 1 - 2.0**-52, 1 - 2.0**-53]
+    # Where the computation's branches meet, and a temperature at which an
+    # earlier version was 77 ulps off.
+    grid += [0.92, 0.9199999999999999, 0.2602780917515474]
+    # Between those, at irregular points (no round numbers): log-spaced up to
+    # 0.25, dense from 0.25 to 0.7, where the saturation pressure is most
+    # sensitive to rounding, then towards the critical point.
+    grid += [0.01 * 25 ** ((i + 0.37) / 200) for i in range(200)]
+    grid += [0.25 + 0.45 * (i + 0.61) / 600 for i in range(600)]
+    grid += [0.7 + 0.29 * (i + 0.29) / 150 for i in range(150)]
+    grid += [1 - 10 ** (-2 - 5 * (i + 0.5) / 60) for i in range(60)]
     return sorted(set(grid))
+
+
+def precision(T):
+    """Decimal digits for the state at T: at T = 0.01 the liquid's pressure,
+    7e-146, is the difference of two numbers near 27, and close to the
+    critical point the volumes, and so Newton's method, hang on the square
+    root of 1 - T, and of 1 - P for the rounded P."""
+    return 200 if T > 0.999 else 60 + int(1.5 / T)
 
 
 def pressure(T, V):
@@ -99,12 +119,17 @@ def newton(unknowns, residuals, jacobian):
     for _ in range(100):
         step = lu_solve(matrix(jacobian(*x)), matrix(residuals(*x)))
         x -= step
-        if max(abs(step[i] / x[i]) for i in range(len(x))) < mpf(10) ** -150:
+        if max(abs(step[i] / x[i]) for i in range(len(x))) < mpf(10) ** (-3 * mp.dps // 4):
             return list(x)
     raise RuntimeError(f"no convergence from {unknowns}")
 
 
 def at_temperature(T):
+    with mp.workdps(precision(T)):
+        return tuple(+x for x in temperature_state(T))
+
+
+def temperature_state(T):
     Tm = mpf(T)
     start = parametric_start(Tm)
 
@@ -124,6 +149,11 @@ def at_temperature(T):
 
 
 def at_pressure(P, T0, Vf0, Vg0):
+    with mp.workdps(precision(T0)):
+        return [+x for x in pressure_state(P, T0, Vf0, Vg0)]
+
+
+def pressure_state(P, T0, Vf0, Vg0):
     Pm = mpf(P)
 
     def residuals(T, Vf, Vg):
@@ -139,11 +169,11 @@ def at_pressure(P, T0, Vf0, Vg0):
 
 
 def digits(x):
-    return nstr(x, 25, min_fixed=-5, max_fixed=5, strip_zeros=False).replace("e+", "e")
+    """21 digits: a millionth of a unit in the last place of a double."""
+    return nstr(x, 21, min_fixed=-5, max_fixed=5, strip_zeros=False).replace("e+", "e")
 
 
 def table():
-    mp.dps = 200
     lines = ["// Written by saturation_reference.py, which says how; do not edit.",
              "// Exact saturation states: T, P, Vf, Vg, with T the argument of the first",
              "// table and P that of the second, both as the doubles these literals give.",
@@ -162,9 +192,19 @@ def table():
     return "\n".join(lines) + "\n"
 
 
+def ulps(mine, exact):
+    """The distance of the double mine from the exact value, in units in the
+    last place of the exact value."""
+    exact = abs(exact)
+    unit = mpf(2) ** (int(floor(log(exact, 2))) - 52)
+    return float(abs(mpf(mine) - exact) / unit)
+
+
+BOUND_ULPS = 8
+
+
 def compare(lines):
     """Checks states printed as "T P Vf Vg" against the exact ones; returns the exit status."""
-    mp.dps = 200
     checked, failed, worst = 0, 0, 0.0
     for line in lines:
         try:
@@ -175,20 +215,93 @@ def compare(lines):
             exact = (mpf(1), mpf(1), mpf(1))
         else:
             exact = at_temperature(T)
-        bound = 1e-13 if T <= 0.9999 else 1e-10
-        errors = [float(abs(mpf(mine) / theirs - 1)) for mine, theirs in zip((P, Vf, Vg), exact)]
+        errors = [ulps(mine, theirs) for mine, theirs in zip((P, Vf, Vg), exact)]
         checked += 1
         worst = max(worst, *errors)
-        if max(errors) > bound:
+        if max(errors) > BOUND_ULPS:
             failed += 1
-            print(f"T = {T!r}: relative errors of P, Vf, Vg {errors}, more than {bound}")
-    print(f"{checked} states compared with the exact ones; largest relative error {worst:.3g}")
+            print(f"T = {T!r}: P, Vf, Vg {errors} ulps from the exact ones, more than {BOUND_ULPS}")
+    print(f"{checked} states compared with the exact ones; largest error {worst:.3g} ulps")
     return 1 if failed or not checked else 0
+
+
+def curve_at(y):
+    """The parametric curve at y: t, p, and the phases' beta = 1 / (1 + F+)
+    and g = F- / (1 + F-), in units of the model's own critical point."""
+    f = (y * cosh(y) - sinh(y)) / (sinh(y) * cosh(y) - y)
+    Fl, Fv = f * exp(y), f * exp(-y)
+    G2 = ((1 + Fl) * (1 + Fv)) ** 2
+    t = 27 * (Fl + Fv + 2 * Fl * Fv) / (8 * G2)
+    p = 27 * Fl * Fv * (1 - Fl * Fv) / G2
+    return t, p, 1 / (1 + Fl), Fv / (1 + Fv)
+
+
+def y_where(which, value):
+    """y where t (which = 0) or p (which = 1) has the value; both fall as y grows."""
+    lo, hi = mpf("1e-14"), mpf(400)
+    for _ in range(200):
+        mid = (lo + hi) / 2
+        if curve_at(mid)[which] > value:
+            lo = mid
+        else:
+            hi = mid
+    return (lo + hi) / 2
+
+
+def fit(f, a, b, degree, top=None):
+    """Coefficients, highest first, of the polynomial in u = (2x - a - b) / (b - a)
+    through f at the Chebyshev points of [a, top] (top = b unless given)."""
+    top = b if top is None else top
+    n = degree + 1
+    xs = [(a + top) / 2 + (top - a) / 2 * cos(pi * (k + mpf(1) / 2) / n) for k in range(n)]
+    us = [(2 * x - a - b) / (b - a) for x in xs]
+    c = lu_solve(matrix([[u**j for j in range(n)] for u in us]), matrix([f(x) for x in xs]))
+    return [float(c[j]) for j in reversed(range(n))]
+
+
+def fits():
+    """The tables that start saturation.cpp's Newton steps, as C++."""
+    mp.dps = 40
+    shift = mpf(2) ** -54  # t = (1 - shift) T, p = (1 - shift)^2 P
+
+    def lambda_of_T(T):  # ln g + Q - ln Q, Q = 27 / (8t)
+        t = (1 - shift) * T
+        g = curve_at(y_where(0, t))[3]
+        Q = 27 / (8 * t)
+        return log(g) + Q - log(Q)
+
+    def x_beta_of_x(x):  # x = -ln p
+        return x * curve_at(y_where(1, exp(-x)))[2]
+
+    def y_near(which):
+        return lambda d: y_where(which, 1 - d) / sqrt(d)
+
+    def rows(name, table):
+        lines = [f"constexpr double {name}[{len(table)}][{len(table[0])}] = {{"]
+        lines += ["    {" + ", ".join(repr(c) for c in row) + "}," for row in table]
+        return lines + ["};"]
+
+    T_rows = [fit(lambda_of_T, mpf(0.01) + i * mpf(0.89) / 16, mpf(0.01) + (i + 1) * mpf(0.89) / 16, 8)
+              for i in range(16)]
+    T_rows.append(fit(lambda_of_T, mpf(0.9), mpf(0.925), 8))
+    x_rows = []
+    for k in range(-2, 9):
+        for j in range(2) if k < 8 else range(1):
+            a, b = mpf(2) ** k * (1 + mpf(j) / 2), mpf(2) ** k * (1 + mpf(j + 1) / 2)
+            # The lowest pressure has x = 334.2: no node beyond it.
+            x_rows.append(fit(x_beta_of_x, a, b, 8, None if k < 8 else mpf(334)))
+    lines = rows("LAMBDA_OF_T", T_rows) + rows("X_BETA_OF_X", x_rows)
+    lines.append("constexpr double Y_NEAR_T[] = {" + ", ".join(repr(c) for c in fit(y_near(0), 0, mpf("0.1"), 8)) + "};")
+    lines.append("constexpr double Y_NEAR_P[] = {" + ", ".join(repr(c) for c in fit(y_near(1), 0, mpf("0.36"), 10)) + "};")
+    return "\n".join(lines) + "\n"
 
 
 def main(argv):
     if "--compare" in argv:
         return compare(sys.stdin.read().splitlines())
+    if "--fits" in argv:
+        sys.stdout.write(fits())
+        return 0
     check = "--check" in argv
     paths = [a for a in argv if a != "--check"]
     path = Path(paths[0]) if paths else Path(__file__).with_name("saturation_reference.inc")

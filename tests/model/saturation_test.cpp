@@ -3,28 +3,42 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <tuple>
 #include <vector>
 
 #include "vdw/model/properties.hpp"
+#include "vdw/model/state.hpp"
 
 namespace vdw {
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-// The exact saturation states that saturation_reference.py computes in
-// 200-digit arithmetic, from equal pressure and equal Gibbs energy.
+// The exact saturation states that saturation_reference.py computes in 60
+// to 210 digits, from equal pressure and equal Gibbs energy, at 1,114
+// temperatures (dense from 0.25 to 0.7, where the pressure is most
+// sensitive to rounding) and at their pressures rounded to doubles.
 struct ExactSaturation {
   double T, P, Vf, Vg;
 };
 #include "saturation_reference.inc"
 
-// The promised accuracy: 1e-13 up to T = 0.9999, 1e-10 closer to the
-// critical point, where the phases' volumes change like sqrt(1 - T).
-double bound(double T) { return T <= 0.9999 ? 1e-13 : 1e-10; }
+// Units in the last place between two positive doubles: the distance of
+// their bit patterns, which count up with the value.
+std::int64_t ulps_between(double a, double b) {
+  return std::abs(std::bit_cast<std::int64_t>(a) - std::bit_cast<std::int64_t>(b));
+}
+
+// The promise is SATURATION_ULPS from the exact value. The table holds it
+// rounded to a double, up to half a unit away, so a distance of
+// SATURATION_ULPS - 1 units from the table's value is the most that keeps
+// within the promise.
+constexpr std::int64_t kMostUlps = SATURATION_ULPS - 1;
 
 // Every field, the argument's too (which must come back as it went in).
 void expect_exact(const Saturation& s, const ExactSaturation& exact) {
@@ -34,9 +48,8 @@ void expect_exact(const Saturation& s, const ExactSaturation& exact) {
   } fields[] = {
       {"T", s.T, exact.T}, {"P", s.P, exact.P}, {"Vf", s.Vf, exact.Vf}, {"Vg", s.Vg, exact.Vg}};
   for (const auto& field : fields) {
-    const double error = std::fabs(field.value / field.exact - 1);
-    EXPECT_LE(error, bound(exact.T)) << field.what << " = " << field.value << ", exact "
-                                     << field.exact << ", relative error " << error;
+    EXPECT_LE(ulps_between(field.value, field.exact), kMostUlps)
+        << field.what << " = " << field.value << ", exact " << field.exact;
   }
 }
 
@@ -58,10 +71,68 @@ TEST(SaturationAtPressure, AgreesWithExactComputation) {
   }
 }
 
+// What saturation.hpp quotes as measured (5.2, 3.2 and 4.1 units from T;
+// 3.0, 3.2 and 3.8 from P), on the table: a distance from the rounded exact
+// value of at most the figure plus half a unit. Each rounding error carried
+// in the Newton steps keeps a field below its figure near T = 0.9 (without
+// the one of q e^s, Vg is 5 units off; without the liquid's discriminant's,
+// 7), though not beyond the promise.
+TEST(SaturationCurve, ErrorsAreTheQuotedOnes) {
+  const struct {
+    const char* what;
+    const ExactSaturation* begin;
+    const ExactSaturation* end;
+    Saturation (*at)(double);
+    double ExactSaturation::*argument;
+    std::int64_t most[4];  // T, P, Vf, Vg
+  } directions[] = {
+      {"at temperature",
+       std::begin(kAtTemperature),
+       std::end(kAtTemperature),
+       saturation_at_temperature,
+       &ExactSaturation::T,
+       {0, 5, 3, 4}},
+      {"at pressure",
+       std::begin(kAtPressure),
+       std::end(kAtPressure),
+       saturation_at_pressure,
+       &ExactSaturation::P,
+       {3, 0, 3, 4}},
+  };
+  for (const auto& d : directions) {
+    std::int64_t worst[4] = {0, 0, 0, 0};
+    for (const ExactSaturation* exact = d.begin; exact != d.end; ++exact) {
+      const Saturation s = d.at(exact->*d.argument);
+      const double got[] = {s.T, s.P, s.Vf, s.Vg};
+      const double want[] = {exact->T, exact->P, exact->Vf, exact->Vg};
+      for (int i = 0; i < 4; ++i) worst[i] = std::max(worst[i], ulps_between(got[i], want[i]));
+    }
+    const char* const names[] = {"T", "P", "Vf", "Vg"};
+    for (int i = 0; i < 4; ++i) EXPECT_LE(worst[i], d.most[i]) << d.what << ", " << names[i];
+  }
+}
+
 TEST(SaturationAtTemperature, LowestPressureIsTheLowestTemperaturesExactOne) {
   EXPECT_EQ(kAtTemperature[0].T, SATURATION_T_LOWEST);
   EXPECT_EQ(SATURATION_P_LOWEST, kAtTemperature[0].P);
+  EXPECT_EQ(saturation_at_temperature(SATURATION_T_LOWEST).P, SATURATION_P_LOWEST);
 }
+
+// The exact saturation pressure rounded to a double (the table's literal) is
+// on the saturation line at its temperature, wherever the computed one
+// lies within the promise; among the rows, T = 0.2602780917515474, where the
+// computed pressure was once 77 units off and this pressure gave a vapour.
+TEST(SaturationAtTemperature, ExactPressureIsOnTheSaturationLine) {
+  for (const ExactSaturation& exact : kAtTemperature) {
+    if (exact.T >= 1) continue;
+    SCOPED_TRACE(::testing::Message() << "T = " << exact.T << ", P = " << exact.P);
+    EXPECT_EQ(state_from_TP(Fluid{}, exact.T, exact.P).problem, NoState::on_saturation_line);
+  }
+}
+
+// SATURATION_ULPS as a relative error: a unit in the last place is at most
+// 2^-52 of the value.
+constexpr double kRelative = SATURATION_ULPS * std::numeric_limits<double>::epsilon();
 
 // Temperatures between the exact table's: log-spaced towards both ends.
 std::vector<double> dense_temperatures() {
@@ -115,12 +186,12 @@ TEST(SaturationAtTemperature, PhasesInEquilibriumBetweenTableTemperatures) {
     // and so moves the volumes next to the critical point by 1.09 units at
     // T = 1 - 3.1e-15 (0.67 where each operation is rounded to double).
     const Saturation back = saturation_at_pressure(s.P);
-    EXPECT_NEAR(back.T, T, 2 * bound(T) * T);
+    EXPECT_NEAR(back.T, T, 2 * kRelative * T);
     const double dP = 2 * eps * s.P;
     for (const auto& [what, there, here] :
          {std::tuple{"Vf", back.Vf, s.Vf}, {"Vg", back.Vg, s.Vg}}) {
       const double moved_by_P = dP * (std::fabs(here - 1) / (1 - s.P) + here / s.P);
-      EXPECT_NEAR(there, here, 2 * bound(T) * here + moved_by_P) << what;
+      EXPECT_NEAR(there, here, 2 * kRelative * here + moved_by_P) << what;
     }
   }
 }

@@ -296,10 +296,18 @@ TEST(State, PairsWithoutAStateSayWhy) {
   }
 }
 
+// x moved by n units in the last place.
+double ulps_from(double x, int n) {
+  for (; n > 0; --n) x = std::nextafter(x, INFINITY);
+  for (; n < 0; ++n) x = std::nextafter(x, 0.0);
+  return x;
+}
+
 // Either side of the saturation curve and of the critical temperature, and on
-// the curve itself. Among the temperatures, two where the pressure one unit
-// in the last place beyond Vf or Vg comes out on the wrong side of the
-// saturation pressure, and a cold one.
+// the curve itself. A pressure within SATURATION_ULPS of the saturation
+// pressure is on it, one unit further is not. Among the temperatures, two where the pressure one
+// unit in the last place beyond Vf or Vg comes out on the wrong side of the saturation pressure,
+// and a cold one.
 TEST(State, PhaseFollowsTheSaturationCurve) {
   for (const double T : {0.9, 0.55697410998661379, 0.25062922769371637, 0.02}) {
     SCOPED_TRACE(T);
@@ -310,9 +318,9 @@ TEST(State, PhaseFollowsTheSaturationCurve) {
       double a, b;
       Phase phase;
     } cases[] = {
-        {"just above the saturation pressure", state_from_TP, T, std::nextafter(sat.P, 1.0),
+        {"just above the saturation pressure", state_from_TP, T, ulps_from(sat.P, 9),
          Phase::liquid},
-        {"just below it", state_from_TP, T, std::nextafter(sat.P, 0.0), Phase::vapour},
+        {"just below it", state_from_TP, T, ulps_from(sat.P, -9), Phase::vapour},
         {"above the critical pressure", state_from_TP, T, 2, Phase::liquid},
         {"the saturated liquid's volume", state_from_TV, T, sat.Vf, Phase::two_phase},
         {"just below it", state_from_TV, T, std::nextafter(sat.Vf, 0.0), Phase::liquid},

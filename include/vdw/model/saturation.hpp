@@ -19,24 +19,32 @@ struct Saturation {
 constexpr double SATURATION_T_LOWEST = 0.01;
 constexpr double SATURATION_P_LOWEST = 0x1.ca9401f76c960p-483;  // 7.17274665592661e-146
 
+// How close saturation_at_temperature and saturation_at_pressure come to the
+// exact saturation curve: within this many units in the last place of the
+// exact value, in each of their fields.
+constexpr int SATURATION_ULPS = 8;
+
 // The saturation state at reduced temperature T, from the exact coexistence
 // curve of the model (equal pressure and equal Gibbs energy of the phases,
 // with the model's own constants, B included).
-// - SATURATION_T_LOWEST <= T < 1: P, Vf and Vg within 1e-13 relative of the
-//   exact values up to T = 0.9999, and within 1e-10 closer to the critical
-//   point (the tests, at 102 temperatures, find 3.6e-15 and 4.4e-16 at
-//   most); B < Vf < Vg. The returned T is the argument.
+// - SATURATION_T_LOWEST <= T < 1: P, Vf and Vg within SATURATION_ULPS of the
+//   exact values (against a computation in 60 to 210 digits at 2,900
+//   temperatures, 1,114 of them in the tests, 5.2, 3.2 and 4.1 units at
+//   most); B < Vf < Vg.
+//   The returned T is the argument; at SATURATION_T_LOWEST, P is
+//   SATURATION_P_LOWEST, so that saturation_at_pressure takes it.
 // - T >= 1, infinity included: the critical point, all four fields 1.
 // - T below SATURATION_T_LOWEST (zero and negative included) or NaN: NaN in
 //   every field.
-// Thread-safe, no allocation.
+// Thread-safe, no allocation; some 58 times faster than saturation_state
+// (bench/model_bench.cpp, docs/performance.md).
 VDW_MODEL_EXPORT Saturation saturation_at_temperature(double T);
 
 // The saturation state at reduced pressure P: the same curve, found from its
 // pressure.
-// - SATURATION_P_LOWEST <= P < 1: T, Vf and Vg to the same bounds as
-//   saturation_at_temperature gives for that T (1e-13 relative up to
-//   T = 0.9999, 1e-10 above); P is the argument.
+// - SATURATION_P_LOWEST <= P < 1: T, Vf and Vg within SATURATION_ULPS of the
+//   exact values (at the exact pressures of those temperatures rounded to
+//   doubles, 3.0, 3.2 and 3.8 units at most); P is the argument.
 // - P >= 1, infinity included: the critical point, all four fields 1.
 // - P below SATURATION_P_LOWEST (zero and negative included) or NaN: NaN in
 //   every field.

@@ -97,8 +97,9 @@ struct StateResult {
 // Thread-safe, no allocation.
 
 // Below T = 1 a P above the saturation pressure gives a liquid, one below it
-// a vapour, and the saturation pressure itself (saturation_at_temperature(T).P,
-// to the bit) on_saturation_line.
+// a vapour, and the saturation pressure itself on_saturation_line: any P
+// within SATURATION_ULPS units in the last place of
+// saturation_at_temperature(T).P, which is that close to the exact one.
 VDW_MODEL_EXPORT StateResult state_from_TP(const Fluid& fluid, double T, double P);
 
 // Below T = 1 a V from Vf to Vg gives a two-phase state at the saturation
