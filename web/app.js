@@ -23,7 +23,7 @@
   const $ = (id) => document.getElementById(id);
   const page = {
     firstDiagramMs: null,  // from navigation to the first diagram drawn
-    readoutMs: [],         // from each pointer move to its readout in the page
+    readoutMs: [],         // each pointer move's work: the state, the readout and its layout
     pointer: null,         // the diagram's values at the pointer, and its state
   };
   window.vdwPage = page;
@@ -172,13 +172,6 @@
       });
       data.push(seriesData(processLine, d));
     }
-    const pinned = {};
-    for (const q of ['T', 'P', 'V', 'h', 's']) pinned[q] = view.states.map((s) => s.values[q]);
-    series.push({
-      label: 'pinned states', facets, stroke: '#117a65', paths: () => null,
-      points: {show: true, size: 11, width: 2, stroke: '#117a65', fill: '#a3e4d7'},
-    });
-    data.push(seriesData(pinned, d));
 
     const {width, height} = plotSize();
     const options = {
@@ -202,19 +195,57 @@
       series,
       hooks: {
         setCursor: [showPointer],
-        draw: [labelLines, firstDrawn],
+        draw: [labelLines, markPoints, firstDrawn],
       },
     };
     if (plot) plot.destroy();
     $('plot').textContent = '';
-    plot = new uPlot(options, data, $('plot'));
-    plot.over.addEventListener('mousemove', (event) => {
-      page.moveTime = event.timeStamp;
+    plot = new uPlot(options, data, $("plot"));
+    page.plot = plot;
+    // Before uPlot's own listener: the page's work for a move starts here.
+    plot.over.addEventListener('mousemove', () => {
+      page.moveTime = performance.now();
     }, true);
     plot.over.addEventListener('click', pinPointer);
   }
 
-  // Each isoline's name at its last point inside the plot.
+  // The critical point, and each pinned state with its number. uPlot draws
+  // no lone points in this mode.
+  function markPoints(u) {
+    const d = DIAGRAMS[view.diagram];
+    const context = u.ctx;
+    const ratio = window.devicePixelRatio || 1;
+    const mark = (x, y, radius, fill, stroke) => {
+      if (x === null || y === null || (d.xlog && x <= 0) || (d.ylog && y <= 0)) return null;
+      const px = u.valToPos(x, 'x', true);
+      const py = u.valToPos(y, 'y', true);
+      context.beginPath();
+      context.arc(px, py, radius * ratio, 0, 2 * Math.PI);
+      context.fillStyle = fill;
+      context.fill();
+      context.lineWidth = 2 * ratio;
+      context.strokeStyle = stroke;
+      context.stroke();
+      return [px, py];
+    };
+    context.save();
+    u.series.forEach((series, i) => {
+      if (series.label === 'critical point') mark(u.data[i][0][0], u.data[i][1][0], 3.5, '#111', '#111');
+    });
+    context.font = `bold ${12 * ratio}px system-ui, sans-serif`;
+    context.textBaseline = 'bottom';
+    view.states.forEach((state, i) => {
+      const at = mark(state.values[d.x], state.values[d.y], 6, '#a3e4d7', '#117a65');
+      if (at) {
+        context.fillStyle = '#0b5345';
+        context.fillText(String(i + 1), at[0] + 7 * ratio, at[1] - 4 * ratio);
+      }
+    });
+    context.restore();
+  }
+
+  // Each isoline's name at its last point inside the plot, where no other
+  // name is already.
   function labelLines(u) {
     const context = u.ctx;
     const ratio = window.devicePixelRatio || 1;
@@ -223,6 +254,9 @@
     context.textAlign = 'right';
     context.textBaseline = 'bottom';
     const {left, top, width, height} = u.bbox;
+    const placed = [];
+    const free = (x, y, w, h) => placed.every((b) =>
+      x + w <= b[0] || b[0] + b[2] <= x || y + h <= b[1] || b[1] + b[3] <= y);
     for (let i = 1; i < u.series.length; ++i) {
       const name = u.series[i].label || '';
       const label = name.startsWith('isotherm') || name.startsWith('isobar') ||
@@ -236,8 +270,15 @@
         const x = u.valToPos(xs[k], 'x', true);
         const y = u.valToPos(ys[k], 'y', true);
         if (x >= left && x <= left + width && y >= top && y <= top + height) {
-          context.fillStyle = u.series[i]._stroke || '#333';
-          context.fillText(label, Math.max(left + 40 * ratio, x - 2 * ratio), Math.max(top + 12 * ratio, y - 2 * ratio));
+          const tx = Math.max(left + 40 * ratio, x - 2 * ratio);
+          const ty = Math.max(top + 12 * ratio, y - 2 * ratio);
+          const w = context.measureText(label).width;
+          const h = 12 * ratio;
+          if (free(tx - w, ty - h, w, h)) {
+            placed.push([tx - w, ty - h, w, h]);
+            context.fillStyle = u.series[i]._stroke || '#333';
+            context.fillText(label, tx, ty);
+          }
           break;
         }
       }
@@ -304,6 +345,8 @@
       fillTable($('readout'), state.text);
     }
     if (page.moveTime !== undefined) {
+      // The readout's layout, which the frame would do anyway, counted too.
+      void $('readout').offsetHeight;
       page.readoutMs.push(performance.now() - page.moveTime);
       page.moveTime = undefined;
     }
