@@ -116,12 +116,11 @@ BENCHMARK(BM_AppendGeneral);
 // file system's part. The table goes through a stream over a buffer, rewound
 // for each run; returns its size.
 std::uint64_t both_reports(std::FILE* table_sink, std::string& chart) {
-  vdw::h_ref = 0.0;
-  vdw::s_ref = 0.0;
   std::rewind(table_sink);
-  vdw::print_saturation_table(table_sink);
+  const std::string table = vdw::bare_saturation_table();
+  std::fwrite(table.data(), 1, table.size(), table_sink);
   chart.clear();
-  vdw::write_mollier_points(chart);
+  vdw::append_mollier_chart(chart, vdw::bare::table_offsets());
   return static_cast<std::uint64_t>(std::ftell(table_sink));
 }
 

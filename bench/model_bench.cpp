@@ -12,7 +12,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "vdw/model/cubic.hpp"
+#include "report/bare_model.hpp"
 #include "vdw/model/saturation.hpp"
 #include "vdw/model/state.hpp"
 
@@ -72,15 +72,15 @@ double sum_of(const vdw::Saturation& s) { return ((s.T + s.P) + s.Vf) + s.Vg; }
 // The cubics in Z that saturation_state solves near its final trial
 // pressure at the chart's temperatures: three real roots each.
 void BM_SolveCubic(benchmark::State& state) {
-  std::vector<vdw::CubicCoefficients> cubics;
+  std::vector<vdw::bare::CubicCoefficients> cubics;
   for (const double T : chart_temperatures()) {
     const double P = vdw::saturation_at_temperature(T).P;
     cubics.push_back({(-27 * P * P * 0.001953125) / T / T / T, (P * 27 * 0.015625) / T / T,
                       -((P * 0.125) / T + 1)});
   }
-  cycle(state, cubics, [](const vdw::CubicCoefficients& cubic) {
-    vdw::CubicRoots roots;
-    const int count = vdw::solve_cubic(cubic, roots);
+  cycle(state, cubics, [](const vdw::bare::CubicCoefficients& cubic) {
+    vdw::bare::CubicRoots roots;
+    const int count = vdw::bare::solve_cubic(cubic, roots);
     return ((count + roots.root[0].re) + roots.root[1].re) + roots.root[2].re;
   });
 }
@@ -92,7 +92,7 @@ void BM_SaturationState(benchmark::State& state) {
     double P = 0;
     double Vf = 0;
     double Vg = 0;
-    vdw::saturation_state(t, P, Vf, Vg);
+    vdw::bare::saturation_state(t, P, Vf, Vg);
     return (P + Vf) + Vg;
   });
 }
@@ -111,15 +111,19 @@ void BM_SaturationAtPressure(benchmark::State& state) {
 }
 BENCHMARK(BM_SaturationAtPressure)->ArgName("all")->Arg(0)->Arg(1);
 
+// The monatomic gas, measured from the ideal gas.
+constexpr vdw::Fluid kFluid{};
+
 // States across the liquid, the two-phase region, the vapour and the
 // supercritical region, and each function timed on the pairs they give.
 std::vector<vdw::State> states() {
   std::vector<vdw::State> all;
   for (const double T : {0.3, 0.6, 0.9, 0.99, 1.2, 3.0}) {
     for (const double P : {0.001, 0.1, 0.5, 0.95, 2.0})
-      all.push_back(vdw::state_from_TP(T, P).state);
+      all.push_back(vdw::state_from_TP(kFluid, T, P).state);
   }
-  for (const double T : {0.3, 0.6, 0.9, 0.99}) all.push_back(vdw::state_from_Tx(T, 0.4).state);
+  for (const double T : {0.3, 0.6, 0.9, 0.99})
+    all.push_back(vdw::state_from_Tx(kFluid, T, 0.4).state);
   return all;
 }
 
@@ -131,9 +135,10 @@ double sum_of(const vdw::StateResult& r) {
   return (((s.T + s.P) + s.V) + s.h) + s.s;
 }
 
-void BM_State(benchmark::State& state, vdw::StateResult (*from)(double, double),
+void BM_State(benchmark::State& state, vdw::StateResult (*from)(const vdw::Fluid&, double, double),
               double vdw::State::*first, double vdw::State::*second) {
-  cycle(state, states(), [=](const vdw::State& s) { return sum_of(from(s.*first, s.*second)); });
+  cycle(state, states(),
+        [=](const vdw::State& s) { return sum_of(from(kFluid, s.*first, s.*second)); });
 }
 BENCHMARK_CAPTURE(BM_State, TP, vdw::state_from_TP, &vdw::State::T, &vdw::State::P);
 BENCHMARK_CAPTURE(BM_State, TV, vdw::state_from_TV, &vdw::State::T, &vdw::State::V);

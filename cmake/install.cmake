@@ -41,6 +41,8 @@ endif()
 set(package_dir ${CMAKE_INSTALL_LIBDIR}/cmake/vdw-thermo)
 install(DIRECTORY include/vdw DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT development
         FILES_MATCHING PATTERN "*.hpp")
+install(FILES ${PROJECT_BINARY_DIR}/include/vdw/model/export.hpp
+        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/vdw/model COMPONENT development)
 install(TARGETS vdw_model EXPORT vdw-thermo-targets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development
         LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT program
@@ -65,6 +67,11 @@ foreach(dir INCLUDEDIR LIBDIR)
     set(pc_${dir} "\${prefix}/${CMAKE_INSTALL_${dir}}")
   endif()
 endforeach()
+# A static model's users say so, as the CMake package's target does for them.
+set(pc_static_define "")
+if(model_type STREQUAL "STATIC_LIBRARY")
+  set(pc_static_define " -DVDW_MODEL_STATIC_DEFINE")
+endif()
 configure_file(cmake/vdw-thermo.pc.in ${CMAKE_CURRENT_BINARY_DIR}/vdw-thermo.pc @ONLY)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/vdw-thermo.pc DESTINATION ${pc_dir}
         COMPONENT development)

@@ -22,7 +22,18 @@ namespace {
 constexpr double kMaxRows = 10'000'000;
 
 // Long options without a short form get values beyond any character.
-enum LongOnly { kFrom = 256, kTo, kStep, kFormat, kBy, kDiagram, kIsotherms, kIsobars, kQualities };
+enum LongOnly {
+  kFrom = 256,
+  kTo,
+  kStep,
+  kFormat,
+  kBy,
+  kDiagram,
+  kIsotherms,
+  kIsobars,
+  kQualities,
+  kCv,
+};
 
 std::string quoted(std::string_view text) {
   std::string result = "'";
@@ -105,6 +116,15 @@ bool read_format(std::string_view text, TableFormat& format) {
   return false;
 }
 
+// Reads the value of --cv, the ideal gas's heat capacity at constant volume
+// in R; returns "" or what is wrong with it.
+std::string read_cv(const char* text, double& cv) {
+  std::string what = "invalid heat capacity " + quoted(text);
+  if (!read_number(text, cv)) return what;
+  if (!(cv > 0)) return what + ": it must be positive";
+  return "";
+}
+
 // The option values of `table`, as given; null where a default of --by holds.
 struct TableArguments {
   const char* by = "temperature";
@@ -112,6 +132,7 @@ struct TableArguments {
   const char* to = nullptr;
   const char* step = nullptr;
   const char* format = "text";
+  const char* cv = nullptr;
 };
 
 // Checks one bound of `table`; returns "" or what is wrong with it.
@@ -140,6 +161,9 @@ Request table_command(const TableArguments& given) {
   if (!read_format(given.format, table.format)) {
     return error("invalid format " + quoted(given.format) + ": choose text, csv or json");
   }
+  if (given.cv != nullptr) {
+    if (std::string why = read_cv(given.cv, table.cv); !why.empty()) return error(why);
+  }
   const bool by_T = table.by == TableVariable::temperature;
   const char* from_text = given.from != nullptr ? given.from : by_T ? "0.5" : "0.05";
   const char* to_text = given.to != nullptr ? given.to : "1";
@@ -167,6 +191,7 @@ Request parse_table(int argc, char* const args[]) {
       {"to", required_argument, nullptr, kTo},
       {"step", required_argument, nullptr, kStep},
       {"format", required_argument, nullptr, kFormat},
+      {"cv", required_argument, nullptr, kCv},
       {"help", no_argument, nullptr, 'h'},
       {nullptr, 0, nullptr, 0},
   };
@@ -187,6 +212,9 @@ Request parse_table(int argc, char* const args[]) {
         break;
       case kBy:
         given.by = optarg;
+        break;
+      case kCv:
+        given.cv = optarg;
         break;
       case 'h':
         return ShowHelp{"table"};
@@ -225,15 +253,20 @@ std::string read_property(const char* text, StateCommand::Given& given) {
 Request parse_state(int argc, char* const args[]) {
   static const option kOptions[] = {
       {"format", required_argument, nullptr, kFormat},
+      {"cv", required_argument, nullptr, kCv},
       {"help", no_argument, nullptr, 'h'},
       {nullptr, 0, nullptr, 0},
   };
   const auto error = [](std::string message) { return UsageError{std::move(message), "state"}; };
   const char* format = "text";
+  const char* cv = nullptr;
   for (int c = 0; (c = getopt_long(argc, args, ":h", kOptions, nullptr)) != -1;) {
     switch (c) {
       case kFormat:
         format = optarg;
+        break;
+      case kCv:
+        cv = optarg;
         break;
       case 'h':
         return ShowHelp{"state"};
@@ -244,6 +277,9 @@ Request parse_state(int argc, char* const args[]) {
   StateCommand state;
   if (!read_format(format, state.format)) {
     return error("invalid format " + quoted(format) + ": choose text, csv or json");
+  }
+  if (cv != nullptr) {
+    if (std::string why = read_cv(cv, state.cv); !why.empty()) return error(why);
   }
   if (argc - optind < 2) {
     return error("missing operand: give two of T, P, V, h, s and x, as in T=0.9 P=0.5");
@@ -351,6 +387,7 @@ Request parse_chart(int argc, char* const args[]) {
       {"isotherms", required_argument, nullptr, kIsotherms},
       {"isobars", required_argument, nullptr, kIsobars},
       {"qualities", required_argument, nullptr, kQualities},
+      {"cv", required_argument, nullptr, kCv},
       {"help", no_argument, nullptr, 'h'},
       {nullptr, 0, nullptr, 0},
   };
@@ -358,6 +395,7 @@ Request parse_chart(int argc, char* const args[]) {
   ChartCommand chart;
   const char* output = nullptr;
   const char* diagram = nullptr;
+  const char* cv = nullptr;
   // The lists as given; read once the options are all known, so that --help
   // anywhere wins over a wrong list.
   const char* lists[3] = {};
@@ -368,6 +406,9 @@ Request parse_chart(int argc, char* const args[]) {
         break;
       case kDiagram:
         diagram = optarg;
+        break;
+      case kCv:
+        cv = optarg;
         break;
       case kIsotherms:
       case kIsobars:
@@ -381,13 +422,18 @@ Request parse_chart(int argc, char* const args[]) {
     }
   }
   if (optind < argc) return error("extra operand " + quoted(args[optind]));
-  const bool new_format =
-      diagram != nullptr || lists[0] != nullptr || lists[1] != nullptr || lists[2] != nullptr;
+  // The chart of old has no heat capacity to choose: --cv asks for a diagram
+  // too.
+  const bool new_format = diagram != nullptr || lists[0] != nullptr || lists[1] != nullptr ||
+                          lists[2] != nullptr || cv != nullptr;
   if (new_format) {
     chart.diagram = Diagram::hs;
     if (diagram != nullptr && !read_diagram(diagram, *chart.diagram)) {
       return error("invalid diagram " + quoted(diagram) + ": choose hs, ts, ph or pv");
     }
+  }
+  if (cv != nullptr) {
+    if (std::string why = read_cv(cv, chart.cv); !why.empty()) return error(why);
   }
   const struct {
     const ValueList& list;

@@ -26,6 +26,7 @@ struct TableCommand {
   EvenSteps steps;
   TableVariable by = TableVariable::temperature;
   TableFormat format = TableFormat::text;
+  double cv = 1.5;  // the ideal gas's heat capacity at constant volume, in R
 };
 
 // A state from two of its properties, as NAME=VALUE.
@@ -38,16 +39,19 @@ struct StateCommand {
   Given first;   // in the order the model's function takes them: T before P
   Given second;  // before V and x; P before x, h and s; h before s
   TableFormat format = TableFormat::text;
+  double cv = 1.5;
 };
 
-// The Mollier chart of old, or with any of --diagram, --isotherms, --isobars
-// and --qualities a diagram's data; a list not given keeps the diagram's own.
+// The Mollier chart of old, or with any of --diagram, --isotherms, --isobars,
+// --qualities and --cv a diagram's data; a list not given keeps the
+// diagram's own.
 struct ChartCommand {
   std::string output;              // "-" for standard output
   std::optional<Diagram> diagram;  // none for the Mollier chart of old
   std::optional<std::vector<double>> isotherms;
   std::optional<std::vector<double>> isobars;
   std::optional<std::vector<double>> qualities;
+  double cv = 1.5;  // the diagram's; the chart of old has its own
 };
 
 // A command line that asks for nothing the program does: nothing is written.

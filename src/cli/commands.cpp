@@ -7,6 +7,8 @@
 
 #include "cli/command_line.hpp"
 #include "cli/usage.hpp"
+#include "platform/file_replace.hpp"
+#include "report/bare_model.hpp"
 #include "report/diagram.hpp"
 #include "report/mollier_chart.hpp"
 #include "report/saturation_table.hpp"
@@ -46,16 +48,21 @@ int print_text(std::string_view text, bool stdout_closed) {
   return finish(write_text(stdout, text), stdout_closed);
 }
 
+// The bare run's chart file, in the current directory.
+constexpr const char* kMollierFile = "Mollier.csv";
+
 int run_bare(bool stdout_closed) {
   int status = 0;
-  errno = 0;
-  print_saturation_table();
   // The table goes out before the chart is made, so that a run ended while it
   // writes the chart keeps it. A failed write leaves only the stream's error
   // flag, and errno its reason until the chart's system calls change it.
-  const int table_error = standard_output_error(stdout_closed, errno != 0 ? errno : EIO);
-  if (const std::string error = write_mollier_chart(); !error.empty()) {
-    report_failure("cannot write Mollier.csv", error.c_str());
+  const int write_error = write_text(stdout, bare_saturation_table());
+  const int table_error =
+      standard_output_error(stdout_closed, write_error != 0 ? write_error : EIO);
+  std::fputs("creating Mollier chart\n", stdout);
+  const std::string error = replace_file(kMollierFile, mollier_chart_text(bare::table_offsets()));
+  if (!error.empty()) {
+    report_failure(std::string("cannot write ") + kMollierFile, error.c_str());
     status = 1;
   }
   // Reported at the end: a failing standard output does not keep the chart
@@ -63,24 +70,29 @@ int run_bare(bool stdout_closed) {
   return finish(table_error, stdout_closed) != 0 ? 1 : status;
 }
 
+// The fluid whose heat capacity is cv, measured from the program's datum.
+Fluid program_fluid(double cv) { return measured_from_datum(Fluid{cv}); }
+
 int run_table(const TableCommand& table, bool stdout_closed) {
-  return finish(write_saturation_table(stdout, table.steps, table.by, table.format), stdout_closed);
+  return finish(
+      write_saturation_table(stdout, program_fluid(table.cv), table.steps, table.by, table.format),
+      stdout_closed);
 }
 
-StateResult state_from(const StateCommand& state) {
+StateResult state_from(const Fluid& fluid, const StateCommand& state) {
   const double a = state.first.value;
   const double b = state.second.value;
   switch (state.first.name) {
     case 'T':
-      if (state.second.name == 'P') return state_from_TP(a, b);
-      if (state.second.name == 'V') return state_from_TV(a, b);
-      return state_from_Tx(a, b);
+      if (state.second.name == 'P') return state_from_TP(fluid, a, b);
+      if (state.second.name == 'V') return state_from_TV(fluid, a, b);
+      return state_from_Tx(fluid, a, b);
     case 'P':
-      if (state.second.name == 'x') return state_from_Px(a, b);
-      if (state.second.name == 'h') return state_from_Ph(a, b);
-      return state_from_Ps(a, b);
+      if (state.second.name == 'x') return state_from_Px(fluid, a, b);
+      if (state.second.name == 'h') return state_from_Ph(fluid, a, b);
+      return state_from_Ps(fluid, a, b);
     default:
-      return state_from_hs(a, b);
+      return state_from_hs(fluid, a, b);
   }
 }
 
@@ -124,42 +136,39 @@ std::string why_no_state(NoState problem, const StateCommand& state) {
       return "s lies below the lowest entropy at that pressure";
     case NoState::h_below_lowest_at_entropy:
       return "h lies below the lowest enthalpy at that entropy";
+    case NoState::fluid_not_valid:
+      return "cv must be a positive number";
   }
   return "";
 }
 
 int run_state(const StateCommand& state, bool stdout_closed) {
-  // h and s are given, and printed, from the program's reference.
-  fix_program_reference();
-  const StateResult result = state_from(state);
+  // h and s are given, and printed, from the program's datum.
+  const StateResult result = state_from(program_fluid(state.cv), state);
   if (result.problem != NoState::none) {
     std::fprintf(stderr, "vdw-thermo: no state with %s and %s: %s\n", state.first.typed.c_str(),
                  state.second.typed.c_str(), why_no_state(result.problem, state).c_str());
     return 2;
   }
-  return finish(write_state(stdout, result.state, state.format), stdout_closed);
+  return finish(write_text(stdout, state_text(result.state, state.format)), stdout_closed);
 }
 
 int run_chart(const ChartCommand& chart, bool stdout_closed) {
-  std::string error;
+  std::string text;
   if (chart.diagram) {
     // The diagram's own isolines wherever no list replaces them; measured
-    // from the program's reference, which the writers fix.
+    // from the program's datum.
     DiagramLines lines = default_diagram_lines(*chart.diagram);
     if (chart.isotherms) lines.isotherms = *chart.isotherms;
     if (chart.isobars) lines.isobars = *chart.isobars;
     if (chart.qualities) lines.qualities = *chart.qualities;
-    if (chart.output == "-") {
-      return finish(write_diagram_to(stdout, *chart.diagram, lines), stdout_closed);
-    }
-    error = write_diagram_file(chart.output.c_str(), *chart.diagram, lines);
+    text = diagram_text(program_fluid(chart.cv), *chart.diagram, lines);
   } else {
-    // The chart is measured from the reference that the table fixes.
-    fix_table_reference();
-    if (chart.output == "-") return finish(write_mollier_chart_to(stdout), stdout_closed);
-    error = write_mollier_chart_file(chart.output.c_str());
+    // The bare run's chart, measured as the bare run measures it.
+    text = mollier_chart_text(bare::table_offsets());
   }
-  if (!error.empty()) {
+  if (chart.output == "-") return finish(write_text(stdout, text), stdout_closed);
+  if (const std::string error = replace_file(chart.output.c_str(), text); !error.empty()) {
     report_failure("cannot write " + chart.output, error.c_str());
     return 1;
   }

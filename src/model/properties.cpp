@@ -9,17 +9,33 @@ namespace vdw {
 
 namespace {
 
-// The formulas behind fugacity_coefficient and enthalpy_departure, at a state
-// whose pressure P = reduced_pressure(T, V) is known to be positive.
-double fugacity_at(double T, double V, double P) {
+constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+
+// The pressure at (T, V) where it is positive, else NaN: what every property
+// beyond the pressure needs. A NaN argument fails the tests too.
+double positive_pressure(double T, double V) {
+  if (!(V > B) || !(T > 0)) return NaN;
+  const double P = reduced_pressure(T, V);
+  return P > 0 ? P : NaN;
+}
+
+// The formulas behind ln_fugacity_coefficient and enthalpy_departure, at a
+// state whose pressure P = reduced_pressure(T, V) is known to be positive.
+// ln phi is summed as such: its exponential overflows for a liquid pressed
+// close to the co-volume, and underflows for a very cold one.
+double ln_fugacity_at(double T, double V, double P) {
   const double Z = ((P * ZC) * V) / T;
   const double L = std::log(V / (V - B));
-  return std::exp((((Z - 1) - std::log(Z)) + L) - (A / V) / T);
+  return (((Z - 1) - std::log(Z)) + L) - (A / V) / T;
 }
 
 double enthalpy_departure_at(double T, double V, double P) {
   const double Z = ((P * ZC) * V) / T;
   return (1 - Z) * T + A / V;
+}
+
+double entropy_departure_at(double T, double V, double P) {
+  return ln_fugacity_at(T, V, P) + enthalpy_departure_at(T, V, P) / T;
 }
 
 // The smallest offset near `offset` for which `value`, a non-decreasing
@@ -46,78 +62,65 @@ double nudged(double offset, double scale, Value value) {
 
 }  // namespace
 
+bool fluid_is_valid(const Fluid& fluid) {
+  return fluid.cv > 0 && std::isfinite(fluid.cv) && std::isfinite(fluid.h0) &&
+         std::isfinite(fluid.s0);
+}
+
 double reduced_pressure(double T, double V) {
-  if (V <= B) return INVALID;
-  if (T <= 0) return INVALID;
+  if (!(V > B) || !(T > 0)) return NaN;
   return (T / (V - B) - (A / V) / V) / ZC;
 }
 
-double fugacity_coefficient(double T, double V) {
-  if (V <= B) return INVALID;
-  if (T <= 0) return INVALID;
-  const double P = reduced_pressure(T, V);
-  if (P <= 0) return INVALID;
-  return fugacity_at(T, V, P);
+double fugacity_coefficient(double T, double V) { return std::exp(ln_fugacity_coefficient(T, V)); }
+
+double ln_fugacity_coefficient(double T, double V) {
+  const double P = positive_pressure(T, V);
+  return std::isnan(P) ? NaN : ln_fugacity_at(T, V, P);
 }
 
 double enthalpy_departure(double T, double V) {
-  if (V <= B) return INVALID;
-  if (T <= 0) return INVALID;
-  const double P = reduced_pressure(T, V);
-  if (P <= 0) return INVALID;
-  return enthalpy_departure_at(T, V, P);
-}
-
-double enthalpy(double T, double V) {
-  // INVALID from reduced_pressure is negative, so this one test also rejects V <= B and T <= 0.
-  const double P = reduced_pressure(T, V);
-  if (P <= 0) return INVALID;
-  return (CP * T + h_ref) - enthalpy_departure_at(T, V, P);
+  const double P = positive_pressure(T, V);
+  return std::isnan(P) ? NaN : enthalpy_departure_at(T, V, P);
 }
 
 double entropy_departure(double T, double V) {
-  if (V <= B) return INVALID;
-  if (T <= 0) return INVALID;
-  const double P = reduced_pressure(T, V);
-  if (P <= 0) return INVALID;
-  const double phi = fugacity_at(T, V, P);
-  // Only an underflow of exp gives zero here, which needs T below about 0.0045.
-  if (phi <= 0) return INVALID;
-  return std::log(phi) + enthalpy_departure_at(T, V, P) / T;
+  const double P = positive_pressure(T, V);
+  return std::isnan(P) ? NaN : entropy_departure_at(T, V, P);
 }
 
-double entropy(double T, double V) {
-  const double P = reduced_pressure(T, V);
-  if (P <= 0) return INVALID;
-  const double phi = fugacity_at(T, V, P);
-  if (phi <= 0) return INVALID;
-  const double departure = std::log(phi) + enthalpy_departure_at(T, V, P) / T;
-  return ((CP * std::log(T) + s_ref) - departure) - std::log(P);
+double enthalpy(const Fluid& fluid, double T, double V) {
+  const double P = positive_pressure(T, V);
+  if (std::isnan(P) || !fluid_is_valid(fluid)) return NaN;
+  const double cp = fluid.cv + 1;
+  return (cp * T + fluid.h0) - enthalpy_departure_at(T, V, P);
 }
 
-bool set_reference_state(double T, double V) {
-  if (!std::isfinite(T) || !std::isfinite(V)) return false;
-  const double P = reduced_pressure(T, V);
-  if (!(P > 0)) return false;
-  const double phi = fugacity_at(T, V, P);
-  if (!(phi > 0)) return false;
+double entropy(const Fluid& fluid, double T, double V) {
+  const double P = positive_pressure(T, V);
+  if (std::isnan(P) || !fluid_is_valid(fluid)) return NaN;
+  const double cp = fluid.cv + 1;
+  return ((cp * std::log(T) + fluid.s0) - entropy_departure_at(T, V, P)) - std::log(P);
+}
 
-  // enthalpy and entropy with the offsets still zero, term by term, so that
-  // neither the offsets now set nor earlier calls change the result.
-  const double h_ideal = CP * T;
+std::optional<Fluid> with_reference(const Fluid& fluid, double T, double V) {
+  if (!fluid_is_valid(fluid) || !std::isfinite(T) || !std::isfinite(V)) return std::nullopt;
+  const double P = positive_pressure(T, V);
+  if (std::isnan(P)) return std::nullopt;
+
+  // enthalpy and entropy term by term, with the offset as the variable.
+  const double cp = fluid.cv + 1;
+  const double h_ideal = cp * T;
   const double h_departure = enthalpy_departure_at(T, V, P);
-  const double s_ideal = CP * std::log(T);
-  const double s_departure = std::log(phi) + h_departure / T;
+  const double s_ideal = cp * std::log(T);
+  const double s_departure = entropy_departure_at(T, V, P);
   const double ln_P = std::log(P);
   const auto h = [&](double offset) { return (h_ideal + offset) - h_departure; };
   const auto s = [&](double offset) { return ((s_ideal + offset) - s_departure) - ln_P; };
-  // Negating the plain values leaves their rounding behind: for the
-  // saturated liquid at T = 0.5 the entropy would be -4.4e-16, which prints
-  // as -0.0000. A few units in the last place of the offsets away the
-  // results are zero, or the smallest positive numbers the sums can give.
-  h_ref = nudged(-h(0.0), h_ideal + std::fabs(h_departure), h);
-  s_ref = nudged(-s(0.0), std::fabs(s_ideal) + std::fabs(s_departure) + std::fabs(ln_P), s);
-  return true;
+  Fluid measured = fluid;
+  measured.h0 = nudged(-h(0.0), h_ideal + std::fabs(h_departure), h);
+  measured.s0 = nudged(-s(0.0), std::fabs(s_ideal) + std::fabs(s_departure) + std::fabs(ln_P), s);
+  return measured;
 }
 
 }  // namespace vdw

@@ -15,26 +15,30 @@ constexpr double EPSILON = std::numeric_limits<double>::epsilon();
 
 StateResult no_state(NoState why) { return {{NaN, NaN, NaN, NaN, NaN, NaN, Phase::liquid}, why}; }
 
-// Enthalpy and entropy without the offsets, at (T, P, V) with w = V - B.
-// They follow from enthalpy and entropy with the pressure's part worked out:
-// h = (CP - 1) T + ZC P V - A / V and s = (CP - 1) ln T + ln(ZC (V - B)).
-// Neither subtracts the equation of state's two terms, which in a cold
-// liquid cancel to a pressure smaller than their rounding.
-double enthalpy_of(double T, double P, double V) { return ((CP - 1) * T + ZC * P * V) - A / V; }
-double entropy_of(double T, double w) { return (CP - 1) * std::log(T) + std::log(ZC * w); }
+// Enthalpy and entropy without the offsets, at (T, P, V) with w = V - B, of
+// a fluid whose ideal-gas heat capacity at constant volume is cv. They follow
+// from enthalpy and entropy with the pressure's part worked out:
+// h = cv T + ZC P V - A / V and s = cv ln T + ln(ZC (V - B)). Neither
+// subtracts the equation of state's two terms, which in a cold liquid cancel
+// to a pressure smaller than their rounding.
+double enthalpy_of(double cv, double T, double P, double V) {
+  return (cv * T + ZC * P * V) - A / V;
+}
+double entropy_of(double cv, double T, double w) { return cv * std::log(T) + std::log(ZC * w); }
 
-StateResult one_phase(double T, double P, double V, double w, Phase phase) {
-  return {{T, P, V, enthalpy_of(T, P, V) + h_ref, entropy_of(T, w) + s_ref, NaN, phase},
+StateResult one_phase(const Fluid& fluid, double T, double P, double V, double w, Phase phase) {
+  return {{T, P, V, enthalpy_of(fluid.cv, T, P, V) + fluid.h0,
+           entropy_of(fluid.cv, T, w) + fluid.s0, NaN, phase},
           NoState::none};
 }
 
 // The saturated liquid (x = 0) and vapour (x = 1) at `sat`, and mixtures of
 // them, by the lever rule.
-StateResult mixture(const Saturation& sat, double x) {
-  const double hf = enthalpy_of(sat.T, sat.P, sat.Vf) + h_ref;
-  const double hg = enthalpy_of(sat.T, sat.P, sat.Vg) + h_ref;
-  const double sf = entropy_of(sat.T, sat.Vf - B) + s_ref;
-  const double sg = entropy_of(sat.T, sat.Vg - B) + s_ref;
+StateResult mixture(const Fluid& fluid, const Saturation& sat, double x) {
+  const double hf = enthalpy_of(fluid.cv, sat.T, sat.P, sat.Vf) + fluid.h0;
+  const double hg = enthalpy_of(fluid.cv, sat.T, sat.P, sat.Vg) + fluid.h0;
+  const double sf = entropy_of(fluid.cv, sat.T, sat.Vf - B) + fluid.s0;
+  const double sg = entropy_of(fluid.cv, sat.T, sat.Vg - B) + fluid.s0;
   const double y = 1 - x;
   return {{sat.T, sat.P, y * sat.Vf + x * sat.Vg, y * hf + x * hg, y * sf + x * sg, x,
            Phase::two_phase},
@@ -147,63 +151,81 @@ double isobar_w_at(double P, double T, double lo, double hi) {
 double isobar_w_top(double P) { return STATE_T_MAX / (ZC * P); }
 
 // Where the search on an isobar starts: in a vapour the ideal gas's volume
-// for the given enthalpy or entropy (h = CP T and s = CP ln T - ln P there,
-// with T = ZC P w), in a liquid the middle of its branch; find_crossing takes
-// the middle of the bracket for a start outside it.
-double ideal_w_with_h(double P, double h) { return h / CP / (ZC * P); }
-double ideal_w_with_s(double P, double s) {
-  return std::exp((s - (CP - 1) * std::log(P)) / CP) / ZC;
+// for the given enthalpy or entropy (h = cp T and s = cp ln T - ln P there,
+// with T = ZC P w and cp = cv + 1), in a liquid the middle of its branch;
+// find_crossing takes the middle of the bracket for a start outside it.
+double ideal_w_with_h(double cv, double P, double h) { return h / (cv + 1) / (ZC * P); }
+double ideal_w_with_s(double cv, double P, double s) {
+  return std::exp((s - cv * std::log(P)) / (cv + 1)) / ZC;
 }
 
 // On the isobar P, in the branch [lo, hi] of w (named by `below_critical`),
 // the one-phase state where f, a property's value less the one sought,
 // crosses zero from below; `too_cold` is the reason where that state's T is
-// below SATURATION_T_LOWEST.
+// below SATURATION_T_LOWEST, `beyond_hi` the answer where f is still
+// negative at hi.
 template <class F>
-StateResult isobar_state(double P, F f, double lo, double hi, double start, Phase below_critical,
-                         NoState too_cold) {
-  if (f(hi).value < 0) return no_state(NoState::temperature_above_highest);
+StateResult isobar_state(const Fluid& fluid, double P, F f, double lo, double hi, double start,
+                         Phase below_critical, NoState too_cold, const StateResult& beyond_hi) {
+  if (f(hi).value < 0) return beyond_hi;
   const double w = find_crossing(f, lo, hi, start);
   const double T = isobar_T(P, w);
   if (T < SATURATION_T_LOWEST) return no_state(too_cold);
   if (T > STATE_T_MAX) return no_state(NoState::temperature_above_highest);
-  return one_phase(T, P, B + w, w, phase_at(T, below_critical));
+  return one_phase(fluid, T, P, B + w, w, phase_at(T, below_critical));
 }
 
 // On the isobar P, the one-phase state whose enthalpy (without offset) is h,
-// in the branch [lo, hi] of w; `below_critical` names the branch.
-StateResult isobar_state_with_h(double P, double h, double lo, double hi, Phase below_critical) {
-  const auto f = [P, h](double w) {
+// in the branch [lo, hi] of w; `below_critical` names the branch, and
+// `beyond_hi` is the answer for an h above the branch's.
+StateResult isobar_state_with_h(const Fluid& fluid, double P, double h, double lo, double hi,
+                                Phase below_critical, const StateResult& beyond_hi) {
+  const double cv = fluid.cv;
+  const auto f = [cv, P, h](double w) {
     const double V = B + w;
     const double T = isobar_T(P, w);
     const double dT = isobar_T_slope(P, w);
-    return Sample{enthalpy_of(T, P, V) - h, (CP - 1) * dT + ZC * P + (A / V) / V};
+    return Sample{enthalpy_of(cv, T, P, V) - h, cv * dT + ZC * P + (A / V) / V};
   };
   // Spares the search where even T = 0 has more enthalpy.
   if (f(lo).value > 0) return no_state(NoState::h_below_lowest_at_pressure);
   const double start =
-      below_critical == Phase::vapour ? ideal_w_with_h(P, h) : lo + 0.5 * (hi - lo);
-  return isobar_state(P, f, lo, hi, start, below_critical, NoState::h_below_lowest_at_pressure);
+      below_critical == Phase::vapour ? ideal_w_with_h(cv, P, h) : lo + 0.5 * (hi - lo);
+  return isobar_state(fluid, P, f, lo, hi, start, below_critical,
+                      NoState::h_below_lowest_at_pressure, beyond_hi);
 }
 
 // At w = 0 the entropy is minus infinity: every s lies above the bracket's
 // lower end, and only the temperature found tells whether it is too low.
-StateResult isobar_state_with_s(double P, double s, double lo, double hi, Phase below_critical) {
-  const auto f = [P, s](double w) {
+StateResult isobar_state_with_s(const Fluid& fluid, double P, double s, double lo, double hi,
+                                Phase below_critical, const StateResult& beyond_hi) {
+  const double cv = fluid.cv;
+  const auto f = [cv, P, s](double w) {
     const double T = isobar_T(P, w);
-    return Sample{entropy_of(T, w) - s, (CP - 1) * isobar_T_slope(P, w) / T + 1 / w};
+    return Sample{entropy_of(cv, T, w) - s, cv * isobar_T_slope(P, w) / T + 1 / w};
   };
   const double start =
-      below_critical == Phase::vapour ? ideal_w_with_s(P, s) : lo + 0.5 * (hi - lo);
-  return isobar_state(P, f, lo, hi, start, below_critical, NoState::s_below_lowest_at_pressure);
+      below_critical == Phase::vapour ? ideal_w_with_s(cv, P, s) : lo + 0.5 * (hi - lo);
+  return isobar_state(fluid, P, f, lo, hi, start, below_critical,
+                      NoState::s_below_lowest_at_pressure, beyond_hi);
 }
+
+StateResult too_hot() { return no_state(NoState::temperature_above_highest); }
 
 bool finite(double a, double b) { return std::isfinite(a) && std::isfinite(b); }
 
+// The reason that comes before all others: a fluid with no states, or a
+// value that is no number.
+NoState given_values(const Fluid& fluid, double a, double b) {
+  if (!fluid_is_valid(fluid)) return NoState::fluid_not_valid;
+  if (!finite(a, b)) return NoState::not_finite;
+  return NoState::none;
+}
+
 }  // namespace
 
-StateResult state_from_TP(double T, double P) {
-  if (!finite(T, P)) return no_state(NoState::not_finite);
+StateResult state_from_TP(const Fluid& fluid, double T, double P) {
+  if (const NoState why = given_values(fluid, T, P); why != NoState::none) return no_state(why);
   if (P <= 0) return no_state(NoState::pressure_not_positive);
   if (const NoState why = out_of_range(T, P); why != NoState::none) return no_state(why);
   double lo = 0;
@@ -221,11 +243,11 @@ StateResult state_from_TP(double T, double P) {
     }
   }
   const double w = isobar_w_at(P, T, lo, hi);
-  return one_phase(T, P, B + w, w, phase);
+  return one_phase(fluid, T, P, B + w, w, phase);
 }
 
-StateResult state_from_TV(double T, double V) {
-  if (!finite(T, V)) return no_state(NoState::not_finite);
+StateResult state_from_TV(const Fluid& fluid, double T, double V) {
+  if (const NoState why = given_values(fluid, T, V); why != NoState::none) return no_state(why);
   if (V <= B) return no_state(NoState::volume_not_above_covolume);
   if (T < SATURATION_T_LOWEST) return no_state(NoState::temperature_below_lowest);
   if (T > STATE_T_MAX) return no_state(NoState::temperature_above_highest);
@@ -234,7 +256,7 @@ StateResult state_from_TV(double T, double V) {
   if (T < 1) {
     const Saturation sat = saturation_at_temperature(T);
     if (V >= sat.Vf && V <= sat.Vg) {
-      StateResult mixed = mixture(sat, (V - sat.Vf) / (sat.Vg - sat.Vf));
+      StateResult mixed = mixture(fluid, sat, (V - sat.Vf) / (sat.Vg - sat.Vf));
       mixed.state.V = V;
       return mixed;
     }
@@ -242,61 +264,77 @@ StateResult state_from_TV(double T, double V) {
     P = pressure_on_its_side(P, sat, phase);
   }
   if (const NoState why = out_of_range(T, P); why != NoState::none) return no_state(why);
-  return one_phase(T, P, V, V - B, phase);
+  return one_phase(fluid, T, P, V, V - B, phase);
 }
 
-StateResult state_from_Tx(double T, double x) {
-  if (!finite(T, x)) return no_state(NoState::not_finite);
+StateResult state_from_Tx(const Fluid& fluid, double T, double x) {
+  if (const NoState why = given_values(fluid, T, x); why != NoState::none) return no_state(why);
   if (!(x >= 0 && x <= 1)) return no_state(NoState::quality_outside_0_1);
   if (T < SATURATION_T_LOWEST) return no_state(NoState::temperature_below_lowest);
   if (T >= 1) return no_state(NoState::no_two_phases_at_temperature);
-  return mixture(saturation_at_temperature(T), x);
+  return mixture(fluid, saturation_at_temperature(T), x);
 }
 
-StateResult state_from_Px(double P, double x) {
-  if (!finite(P, x)) return no_state(NoState::not_finite);
+StateResult state_from_Px(const Fluid& fluid, double P, double x) {
+  if (const NoState why = given_values(fluid, P, x); why != NoState::none) return no_state(why);
   if (!(x >= 0 && x <= 1)) return no_state(NoState::quality_outside_0_1);
   if (P <= 0) return no_state(NoState::pressure_not_positive);
   if (P < SATURATION_P_LOWEST) return no_state(NoState::pressure_below_lowest);
   if (P >= 1) return no_state(NoState::no_two_phases_at_pressure);
-  return mixture(saturation_at_pressure(P), x);
+  return mixture(fluid, saturation_at_pressure(P), x);
 }
 
-StateResult state_from_Ph(double P, double h) {
-  if (!finite(P, h)) return no_state(NoState::not_finite);
+StateResult state_from_Ph(const Fluid& fluid, double P, double h) {
+  if (const NoState why = given_values(fluid, P, h); why != NoState::none) return no_state(why);
   if (const NoState why = given_pressure(P); why != NoState::none) return no_state(why);
-  const double h0 = h - h_ref;
+  const double h_own = h - fluid.h0;
   if (P < 1) {
     const Saturation sat = saturation_at_pressure(P);
-    const double hf = enthalpy_of(sat.T, P, sat.Vf);
-    const double hg = enthalpy_of(sat.T, P, sat.Vg);
-    if (h0 < hf) return isobar_state_with_h(P, h0, 0, sat.Vf - B, Phase::liquid);
-    if (h0 > hg) return isobar_state_with_h(P, h0, sat.Vg - B, isobar_w_top(P), Phase::vapour);
-    return mixture(sat, (h0 - hf) / (hg - hf));
+    const double hf = enthalpy_of(fluid.cv, sat.T, P, sat.Vf);
+    const double hg = enthalpy_of(fluid.cv, sat.T, P, sat.Vg);
+    // h - h0 can round below hf where h is the saturated liquid's, and the
+    // end of the liquid's branch, found from P and w, lie a rounding below
+    // that again: such an h gives the saturated liquid.
+    if (h_own < hf) {
+      return isobar_state_with_h(fluid, P, h_own, 0, sat.Vf - B, Phase::liquid,
+                                 mixture(fluid, sat, 0));
+    }
+    if (h_own > hg) {
+      return isobar_state_with_h(fluid, P, h_own, sat.Vg - B, isobar_w_top(P), Phase::vapour,
+                                 too_hot());
+    }
+    return mixture(fluid, sat, (h_own - hf) / (hg - hf));
   }
-  return isobar_state_with_h(P, h0, 0, isobar_w_top(P), Phase::liquid);
+  return isobar_state_with_h(fluid, P, h_own, 0, isobar_w_top(P), Phase::liquid, too_hot());
 }
 
-StateResult state_from_Ps(double P, double s) {
-  if (!finite(P, s)) return no_state(NoState::not_finite);
+StateResult state_from_Ps(const Fluid& fluid, double P, double s) {
+  if (const NoState why = given_values(fluid, P, s); why != NoState::none) return no_state(why);
   if (const NoState why = given_pressure(P); why != NoState::none) return no_state(why);
-  const double s0 = s - s_ref;
+  const double s_own = s - fluid.s0;
   if (P < 1) {
     const Saturation sat = saturation_at_pressure(P);
-    const double sf = entropy_of(sat.T, sat.Vf - B);
-    const double sg = entropy_of(sat.T, sat.Vg - B);
-    if (s0 < sf) return isobar_state_with_s(P, s0, 0, sat.Vf - B, Phase::liquid);
-    if (s0 > sg) return isobar_state_with_s(P, s0, sat.Vg - B, isobar_w_top(P), Phase::vapour);
-    return mixture(sat, (s0 - sf) / (sg - sf));
+    const double sf = entropy_of(fluid.cv, sat.T, sat.Vf - B);
+    const double sg = entropy_of(fluid.cv, sat.T, sat.Vg - B);
+    // As for h in state_from_Ph.
+    if (s_own < sf) {
+      return isobar_state_with_s(fluid, P, s_own, 0, sat.Vf - B, Phase::liquid,
+                                 mixture(fluid, sat, 0));
+    }
+    if (s_own > sg) {
+      return isobar_state_with_s(fluid, P, s_own, sat.Vg - B, isobar_w_top(P), Phase::vapour,
+                                 too_hot());
+    }
+    return mixture(fluid, sat, (s_own - sf) / (sg - sf));
   }
-  return isobar_state_with_s(P, s0, 0, isobar_w_top(P), Phase::liquid);
+  return isobar_state_with_s(fluid, P, s_own, 0, isobar_w_top(P), Phase::liquid, too_hot());
 }
 
 namespace {
 
 // The state of entropy s (without offset) at temperature T: a mixture where
 // s lies between the saturated phases' entropies, else the one phase whose
-// entropy (CP - 1) ln T + ln(ZC w) is s.
+// entropy cv ln T + ln(ZC w) is s.
 struct IsentropePoint {
   double h;        // without offset
   double slope;    // dh/dT along the isentrope, NaN in the two-phase region
@@ -306,16 +344,16 @@ struct IsentropePoint {
   Phase phase;
 };
 
-IsentropePoint isentrope_at(double T, double s) {
+IsentropePoint isentrope_at(double cv, double T, double s) {
   IsentropePoint point{NaN, NaN, {NaN, NaN, NaN, NaN}, NaN, NaN, Phase::supercritical};
   if (T < 1) {
     point.sat = saturation_at_temperature(T);
-    const double sf = entropy_of(T, point.sat.Vf - B);
-    const double sg = entropy_of(T, point.sat.Vg - B);
+    const double sf = entropy_of(cv, T, point.sat.Vf - B);
+    const double sg = entropy_of(cv, T, point.sat.Vg - B);
     if (s >= sf && s <= sg) {
       point.x = (s - sf) / (sg - sf);
-      point.h = (1 - point.x) * enthalpy_of(T, point.sat.P, point.sat.Vf) +
-                point.x * enthalpy_of(T, point.sat.P, point.sat.Vg);
+      point.h = (1 - point.x) * enthalpy_of(cv, T, point.sat.P, point.sat.Vf) +
+                point.x * enthalpy_of(cv, T, point.sat.P, point.sat.Vg);
       // Along an isentrope dh = ZC V dP, and along the saturation curve
       // ZC dP/dT = (sg - sf) / (Vg - Vf) (Clapeyron).
       const double V = (1 - point.x) * point.sat.Vf + point.x * point.sat.Vg;
@@ -325,37 +363,39 @@ IsentropePoint isentrope_at(double T, double s) {
     }
     point.phase = s < sf ? Phase::liquid : Phase::vapour;
   }
-  // ZC P V = T V / w - A / V, so h = (CP - 1) T + T V / w - 2 A / V, written
+  // ZC P V = T V / w - A / V, so h = cv T + T V / w - 2 A / V, written
   // so that a w too large for a double (a vapour far below the lowest
-  // pressure) gives the ideal gas's CP T rather than infinity over infinity.
-  point.w = std::exp((s - (CP - 1) * std::log(T)) - std::log(ZC));
+  // pressure) gives the ideal gas's cp T rather than infinity over infinity.
+  const double cp = cv + 1;
+  point.w = std::exp((s - cv * std::log(T)) - std::log(ZC));
   const double V = B + point.w;
-  point.h = (CP * T + T * B / point.w) - 2 * A / V;
-  point.slope = (CP + CP * B / point.w) - 3 * A * point.w / (T * V * V);
+  point.h = (cp * T + T * B / point.w) - 2 * A / V;
+  point.slope = (cp + cp * B / point.w) - 3 * A * point.w / (T * V * V);
   return point;
 }
 
 }  // namespace
 
-StateResult state_from_hs(double h, double s) {
-  if (!finite(h, s)) return no_state(NoState::not_finite);
-  const double h0 = h - h_ref;
-  const double s0 = s - s_ref;
-  const auto f = [s0, h0](double T) {
-    const IsentropePoint point = isentrope_at(T, s0);
-    return Sample{point.h - h0, point.slope};
+StateResult state_from_hs(const Fluid& fluid, double h, double s) {
+  if (const NoState why = given_values(fluid, h, s); why != NoState::none) return no_state(why);
+  const double h_own = h - fluid.h0;
+  const double s_own = s - fluid.s0;
+  const double cv = fluid.cv;
+  const auto f = [cv, s_own, h_own](double T) {
+    const IsentropePoint point = isentrope_at(cv, T, s_own);
+    return Sample{point.h - h_own, point.slope};
   };
   if (f(SATURATION_T_LOWEST).value > 0) return no_state(NoState::h_below_lowest_at_entropy);
   if (f(STATE_T_MAX).value < 0) return no_state(NoState::temperature_above_highest);
   const double T = find_crossing(f, SATURATION_T_LOWEST, STATE_T_MAX, 1.0);
-  const IsentropePoint point = isentrope_at(T, s0);
-  if (point.phase == Phase::two_phase) return mixture(point.sat, point.x);
+  const IsentropePoint point = isentrope_at(cv, T, s_own);
+  if (point.phase == Phase::two_phase) return mixture(fluid, point.sat, point.x);
   const double V = B + point.w;
   double P = (T / point.w - (A / V) / V) / ZC;
   if (T < 1) P = pressure_on_its_side(P, point.sat, point.phase);
   if (P < SATURATION_P_LOWEST) return no_state(NoState::pressure_below_lowest);
   if (P > STATE_P_MAX) return no_state(NoState::pressure_above_highest);
-  return one_phase(T, P, V, point.w, point.phase);
+  return one_phase(fluid, T, P, V, point.w, point.phase);
 }
 
 }  // namespace vdw

@@ -5,10 +5,7 @@
 #include <iterator>
 #include <limits>
 
-#include "platform/file_replace.hpp"
 #include "report/number_format.hpp"
-#include "report/saturation_table.hpp"
-#include "report/text_output.hpp"
 #include "vdw/model/properties.hpp"
 #include "vdw/model/saturation.hpp"
 
@@ -132,8 +129,8 @@ void trace(std::vector<State>& points, const State& first, const State& last, do
 
 // The critical point, with the quality `x` that the curve ending there has
 // (NaN for the point alone).
-State critical_point(double x) {
-  State state = state_from_TV(1, 1).state;
+State critical_point(const Fluid& fluid, double x) {
+  State state = state_from_TV(fluid, 1, 1).state;
   // The pressure at (1, 1) is 1 up to the rounding of the equation's terms.
   state.P = 1;
   state.x = x;
@@ -178,13 +175,13 @@ constexpr double kSameSaturation = 1e-9;
 // The states along the saturation curve with quality x, from the range's
 // lowest temperature up to the critical point, or down from it.
 template <class SpotOf>
-std::vector<State> quality_line(double x, const Range& range, bool downward,
+std::vector<State> quality_line(const Fluid& fluid, double x, const Range& range, bool downward,
                                 const SpotOf& spot_of) {
   // Along u = sqrt(1 - T) the saturated volumes change smoothly up to the
   // critical point, where against T they have an infinite slope.
-  const auto state_at = [x](double u) { return state_from_Tx(1 - u * u, x).state; };
-  const State low = state_from_Tx(range.T_lo, x).state;
-  const State top = critical_point(x);
+  const auto state_at = [&fluid, x](double u) { return state_from_Tx(fluid, 1 - u * u, x).state; };
+  const State low = state_from_Tx(fluid, range.T_lo, x).state;
+  const State top = critical_point(fluid, x);
   const double u_low = std::sqrt(1 - range.T_lo);
   std::vector<State> points;
   if (downward) {
@@ -200,24 +197,27 @@ std::vector<State> quality_line(double x, const Range& range, bool downward,
 // the critical temperature one fluid. Along ln(V - B), in which the
 // equation of state gives the pressure directly.
 template <class SpotOf>
-std::vector<State> isotherm(double T, const Range& range, const SpotOf& spot_of) {
-  const auto state_at = [T](double u) { return state_from_TV(T, B + std::exp(u)).state; };
+std::vector<State> isotherm(const Fluid& fluid, double T, const Range& range,
+                            const SpotOf& spot_of) {
+  const auto state_at = [&fluid, T](double u) {
+    return state_from_TV(fluid, T, B + std::exp(u)).state;
+  };
   const auto u_of = [](const State& state) { return std::log(state.V - B); };
-  const State top = state_from_TP(T, range.P_hi).state;
+  const State top = state_from_TP(fluid, T, range.P_hi).state;
   std::vector<State> points;
   if (T >= 1) {
-    const State bottom = state_from_TP(T, range.P_lo).state;
+    const State bottom = state_from_TP(fluid, T, range.P_lo).state;
     trace(points, top, bottom, u_of(top), u_of(bottom), state_at, spot_of);
     return points;
   }
   // Below the critical temperature the range's highest pressure lies above
   // the saturation pressure, and its lowest at or below it.
   const Saturation sat = saturation_at_temperature(T);
-  const State liquid = state_from_Tx(T, 0).state;
-  const State vapour = state_from_Tx(T, 1).state;
+  const State liquid = state_from_Tx(fluid, T, 0).state;
+  const State vapour = state_from_Tx(fluid, T, 1).state;
   trace(points, top, liquid, u_of(top), std::log(sat.Vf - B), state_at, spot_of);
   if (range.P_lo < (1 - kSameSaturation) * sat.P) {
-    const State bottom = state_from_TP(T, range.P_lo).state;
+    const State bottom = state_from_TP(fluid, T, range.P_lo).state;
     trace(points, vapour, bottom, std::log(sat.Vg - B), u_of(bottom), state_at, spot_of);
   } else {
     points.push_back(vapour);
@@ -230,26 +230,26 @@ std::vector<State> isotherm(double T, const Range& range, const SpotOf& spot_of)
 // that the steep stretch near the critical point is as well resolved as the
 // rest; each state is then found from its T and P, which it keeps exactly.
 template <class SpotOf>
-std::vector<State> isobar(double P, const Range& range, const SpotOf& spot_of) {
-  const auto state_at = [P](double u) {
+std::vector<State> isobar(const Fluid& fluid, double P, const Range& range, const SpotOf& spot_of) {
+  const auto state_at = [&fluid, P](double u) {
     const double w = std::exp(u);
     const double V = B + w;
-    return state_from_TP(w * (ZC * P + (A / V) / V), P).state;
+    return state_from_TP(fluid, w * (ZC * P + (A / V) / V), P).state;
   };
   const auto u_of = [](const State& state) { return std::log(state.V - B); };
-  const State hot = state_from_TP(range.T_hi, P).state;
+  const State hot = state_from_TP(fluid, range.T_hi, P).state;
   std::vector<State> points;
   if (P >= 1) {
-    const State cold = state_from_TP(range.T_lo, P).state;
+    const State cold = state_from_TP(fluid, range.T_lo, P).state;
     trace(points, cold, hot, u_of(cold), u_of(hot), state_at, spot_of);
     return points;
   }
   // The range's highest temperature lies above the critical one, its lowest
   // at or below this pressure's saturation temperature.
   const Saturation sat = saturation_at_pressure(P);
-  const State liquid = state_from_Px(P, 0).state;
-  const State vapour = state_from_Px(P, 1).state;
-  const StateResult cold = state_from_TP(range.T_lo, P);
+  const State liquid = state_from_Px(fluid, P, 0).state;
+  const State vapour = state_from_Px(fluid, P, 1).state;
+  const StateResult cold = state_from_TP(fluid, range.T_lo, P);
   if (range.T_lo < (1 - kSameSaturation) * sat.T && cold.problem == NoState::none) {
     trace(points, cold.state, liquid, u_of(cold.state), std::log(sat.Vf - B), state_at, spot_of);
   } else {
@@ -262,10 +262,8 @@ std::vector<State> isobar(double P, const Range& range, const SpotOf& spot_of) {
 // A state of the isotherm T at volume V straight from the equation of
 // state, where between the saturated volumes it is metastable or unstable;
 // h and s are NaN where its pressure is not positive.
-State loop_state(double T, double V) {
-  const double h = enthalpy(T, V);
-  const double s = entropy(T, V);
-  return {T,   reduced_pressure(T, V), V, h == INVALID ? NaN : h, s == INVALID ? NaN : s,
+State loop_state(const Fluid& fluid, double T, double V) {
+  return {T,   reduced_pressure(T, V), V, enthalpy(fluid, T, V), entropy(fluid, T, V),
           NaN, Phase::two_phase};
 }
 
@@ -274,9 +272,9 @@ State loop_state(double T, double V) {
 // size, on linear axes: the areas above and below the tie line, which the
 // loop is drawn to show, are areas there, and a loop close to the critical
 // point is small on any diagram but keeps its shape.
-std::vector<State> loop(double T) {
+std::vector<State> loop(const Fluid& fluid, double T) {
   const Saturation sat = saturation_at_temperature(T);
-  const auto state_at = [T](double u) { return loop_state(T, B + std::exp(u)); };
+  const auto state_at = [&fluid, T](double u) { return loop_state(fluid, T, B + std::exp(u)); };
   const double u0 = std::log(sat.Vf - B);
   const double u1 = std::log(sat.Vg - B);
   // How far the loop strays from the saturation pressure, seen at the
@@ -291,7 +289,8 @@ std::vector<State> loop(double T) {
     return Spot{(state.V - sat.Vf) / width, (state.P - sat.P) / height};
   };
   std::vector<State> points;
-  trace(points, loop_state(T, sat.Vf), loop_state(T, sat.Vg), u0, u1, state_at, spot_of);
+  trace(points, loop_state(fluid, T, sat.Vf), loop_state(fluid, T, sat.Vg), u0, u1, state_at,
+        spot_of);
   return points;
 }
 
@@ -302,13 +301,6 @@ void append_state(std::string& out, const State& state) {
     if (!std::isnan(values[i])) append_shortest(out, values[i]);
   }
   out += '\n';
-}
-
-std::string diagram_text(Diagram diagram, const DiagramLines& lines) {
-  fix_program_reference();
-  std::string text;
-  append_diagram(text, diagram, lines);
-  return text;
 }
 
 }  // namespace
@@ -345,40 +337,42 @@ DiagramLines default_diagram_lines(Diagram diagram) {
   return {};
 }
 
-std::vector<DiagramCurve> diagram_curves(Diagram diagram, const DiagramLines& lines) {
+std::vector<DiagramCurve> diagram_curves(const Fluid& fluid, Diagram diagram,
+                                         const DiagramLines& lines) {
   const Layout layout = layout_of(diagram);
   const Range range = range_for(layout, lines);
   const auto spot = [diagram, &layout](const State& state) {
     return spot_of(diagram, layout, state);
   };
   std::vector<DiagramCurve> curves;
-  curves.push_back({"saturated liquid", quality_line(0, range, false, spot)});
-  curves.push_back({"saturated vapour", quality_line(1, range, true, spot)});
-  curves.push_back({"critical point", {critical_point(NaN)}});
+  curves.push_back({"saturated liquid", quality_line(fluid, 0, range, false, spot)});
+  curves.push_back({"saturated vapour", quality_line(fluid, 1, range, true, spot)});
+  curves.push_back({"critical point", {critical_point(fluid, NaN)}});
   for (const double x : lines.qualities) {
-    curves.push_back({"quality x=" + shortest(x), quality_line(x, range, false, spot)});
+    curves.push_back({"quality x=" + shortest(x), quality_line(fluid, x, range, false, spot)});
   }
   for (const double T : lines.isotherms) {
-    curves.push_back({"isotherm T=" + shortest(T), isotherm(T, range, spot)});
+    curves.push_back({"isotherm T=" + shortest(T), isotherm(fluid, T, range, spot)});
   }
   for (const double P : lines.isobars) {
-    curves.push_back({"isobar P=" + shortest(P), isobar(P, range, spot)});
+    curves.push_back({"isobar P=" + shortest(P), isobar(fluid, P, range, spot)});
   }
   if (diagram == Diagram::pv) {
     for (const double T : lines.isotherms) {
       if (T >= 1) continue;
-      curves.push_back({"loop T=" + shortest(T), loop(T)});
-      curves.push_back(
-          {"tie line T=" + shortest(T), {state_from_Tx(T, 0).state, state_from_Tx(T, 1).state}});
+      curves.push_back({"loop T=" + shortest(T), loop(fluid, T)});
+      curves.push_back({"tie line T=" + shortest(T),
+                        {state_from_Tx(fluid, T, 0).state, state_from_Tx(fluid, T, 1).state}});
     }
   }
   return curves;
 }
 
-void append_diagram(std::string& out, Diagram diagram, const DiagramLines& lines) {
+void append_diagram(std::string& out, const Fluid& fluid, Diagram diagram,
+                    const DiagramLines& lines) {
   out += "T,P,V,h,s,x\n";
   bool first = true;
-  for (const DiagramCurve& curve : diagram_curves(diagram, lines)) {
+  for (const DiagramCurve& curve : diagram_curves(fluid, diagram, lines)) {
     // Two empty lines between curves: gnuplot's data blocks.
     if (!first) out += "\n\n";
     first = false;
@@ -389,12 +383,10 @@ void append_diagram(std::string& out, Diagram diagram, const DiagramLines& lines
   }
 }
 
-std::string write_diagram_file(const char* path, Diagram diagram, const DiagramLines& lines) {
-  return replace_file(path, diagram_text(diagram, lines));
-}
-
-int write_diagram_to(std::FILE* out, Diagram diagram, const DiagramLines& lines) {
-  return write_text(out, diagram_text(diagram, lines));
+std::string diagram_text(const Fluid& fluid, Diagram diagram, const DiagramLines& lines) {
+  std::string text;
+  append_diagram(text, fluid, diagram, lines);
+  return text;
 }
 
 }  // namespace vdw

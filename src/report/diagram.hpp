@@ -3,10 +3,10 @@
 // quality, and on P-v the van der Waals loops with their tie lines.
 #pragma once
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "vdw/model/fluid.hpp"
 #include "vdw/model/state.hpp"
 
 namespace vdw {
@@ -39,8 +39,7 @@ struct DiagramCurve {
 // The curves of `diagram`, in the order of the file: the saturated liquid
 // (up to the critical point), the saturated vapour (from it), the critical
 // point alone, the quality lines, the isotherms, the isobars, and on P-v
-// each subcritical isotherm's loop and tie line. Measured from h_ref and
-// s_ref as they stand.
+// each subcritical isotherm's loop and tie line. h and s are those of `fluid`.
 //
 // Every isoline spans the same range of temperature and pressure: the
 // diagram's own, widened to take in every value asked for, and down to the
@@ -49,21 +48,18 @@ struct DiagramCurve {
 // need on the diagram's axes (logarithmic for P and V): between two
 // neighbours a curve departs from the straight line by about 2e-4 of the
 // diagram's size at most, a loop by that much of its own size.
-std::vector<DiagramCurve> diagram_curves(Diagram diagram, const DiagramLines& lines);
+std::vector<DiagramCurve> diagram_curves(const Fluid& fluid, Diagram diagram,
+                                         const DiagramLines& lines);
 
 // Appends the diagram's data: the header line "T,P,V,h,s,x", then each curve
 // as a comment line "# <name>", one line of six numbers per point and two
 // empty lines before the next. Numbers are in their shortest exact form; x is empty outside
 // the two-phase region, and h and s where the model has none (a loop's
 // points of zero or negative pressure).
-void append_diagram(std::string& out, Diagram diagram, const DiagramLines& lines);
+void append_diagram(std::string& out, const Fluid& fluid, Diagram diagram,
+                    const DiagramLines& lines);
 
-// Writes the diagram, measured from fix_program_reference, to the file
-// `path` with every guarantee of replace_file. Returns "", or why the file
-// could not be written.
-std::string write_diagram_file(const char* path, Diagram diagram, const DiagramLines& lines);
-
-// Writes it to `out`; returns 0, or the errno of the write that failed.
-int write_diagram_to(std::FILE* out, Diagram diagram, const DiagramLines& lines);
+// The diagram's data as append_diagram writes it.
+std::string diagram_text(const Fluid& fluid, Diagram diagram, const DiagramLines& lines);
 
 }  // namespace vdw

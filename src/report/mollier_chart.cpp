@@ -4,11 +4,8 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/file_replace.hpp"
 #include "report/number_format.hpp"
-#include "report/text_output.hpp"
 #include "vdw/model/properties.hpp"
-#include "vdw/model/saturation.hpp"
 
 namespace vdw {
 
@@ -34,33 +31,24 @@ void print_point(std::string& out, double s, double h) {
   out += '\n';
 }
 
-void write_point(std::string& out, double T, double V) {
-  print_point(out, entropy(T, V), enthalpy(T, V));
+void write_point(std::string& out, const bare::Offsets& offsets, double T, double V) {
+  print_point(out, bare::entropy(offsets, T, V), bare::enthalpy(offsets, T, V));
 }
 
 // Points on or above the line h = 0.65 s + 1 lie in the compressed liquid far
 // beyond the interesting part of the chart and are left out; a NaN fails the
 // comparison too.
-void write_clipped_point(std::string& out, double T, double V) {
-  const double s = entropy(T, V);
-  const double h = enthalpy(T, V);
+void write_clipped_point(std::string& out, const bare::Offsets& offsets, double T, double V) {
+  const double s = bare::entropy(offsets, T, V);
+  const double h = bare::enthalpy(offsets, T, V);
   if (h < 0.65 * s + 1) print_point(out, s, h);
 }
 
 void end_curve(std::string& out) { out += '\n'; }
 
-std::string chart_text() {
-  // Formatted whole first: the point writer stays free of error checks, and
-  // the file's writer checks each write, with its exact reason.
-  std::string chart;
-  chart.reserve(32768);  // the chart is about 18 kB: the string never moves
-  write_mollier_points(chart);
-  return chart;
-}
-
 }  // namespace
 
-void write_mollier_points(std::string& out) {
+void append_mollier_chart(std::string& out, const bare::Offsets& offsets) {
   double T_sat[kSubcriticalIsotherms] = {};
   double Vf[kSubcriticalIsotherms] = {};
   double Vg[kSubcriticalIsotherms] = {};
@@ -70,42 +58,40 @@ void write_mollier_points(std::string& out) {
     T = 0.5 + (0.5 * i) / kSubcriticalIsotherms;
     T_sat[i] = T;
     double P = 0;
-    saturation_state(T, P, Vf[i], Vg[i]);
+    bare::saturation_state(T, P, Vf[i], Vg[i]);
     for (int k = 1; k <= kPointsPerBranch; ++k) {
-      write_clipped_point(out, T, branch_volume(B, Vf[i], k));
+      write_clipped_point(out, offsets, T, branch_volume(B, Vf[i], k));
     }
-    write_point(out, T, Vf[i]);
-    write_point(out, T, Vg[i]);
+    write_point(out, offsets, T, Vf[i]);
+    write_point(out, offsets, T, Vg[i]);
     for (int k = 1; k <= kPointsPerBranch; ++k) {
-      write_point(out, T, branch_volume(Vg[i], kEndVolume, k));
+      write_point(out, offsets, T, branch_volume(Vg[i], kEndVolume, k));
     }
     end_curve(out);
   }
 
   // The apex is drawn at the last subcritical temperature, not at T = 1.
-  for (int i = 0; i < kSubcriticalIsotherms; ++i) write_point(out, T_sat[i], Vf[i]);
-  write_point(out, T, 1);
-  for (int i = kSubcriticalIsotherms - 1; i >= 0; --i) write_point(out, T_sat[i], Vg[i]);
+  for (int i = 0; i < kSubcriticalIsotherms; ++i) write_point(out, offsets, T_sat[i], Vf[i]);
+  write_point(out, offsets, T, 1);
+  for (int i = kSubcriticalIsotherms - 1; i >= 0; --i) write_point(out, offsets, T_sat[i], Vg[i]);
   end_curve(out);
 
   // T is accumulated, not computed from a count: 31 isotherms, 1.00 to 1.60.
   T = 1.0;
   do {
     for (int k = 1; k <= kPointsPerBranch; ++k) {
-      write_clipped_point(out, T, branch_volume(B, kEndVolume, k));
+      write_clipped_point(out, offsets, T, branch_volume(B, kEndVolume, k));
     }
     end_curve(out);
     T = T + 0.02;
   } while (T < 1.61);
 }
 
-std::string write_mollier_chart_file(const char* path) { return replace_file(path, chart_text()); }
-
-int write_mollier_chart_to(std::FILE* out) { return write_text(out, chart_text()); }
-
-std::string write_mollier_chart(std::FILE* log) {
-  std::fputs("creating Mollier chart\n", log);
-  return write_mollier_chart_file("Mollier.csv");
+std::string mollier_chart_text(const bare::Offsets& offsets) {
+  std::string chart;
+  chart.reserve(32768);  // the chart is about 18 kB: the string never moves
+  append_mollier_chart(chart, offsets);
+  return chart;
 }
 
 }  // namespace vdw

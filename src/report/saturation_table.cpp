@@ -6,6 +6,7 @@
 #include <iterator>
 #include <string>
 
+#include "report/bare_model.hpp"
 #include "report/number_format.hpp"
 #include "report/text_output.hpp"
 #include "vdw/model/properties.hpp"
@@ -25,24 +26,25 @@ struct SaturationRow {
   double T, P, Vf, Vg, Zg, hf, hg, sf, sg;
 };
 
-SaturationRow saturation_row(double T) {
+// A row of the bare table, measured from `offsets`.
+SaturationRow bare_row(double T, const bare::Offsets& offsets) {
   SaturationRow row{};
   row.T = T;
-  saturation_state(T, row.P, row.Vf, row.Vg);
+  bare::saturation_state(T, row.P, row.Vf, row.Vg);
   row.Zg = ((ZC * row.P) * row.Vg) / T;
-  row.hf = enthalpy(T, row.Vf);
-  row.hg = enthalpy(T, row.Vg);
-  row.sf = entropy(T, row.Vf);
-  row.sg = entropy(T, row.Vg);
+  row.hf = bare::enthalpy(offsets, T, row.Vf);
+  row.hg = bare::enthalpy(offsets, T, row.Vg);
+  row.sf = bare::entropy(offsets, T, row.Vf);
+  row.sg = bare::entropy(offsets, T, row.Vg);
   return row;
 }
 
 // A row from the precise solver, with the enthalpies and entropies of the
 // model's states, which keep their digits in a cold liquid.
-SaturationRow precise_row(const Saturation& saturation) {
+SaturationRow precise_row(const Fluid& fluid, const Saturation& saturation) {
   const double T = saturation.T;
-  const State liquid = state_from_TV(T, saturation.Vf).state;
-  const State vapour = state_from_TV(T, saturation.Vg).state;
+  const State liquid = state_from_TV(fluid, T, saturation.Vf).state;
+  const State vapour = state_from_TV(fluid, T, saturation.Vg).state;
   return {T,
           saturation.P,
           saturation.Vf,
@@ -153,44 +155,42 @@ int flush_to(std::FILE* out, std::string& text) {
 
 }  // namespace
 
-void print_saturation_table(std::FILE* out) {
-  // Formatted whole and written with one call: the stream then does no work per number.
+std::string bare_saturation_table() {
+  // Formatted whole, and written by the caller with one call: the stream then
+  // does no work per number.
   std::string text = kBanner;
   append_text_header(text, 2, TableVariable::temperature);
   text.reserve(4096);  // the whole table, about 3.3 kB: the string never moves
 
   // T is accumulated, not recomputed from a row count: the last row then has
-  // T = 1.0000000000000004, which the solver reports as the critical point.
+  // T = 1.0000000000000004, which the search reports as the critical point.
+  bare::Offsets offsets;
+  bool first = true;
   for (double T = 0.5; T < 1.001; T = T + 0.01) {
-    SaturationRow row = saturation_row(T);
-    // The offsets are still zero on the first row only; there they become the
-    // negated liquid values, and the row is shifted by hand to match.
-    if (h_ref == 0.0) {
-      h_ref = -row.hf;
-      s_ref = -row.sf;
-      row.hf = row.hf + h_ref;
-      row.hg = h_ref + row.hg;
-      row.sf = row.sf + s_ref;
-      row.sg = row.sg + s_ref;
+    SaturationRow row = bare_row(T, offsets);
+    // The offsets are zero on the first row only; there they become the
+    // negated liquid values (bare::table_offsets), and the row is shifted
+    // by hand to match.
+    if (first) {
+      first = false;
+      offsets.h = -row.hf;
+      offsets.s = -row.sf;
+      row.hf = row.hf + offsets.h;
+      row.hg = offsets.h + row.hg;
+      row.sf = row.sf + offsets.s;
+      row.sg = row.sg + offsets.s;
     }
     append_bare_row(text, row);
   }
-  std::fwrite(text.data(), 1, text.size(), out);
+  return text;
 }
 
-void fix_table_reference() {
-  h_ref = 0.0;
-  s_ref = 0.0;
-  const SaturationRow first = saturation_row(0.5);
-  h_ref = -first.hf;
-  s_ref = -first.sf;
+Fluid measured_from_datum(const Fluid& fluid) {
+  return with_reference(fluid, 0.5, saturation_at_temperature(0.5).Vf).value_or(fluid);
 }
 
-void fix_program_reference() { set_reference_state(0.5, saturation_at_temperature(0.5).Vf); }
-
-int write_saturation_table(std::FILE* out, const EvenSteps& steps, TableVariable by,
-                           TableFormat format) {
-  fix_program_reference();
+int write_saturation_table(std::FILE* out, const Fluid& fluid, const EvenSteps& steps,
+                           TableVariable by, TableFormat format) {
   const int first_decimals = decimals_to_show(steps, 2);
   constexpr std::size_t kChunk = 1 << 16;
   std::string text;
@@ -212,8 +212,8 @@ int write_saturation_table(std::FILE* out, const EvenSteps& steps, TableVariable
   for (std::int64_t i = 0; i < steps.count; ++i) {
     const double value = step_value(steps, i);
     const SaturationRow row =
-        precise_row(by == TableVariable::temperature ? saturation_at_temperature(value)
-                                                     : saturation_at_pressure(value));
+        precise_row(fluid, by == TableVariable::temperature ? saturation_at_temperature(value)
+                                                            : saturation_at_pressure(value));
     switch (format) {
       case TableFormat::text:
         append_text_row(text, row, first_decimals, by);

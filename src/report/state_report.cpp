@@ -4,7 +4,6 @@
 #include <string>
 
 #include "report/number_format.hpp"
-#include "report/text_output.hpp"
 
 namespace vdw {
 
@@ -22,7 +21,7 @@ const char* phase_name(Phase phase) {
   return "";
 }
 
-int write_state(std::FILE* out, const State& state, TableFormat format) {
+std::string state_text(const State& state, TableFormat format) {
   const struct {
     const char* name;
     double value;
@@ -75,7 +74,7 @@ int write_state(std::FILE* out, const State& state, TableFormat format) {
       text += "\"}\n";
       break;
   }
-  return write_text(out, text);
+  return text;
 }
 
 }  // namespace vdw

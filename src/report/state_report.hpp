@@ -1,7 +1,7 @@
 // One state of the fluid, as the state command prints it.
 #pragma once
 
-#include <cstdio>
+#include <string>
 
 #include "report/saturation_table.hpp"
 #include "vdw/model/state.hpp"
@@ -12,11 +12,11 @@ namespace vdw {
 // or "supercritical".
 const char* phase_name(Phase phase);
 
-// Writes T, P, V, h, s, x and the phase of `state` to `out`: in text one
+// T, P, V, h, s, x and the phase of `state`: in text one
 // "name value" line each, numbers as the table's text shows them and "-" for
 // an x outside the two-phase region; in CSV a header row and one row, every
 // number in its shortest exact form and an empty field for that x; in JSON
-// one object, null for it. Returns 0, or the errno of the write that failed.
-int write_state(std::FILE* out, const State& state, TableFormat format);
+// one object, null for it.
+std::string state_text(const State& state, TableFormat format);
 
 }  // namespace vdw

@@ -13,14 +13,28 @@ vdw_step("installing" COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix $
 foreach(file bin/vdw-thermo share/vdw-thermo/mollier.gp share/vdw-thermo/diagram.gp
              share/man/man1/vdw-thermo.1.gz
              share/doc/vdw-thermo/copyright share/doc/vdw-thermo/changelog.gz
-             include/vdw/model/properties.hpp include/vdw/model/saturation.hpp
-             include/vdw/model/cubic.hpp ${LIBDIR}/libvdw_model.a
+             include/vdw/model/fluid.hpp include/vdw/model/properties.hpp
+             include/vdw/model/saturation.hpp include/vdw/model/state.hpp
+             include/vdw/model/export.hpp ${LIBDIR}/libvdw_model.a
              ${LIBDIR}/cmake/vdw-thermo/vdw-thermo-config.cmake
              ${LIBDIR}/cmake/vdw-thermo/vdw-thermo-config-version.cmake
              ${LIBDIR}/pkgconfig/vdw-thermo.pc)
   if(NOT EXISTS ${PREFIX}/${file})
     vdw_fail("${file} not installed")
   endif()
+endforeach()
+
+# The interface holds values and functions only: none of the process-wide
+# offsets, the old error value or the bare run's own machinery, which the
+# program keeps to itself.
+file(GLOB headers ${PREFIX}/include/vdw/model/*)
+foreach(header ${headers})
+  file(READ ${header} text)
+  foreach(name h_ref s_ref INVALID saturation_state solve_cubic)
+    if(text MATCHES "${name}")
+      vdw_fail("${header} names ${name}")
+    endif()
+  endforeach()
 endforeach()
 
 execute_process(COMMAND gzip -dc ${PREFIX}/share/man/man1/vdw-thermo.1.gz OUTPUT_VARIABLE page)

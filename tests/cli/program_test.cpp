@@ -34,13 +34,13 @@ constexpr const char* kOldChart = "an older chart\n";
 constexpr const char* kChart = "<the chart>";
 constexpr const char* kOld = "<the older chart>";
 
-// A diagram's data as the program writes it: measured from the program's
-// reference.
+// The program's fluid unless --cv says otherwise: the monatomic gas measured
+// from the datum.
+const Fluid kFluid = measured_from_datum(Fluid{});
+
+// A diagram's data as the program writes it.
 std::string diagram_text(Diagram diagram, const DiagramLines& lines) {
-  fix_program_reference();
-  std::string text;
-  append_diagram(text, diagram, lines);
-  return text;
+  return diagram_text(kFluid, diagram, lines);
 }
 
 // The regular files in `dir`, with kChart for a good chart, kOld for the
@@ -280,13 +280,12 @@ std::vector<std::vector<double>> numbers_of(const std::string& text, char separa
 // The library's own numbers for the rows of `table --from 0.5 --step 0.0125`,
 // measured from the program's reference.
 std::vector<std::vector<double>> library_rows() {
-  fix_program_reference();
   std::vector<std::vector<double>> rows;
   for (int i = 0; i <= 40; ++i) {
     const double T = (500 + 12.5 * i) / 1000;
     const Saturation saturation = saturation_at_temperature(T);
-    const State liquid = state_from_TV(T, saturation.Vf).state;
-    const State vapour = state_from_TV(T, saturation.Vg).state;
+    const State liquid = state_from_TV(kFluid, T, saturation.Vf).state;
+    const State vapour = state_from_TV(kFluid, T, saturation.Vg).state;
     rows.push_back({T, saturation.P, saturation.Vf, saturation.Vg,
                     ((ZC * saturation.P) * saturation.Vg) / T, liquid.h, vapour.h, liquid.s,
                     vapour.s});
@@ -372,8 +371,7 @@ TEST(CommandLineRun, PythonReadsTheDiagramAsDocumented) {
 
   DiagramLines lines = default_diagram_lines(Diagram::pv);
   lines.isotherms = {0.7, 0.9, 1.2};
-  fix_program_reference();
-  const std::vector<DiagramCurve> expected = diagram_curves(Diagram::pv, lines);
+  const std::vector<DiagramCurve> expected = diagram_curves(kFluid, Diagram::pv, lines);
   ASSERT_EQ(read.size(), expected.size());
   const auto same = [](double a, double b) {
     return std::isnan(a) ? std::isnan(b)
@@ -396,14 +394,13 @@ TEST(CommandLineRun, PythonReadsTheDiagramAsDocumented) {
 // The state command's CSV and JSON carry the library's numbers too, from the
 // same reference as the table's.
 TEST(CommandLineRun, StateHoldsTheLibrarysNumbersExactly) {
-  fix_program_reference();
   const struct {
     const char* pair;
     StateResult expected;
   } cases[] = {
-      {"T=0.95 P=0.8", state_from_TP(0.95, 0.8)},
-      {"P=0.5 s=4", state_from_Ps(0.5, 4)},  // in the dome: x as well
-      {"h=-1.2 s=-5", state_from_hs(-1.2, -5)},
+      {"T=0.95 P=0.8", state_from_TP(kFluid, 0.95, 0.8)},
+      {"P=0.5 s=4", state_from_Ps(kFluid, 0.5, 4)},  // in the dome: x as well
+      {"h=-1.2 s=-5", state_from_hs(kFluid, -1.2, -5)},
   };
   const test::TempDir dir;
   for (const auto& c : cases) {
@@ -425,6 +422,44 @@ TEST(CommandLineRun, StateHoldsTheLibrarysNumbersExactly) {
     if (!std::isnan(e.x)) expected.push_back(e.x);
     EXPECT_EQ(numbers_of(row, ',', std::chars_format::general),
               std::vector<std::vector<double>>{expected});
+  }
+}
+
+// Another heat capacity changes what the ideal gas says and nothing else: from
+// the same datum at T = 0.5, h by (cv - 1.5)(T - 0.5) and s by
+// (cv - 1.5) ln(T / 0.5); T, P, V, x and the phase as they were.
+TEST(CommandLineRun, HeatCapacityMovesOnlyEnthalpyAndEntropy) {
+  const test::TempDir dir;
+  const auto state_of = [&dir](const std::string& arguments) {
+    const test::ProgramRun run =
+        test::run_in(dir.path(), "\"$VDW\" state --format csv " + arguments);
+    EXPECT_EQ(run.exit_status, 0) << run.err;
+    const std::string row = run.out.substr(run.out.find('\n') + 1);
+    const std::string phase = row.substr(row.rfind(',', row.size() - 2));
+    std::vector<std::string> fields;
+    std::string field;
+    // The comma after x keeps an empty x as a field of its own.
+    std::istringstream in(row.substr(0, row.size() - phase.size()) + ",");
+    while (std::getline(in, field, ',')) fields.push_back(field);
+    fields.push_back(phase);
+    return fields;
+  };
+  for (const char* pair : {"T=0.8 P=0.1", "T=0.7 x=0.4", "T=1.3 P=2"}) {
+    SCOPED_TRACE(pair);
+    const std::vector<std::string> monatomic = state_of(pair);
+    for (const double cv : {2.5, 3.0}) {
+      SCOPED_TRACE(cv);
+      std::ostringstream option;
+      option << " --cv " << cv;
+      const std::vector<std::string> other = state_of(pair + option.str());
+      ASSERT_EQ(other.size(), monatomic.size());
+      ASSERT_EQ(other.size(), 7U);
+      for (const std::size_t k : {0, 1, 2, 5, 6}) EXPECT_EQ(other[k], monatomic[k]) << k;
+      const double T = std::stod(monatomic[0]);
+      EXPECT_NEAR(std::stod(other[3]) - std::stod(monatomic[3]), (cv - 1.5) * (T - 0.5), 1e-13);
+      EXPECT_NEAR(std::stod(other[4]) - std::stod(monatomic[4]), (cv - 1.5) * std::log(T / 0.5),
+                  1e-13);
+    }
   }
 }
 

@@ -17,16 +17,10 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kEps = std::numeric_limits<double>::epsilon();
 
-// Offsets at their start values, whatever ran before.
-class StateTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    h_ref = 0.0;
-    s_ref = 0.0;
-  }
-};
+// The monatomic fluid measured from the ideal gas, unless a test says otherwise.
+constexpr Fluid kFluid{};
 
-using PairFunction = StateResult (*)(double, double);
+using PairFunction = StateResult (*)(const Fluid&, double, double);
 
 struct Pair {
   const char* name;
@@ -48,18 +42,18 @@ constexpr Pair kPairs[] = {
 // States across the liquid, the vapour, the two-phase region, the critical
 // region and the supercritical one, each made from (T, P) or, in the
 // two-phase region, from (T, x).
-std::vector<State> grid() {
+std::vector<State> grid(const Fluid& fluid) {
   std::vector<State> states;
   for (const double T :
        {0.02, 0.1, 0.3, 0.5, 0.7, 0.9, 0.99, 0.999, 1.0, 1.001, 1.01, 1.1, 1.5, 3.0, 10.0, 1e4}) {
     for (const double P :
          {1e-100, 1e-20, 0.001, 0.01, 0.1, 0.5, 0.9, 0.99, 0.999, 1.01, 1.5, 5.0, 50.0, 1e4}) {
-      const StateResult r = state_from_TP(T, P);
+      const StateResult r = state_from_TP(fluid, T, P);
       if (r.problem == NoState::none) states.push_back(r.state);
     }
   }
   for (const double T : {0.02, 0.1, 0.3, 0.6, 0.9, 0.99, 0.9999}) {
-    for (const double x : {0.0, 0.3, 1.0}) states.push_back(state_from_Tx(T, x).state);
+    for (const double x : {0.0, 0.3, 1.0}) states.push_back(state_from_Tx(fluid, T, x).state);
   }
   return states;
 }
@@ -75,27 +69,28 @@ void expect_near(const char* what, double value, double expected, double toleran
 // - in a liquid neither V nor (h, s) fixes P well: from (T, V) one unit of V
 //   moves P by dP/dV times it, and from (h, s), dh = T ds + ZC V dP turns
 //   their rounding into dP = (dh + T ds) / (ZC V), and h with it by ZC V dP;
-// - an enthalpy much larger than CP T (a liquid at P = 1e4) fixes T only to
-//   its rounding over dh/dT >= CP - 1, and an entropy to T ds / (CP - 1);
+// - an enthalpy much larger than cp T (a liquid at P = 1e4) fixes T only to
+//   its rounding over dh/dT >= cv, and an entropy to T ds / cv;
 // - at low T, Vg is 1e13 times Vf: an x of 1e-17, below the rounding of h
 //   or s over hg - hf or sg - sf, moves V by 1e-4.
 struct Slack {
   double T = 0, P = 0, V = 0, h = 0, s = 0;
 };
 
-Slack slack(PairFunction from, const State& state) {
+Slack slack(const Fluid& fluid, PairFunction from, const State& state) {
   const double T = state.T;
   const double P = state.P;
   const double V = state.V;
   const double w = V - B;
-  const double h_terms = (CP - 1) * T + ZC * P * V + A / V + std::fabs(h_ref);
+  const double cv = fluid.cv;
+  const double h_terms = cv * T + ZC * P * V + A / V + std::fabs(fluid.h0);
   const double s_terms =
-      (CP - 1) * std::fabs(std::log(T)) + std::fabs(std::log(ZC * w)) + std::fabs(s_ref);
+      cv * std::fabs(std::log(T)) + std::fabs(std::log(ZC * w)) + std::fabs(fluid.s0);
   Slack slack;
   if (state.phase == Phase::two_phase) {
     if (from == state_from_TV || from == state_from_Tx || from == state_from_Px) return slack;
-    const State f = state_from_Tx(T, 0).state;
-    const State g = state_from_Tx(T, 1).state;
+    const State f = state_from_Tx(fluid, T, 0).state;
+    const State g = state_from_Tx(fluid, T, 1).state;
     double dx = 0;
     if (from != state_from_Ps) {
       dx += 4 * kEps * std::max({std::fabs(f.h), std::fabs(g.h)}) / (g.h - f.h);
@@ -103,16 +98,20 @@ Slack slack(PairFunction from, const State& state) {
     if (from != state_from_Ph) {
       dx += 4 * kEps * std::max({std::fabs(f.s), std::fabs(g.s)}) / (g.s - f.s);
     }
-    return {0, 0, dx * (g.V - f.V), dx * (g.h - f.h), dx * (g.s - f.s)};
+    slack = {0, 0, dx * (g.V - f.V), dx * (g.h - f.h), dx * (g.s - f.s)};
+    // The saturated liquid may come back from (h, s) as a liquid, whose P
+    // they fix no better than any liquid's.
+    if (state.x != 0 || from != state_from_hs) return slack;
   }
   if (from == state_from_TV) {
     slack.P = 2 * kEps * V * std::fabs(-T / (w * w) + 2 * A / (V * V * V)) / ZC;
   } else if (from == state_from_hs) {
-    slack.P = 4 * kEps * (h_terms + T * s_terms) / (ZC * V);
+    // Eight units: the offsets' subtraction rounds h and s once more.
+    slack.P = 8 * kEps * (h_terms + T * s_terms) / (ZC * V);
   } else if (from == state_from_Ph) {
-    slack.T = 4 * kEps * h_terms / (CP - 1);
+    slack.T = 4 * kEps * h_terms / cv;
   } else if (from == state_from_Ps) {
-    slack.T = 4 * kEps * T * s_terms / (CP - 1);
+    slack.T = 4 * kEps * T * s_terms / cv;
   }
   slack.h = ZC * V * slack.P;
   return slack;
@@ -134,22 +133,22 @@ bool same_phase(const State& back, const State& state) {
   return false;
 }
 
-void round_trips() {
-  for (const State& state : grid()) {
+void round_trips(const Fluid& fluid) {
+  for (const State& state : grid(fluid)) {
     for (const Pair& pair : kPairs) {
       const double a = state.*pair.first;
       const double b = state.*pair.second;
       if (std::isnan(a) || std::isnan(b)) continue;  // x of a one-phase state
       SCOPED_TRACE(::testing::Message() << pair.name << " from T = " << state.T
                                         << ", P = " << state.P << ", x = " << state.x);
-      const StateResult r = pair.from(a, b);
+      const StateResult r = pair.from(fluid, a, b);
       if (state.phase == Phase::two_phase && pair.from == state_from_TP) {
         EXPECT_EQ(r.problem, NoState::on_saturation_line);
         continue;
       }
       ASSERT_EQ(r.problem, NoState::none);
       EXPECT_TRUE(same_phase(r.state, state)) << static_cast<int>(r.state.phase);
-      const Slack allowed = slack(pair.from, state);
+      const Slack allowed = slack(fluid, pair.from, state);
       expect_near("T", r.state.T, state.T, 1e-12 * state.T + allowed.T);
       expect_near("P", r.state.P, state.P, 1e-12 * state.P + allowed.P);
       expect_near("V", r.state.V, state.V, 1e-12 * state.V + allowed.V);
@@ -163,22 +162,59 @@ void round_trips() {
 }
 
 // With the offsets zero and with the program's (the saturated liquid at
-// T = 0.5 as the reference), since the solvers work without them.
-TEST_F(StateTest, EveryPairGivesTheStateBack) {
-  for (const bool program_reference : {false, true}) {
-    if (program_reference) {
-      ASSERT_TRUE(set_reference_state(0.5, saturation_at_temperature(0.5).Vf));
+// T = 0.5 as the reference), since the solvers work without them; and with
+// a diatomic and a polyatomic gas's heat capacity, which the searches on
+// isobars and isentropes take into their slopes and starts.
+TEST(State, EveryPairGivesTheStateBack) {
+  const double Vf = saturation_at_temperature(0.5).Vf;
+  const Fluid fluids[] = {Fluid{}, *with_reference(Fluid{}, 0.5, Vf),
+                          *with_reference(Fluid{2.5}, 0.5, Vf), Fluid{3.0, -1.0, 2.0}};
+  for (const Fluid& fluid : fluids) {
+    SCOPED_TRACE(::testing::Message()
+                 << "cv = " << fluid.cv << ", h0 = " << fluid.h0 << ", s0 = " << fluid.s0);
+    round_trips(fluid);
+  }
+}
+
+// cv decides h and s, and so which state an h or an s fixes, but not T, P,
+// V or x: the ideal gas's cv T and cv ln T are all it adds.
+TEST(State, HeatCapacityMovesOnlyEnthalpyAndEntropy) {
+  const Fluid monatomic{};
+  const Fluid diatomic{2.5};
+  for (const State& state : grid(monatomic)) {
+    SCOPED_TRACE(::testing::Message()
+                 << "T = " << state.T << ", P = " << state.P << ", x = " << state.x);
+    const StateResult r = std::isnan(state.x) ? state_from_TP(diatomic, state.T, state.P)
+                                              : state_from_Tx(diatomic, state.T, state.x);
+    ASSERT_EQ(r.problem, NoState::none);
+    EXPECT_EQ(r.state.T, state.T);
+    EXPECT_EQ(r.state.P, state.P);
+    EXPECT_EQ(r.state.V, state.V);
+    EXPECT_EQ(r.state.phase, state.phase);
+    EXPECT_NEAR(r.state.h, state.h + state.T, 1e-13 * std::max(1.0, std::fabs(r.state.h)));
+    EXPECT_NEAR(r.state.s, state.s + std::log(state.T),
+                1e-13 * std::max(1.0, std::fabs(r.state.s)));
+  }
+}
+
+// A fluid with no states is the first reason, before the values'.
+TEST(State, FluidNotValidGivesNoState) {
+  const Fluid fluids[] = {Fluid{0.0}, Fluid{-2.5}, Fluid{kInf}, Fluid{1.5, kNaN, 0}};
+  for (const Fluid& fluid : fluids) {
+    for (const Pair& pair : kPairs) {
+      SCOPED_TRACE(::testing::Message() << pair.name << ", cv = " << fluid.cv);
+      const StateResult r = pair.from(fluid, kNaN, 0.5);
+      EXPECT_EQ(r.problem, NoState::fluid_not_valid);
+      EXPECT_TRUE(std::isnan(r.state.h));
     }
-    SCOPED_TRACE(::testing::Message() << "h_ref = " << h_ref << ", s_ref = " << s_ref);
-    round_trips();
   }
 }
 
 // Every reason a pair can have for giving no state, and the NaNs that come
 // with it.
-TEST_F(StateTest, PairsWithoutAStateSayWhy) {
+TEST(State, PairsWithoutAStateSayWhy) {
   const double sat_P = saturation_at_temperature(0.9).P;
-  const State coldest = state_from_TP(SATURATION_T_LOWEST, 0.5).state;
+  const State coldest = state_from_TP(kFluid, SATURATION_T_LOWEST, 0.5).state;
   const struct {
     const char* what;
     PairFunction from;
@@ -238,7 +274,7 @@ TEST_F(StateTest, PairsWithoutAStateSayWhy) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const StateResult r = c.from(c.a, c.b);
+    const StateResult r = c.from(kFluid, c.a, c.b);
     EXPECT_EQ(r.problem, c.why);
     const State& s = r.state;
     for (const double value : {s.T, s.P, s.V, s.h, s.s, s.x}) EXPECT_TRUE(std::isnan(value));
@@ -249,7 +285,7 @@ TEST_F(StateTest, PairsWithoutAStateSayWhy) {
 // the curve itself. Among the temperatures, two where the pressure one unit
 // in the last place beyond Vf or Vg comes out on the wrong side of the
 // saturation pressure, and a cold one.
-TEST_F(StateTest, PhaseFollowsTheSaturationCurve) {
+TEST(State, PhaseFollowsTheSaturationCurve) {
   for (const double T : {0.9, 0.55697410998661379, 0.25062922769371637, 0.02}) {
     SCOPED_TRACE(T);
     const Saturation sat = saturation_at_temperature(T);
@@ -270,7 +306,7 @@ TEST_F(StateTest, PhaseFollowsTheSaturationCurve) {
     };
     for (const auto& c : cases) {
       SCOPED_TRACE(c.what);
-      const StateResult r = c.from(c.a, c.b);
+      const StateResult r = c.from(kFluid, c.a, c.b);
       ASSERT_EQ(r.problem, NoState::none);
       EXPECT_EQ(r.state.phase, c.phase);
       if (c.phase == Phase::liquid) {
@@ -282,25 +318,25 @@ TEST_F(StateTest, PhaseFollowsTheSaturationCurve) {
       }
     }
     // The ends of the two-phase region are the saturated phases themselves.
-    const State liquid = state_from_Tx(T, 0).state;
-    const State vapour = state_from_Tx(T, 1).state;
+    const State liquid = state_from_Tx(kFluid, T, 0).state;
+    const State vapour = state_from_Tx(kFluid, T, 1).state;
     EXPECT_EQ(liquid.V, sat.Vf);
     EXPECT_EQ(vapour.V, sat.Vg);
     EXPECT_EQ(liquid.P, sat.P);
-    EXPECT_EQ(state_from_TV(T, sat.Vf).state.x, 0.0);
-    EXPECT_EQ(state_from_TV(T, sat.Vg).state.x, 1.0);
+    EXPECT_EQ(state_from_TV(kFluid, T, sat.Vf).state.x, 0.0);
+    EXPECT_EQ(state_from_TV(kFluid, T, sat.Vg).state.x, 1.0);
   }
   for (const double P : {0.5, 1.0, 2.0}) {
-    EXPECT_EQ(state_from_TP(1, P).state.phase, Phase::supercritical);
-    EXPECT_EQ(state_from_TP(std::nextafter(1.0, 0.0), P).state.phase,
+    EXPECT_EQ(state_from_TP(kFluid, 1, P).state.phase, Phase::supercritical);
+    EXPECT_EQ(state_from_TP(kFluid, std::nextafter(1.0, 0.0), P).state.phase,
               P < 1 ? Phase::vapour : Phase::liquid);
   }
-  EXPECT_EQ(state_from_TV(1, 1).state.phase, Phase::supercritical);
+  EXPECT_EQ(state_from_TV(kFluid, 1, 1).state.phase, Phase::supercritical);
 }
 
 // The ends of the range give states.
-TEST_F(StateTest, RangeIncludesItsEnds) {
-  const State coldest = state_from_TP(SATURATION_T_LOWEST, 0.5).state;
+TEST(State, RangeIncludesItsEnds) {
+  const State coldest = state_from_TP(kFluid, SATURATION_T_LOWEST, 0.5).state;
   const struct {
     const char* what;
     PairFunction from;
@@ -320,7 +356,7 @@ TEST_F(StateTest, RangeIncludesItsEnds) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(c.from(c.a, c.b).problem, NoState::none);
+    EXPECT_EQ(c.from(kFluid, c.a, c.b).problem, NoState::none);
   }
 }
 
@@ -328,30 +364,30 @@ TEST_F(StateTest, RangeIncludesItsEnds) {
 // conditioned (the vapour, and everything at and above T = 1 away from
 // strong compression), a state's values are theirs to rounding: the same
 // model, written two ways.
-TEST_F(StateTest, AgreesWithPropertyFunctions) {
+TEST(State, AgreesWithPropertyFunctions) {
   for (const double T : {0.6, 0.9, 1.0, 1.3, 4.0}) {
     for (const double P : {1e-6, 0.01, 0.3, 0.7, 1.2, 3.0}) {
-      const StateResult r = state_from_TP(T, P);
+      const StateResult r = state_from_TP(kFluid, T, P);
       if (r.problem != NoState::none || r.state.phase == Phase::liquid) continue;
       SCOPED_TRACE(::testing::Message() << "T = " << T << ", P = " << P);
       const State& s = r.state;
       EXPECT_NEAR(reduced_pressure(T, s.V), P, 1e-13 * P);
-      EXPECT_NEAR(s.h, enthalpy(T, s.V), 1e-13 * std::max(1.0, std::fabs(s.h)));
-      EXPECT_NEAR(s.s, entropy(T, s.V), 1e-13 * std::max(1.0, std::fabs(s.s)));
+      EXPECT_NEAR(s.h, enthalpy(kFluid, T, s.V), 1e-13 * std::max(1.0, std::fabs(s.h)));
+      EXPECT_NEAR(s.s, entropy(kFluid, T, s.V), 1e-13 * std::max(1.0, std::fabs(s.s)));
     }
   }
 }
 
-// A dilute gas is an ideal gas: h = CP T and, with the offsets zero,
-// s = CP ln T - ln P, to within the departures, of order P / T^2.
-TEST_F(StateTest, IdealGasLimit) {
+// A dilute gas is an ideal gas: h = cp T and, with the offsets zero,
+// s = cp ln T - ln P, to within the departures, of order P / T^2.
+TEST(State, IdealGasLimit) {
   for (const double T : {0.05, 0.5, 2.0, 100.0}) {
     const double P = 1e-40 * T;
-    const State s = state_from_TP(T, P).state;
+    const State s = state_from_TP(kFluid, T, P).state;
     SCOPED_TRACE(T);
     EXPECT_NEAR(s.V, T / (ZC * P), 1e-13 * s.V);
-    EXPECT_NEAR(s.h, CP * T, 1e-13 * CP * T);
-    EXPECT_NEAR(s.s, CP * std::log(T) - std::log(P), 1e-13 * std::fabs(s.s));
+    EXPECT_NEAR(s.h, 2.5 * T, 1e-13 * 2.5 * T);
+    EXPECT_NEAR(s.s, 2.5 * std::log(T) - std::log(P), 1e-13 * std::fabs(s.s));
   }
 }
 
@@ -359,11 +395,11 @@ TEST_F(StateTest, IdealGasLimit) {
 // states' enthalpy and entropy, written without the pressure at (T, V), that
 // holds down to the lowest temperature, where the liquid's pressure is 1e134
 // times smaller than its equation of state's terms.
-TEST_F(StateTest, SaturatedPhasesHaveEqualGibbsEnergy) {
+TEST(State, SaturatedPhasesHaveEqualGibbsEnergy) {
   for (double T = SATURATION_T_LOWEST; T < 1; T += 0.0234) {
     SCOPED_TRACE(T);
-    const State f = state_from_Tx(T, 0).state;
-    const State g = state_from_Tx(T, 1).state;
+    const State f = state_from_Tx(kFluid, T, 0).state;
+    const State g = state_from_Tx(kFluid, T, 1).state;
     const double scale = std::fabs(f.h) + std::fabs(g.h) + T * (std::fabs(f.s) + std::fabs(g.s));
     EXPECT_NEAR(g.h - T * g.s, f.h - T * f.s, 1e-14 * scale);
   }

@@ -30,9 +30,11 @@ double pressure_tolerance(double T, double V) {
   return 1e-12 * (8 * T / (3 * V - 1) + 3 / (V * V));
 }
 
+// The program's fluid: the monatomic gas measured from the datum.
+const Fluid kFluid = measured_from_datum(Fluid{});
+
 std::vector<DiagramCurve> curves_of(Diagram diagram, const DiagramLines& lines) {
-  fix_program_reference();
-  return diagram_curves(diagram, lines);
+  return diagram_curves(kFluid, diagram, lines);
 }
 
 // The value that a curve's name ends in, after its "=".
@@ -83,7 +85,7 @@ TEST(Diagram, FileNamesEachCurveAndHoldsItsStatesExactly) {
     const DiagramLines lines = default_diagram_lines(diagram);
     const std::vector<DiagramCurve> curves = curves_of(diagram, lines);
     std::string text;
-    append_diagram(text, diagram, lines);
+    append_diagram(text, kFluid, diagram, lines);
 
     std::istringstream in(text);
     std::string line;
@@ -232,8 +234,7 @@ TEST(Diagram, IsobarInTheDomeIsTheIsothermAtItsSaturationTemperature) {
 
 // The critical point, as the property functions give it.
 State critical_state() {
-  fix_program_reference();
-  return {1, 1, 1, enthalpy(1, 1), entropy(1, 1), NAN, Phase::supercritical};
+  return {1, 1, 1, enthalpy(kFluid, 1, 1), entropy(kFluid, 1, 1), NAN, Phase::supercritical};
 }
 
 // Both sides of the dome meet at the critical point, which the file also
@@ -327,8 +328,9 @@ TEST(Diagram, QualityLinesRunFromLiquidToVapourLinearInX) {
       // enthalpy(T, V) and entropy(T, V) lose digits to the liquid's
       // pressure, the difference of two terms that are ten times larger at
       // T = 0.48; they agree with the states' to 2e-15 here.
-      const double h = y * enthalpy(state.T, sat.Vf) + x * enthalpy(state.T, sat.Vg);
-      const double s = y * entropy(state.T, sat.Vf) + x * entropy(state.T, sat.Vg);
+      const double h =
+          y * enthalpy(kFluid, state.T, sat.Vf) + x * enthalpy(kFluid, state.T, sat.Vg);
+      const double s = y * entropy(kFluid, state.T, sat.Vf) + x * entropy(kFluid, state.T, sat.Vg);
       EXPECT_NEAR(state.h, h, 1e-13);
       EXPECT_NEAR(state.s, s, 1e-13);
     }
@@ -420,9 +422,10 @@ TEST(Diagram, TieLinesCutTheLoopsIntoEqualAreas) {
       // (h = 3T/2 + 3PV/8 - 9/(8V), s = 3/2 ln T + ln(3(V - 1/3)/8) from the
       // reference); beyond, none.
       if (state.P > 0) {
-        EXPECT_NEAR(state.h, 1.5 * T + 0.375 * state.P * state.V - 1.125 / state.V + h_ref, 1e-10)
+        EXPECT_NEAR(state.h, 1.5 * T + 0.375 * state.P * state.V - 1.125 / state.V + kFluid.h0,
+                    1e-10)
             << k;
-        EXPECT_NEAR(state.s, 1.5 * std::log(T) + std::log(0.375 * (state.V - B)) + s_ref, 1e-10)
+        EXPECT_NEAR(state.s, 1.5 * std::log(T) + std::log(0.375 * (state.V - B)) + kFluid.s0, 1e-10)
             << k;
       } else {
         EXPECT_TRUE(std::isnan(state.h) && std::isnan(state.s)) << k;

@@ -3,15 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
-#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "report/saturation_table.hpp"
-#include "support/files.hpp"
-#include "support/temp_dir.hpp"
 #include "vdw/model/properties.hpp"
 
 namespace vdw {
@@ -44,16 +39,9 @@ bool is_zero_point(const std::string& line) {
   return in && comma == ',' && std::fabs(s) < 1e-15 && std::fabs(h) < 1e-15;
 }
 
-// The chart as a run computes it: after the table has fixed the offsets.
+// The chart as the bare run computes it: measured from the table's first row.
 const std::string& chart_text() {
-  static const std::string text = [] {
-    h_ref = 0.0;
-    s_ref = 0.0;
-    test::captured_output([](std::FILE* out) { print_saturation_table(out); });
-    std::string chart;
-    write_mollier_points(chart);
-    return chart;
-  }();
+  static const std::string text = mollier_chart_text(bare::table_offsets());
   return text;
 }
 
@@ -63,22 +51,6 @@ const std::vector<Curve>& chart_curves() {
 }
 
 constexpr int kDome = 25;  // index of the dome among the curves
-
-// The file holds the chart as text: on Windows every line, the empty ones
-// too, ends in "\r\n". Nothing else is left in the folder.
-TEST(MollierChart, WritesChartFileInTextMode) {
-  const std::string expected = test::with_platform_line_ends(chart_text());
-  const test::TempDir dir;
-  const test::WorkingDirectory in_dir(dir.path());
-  std::string error = "not called";
-  const std::string log =
-      test::captured_output([&error](std::FILE* out) { error = write_mollier_chart(out); });
-  EXPECT_EQ(error, "");
-  EXPECT_EQ(log, "creating Mollier chart\n");
-  EXPECT_EQ(test::entries_of(dir.path()), std::set<std::string>{"Mollier.csv"});
-  EXPECT_TRUE(test::read_file(dir.path() / "Mollier.csv") == expected)
-      << "Mollier.csv is not the chart with the platform's line ends";
-}
 
 // The curves meet where they should: each liquid branch ends at the saturated
 // liquid, and the dome passes through the saturated states of the isotherms,

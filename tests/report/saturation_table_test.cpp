@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "report/bare_model.hpp"
 #include "support/files.hpp"
 #include "vdw/model/properties.hpp"
 
@@ -21,15 +22,8 @@ std::vector<std::string> lines_of(const std::string& text) {
   return lines;
 }
 
-// The table as a run prints it: from the start, with the offsets still zero.
-std::string table_from_start() {
-  h_ref = 0.0;
-  s_ref = 0.0;
-  return test::captured_output([](std::FILE* out) { print_saturation_table(out); });
-}
-
 TEST(SaturationTable, PrintsHeaderAndRows) {
-  const std::vector<std::string> lines = lines_of(table_from_start());
+  const std::vector<std::string> lines = lines_of(bare_saturation_table());
   ASSERT_EQ(lines.size(), 54U);
   EXPECT_EQ(lines[0], "van der Waals Equation of State");
   EXPECT_EQ(lines[1], "saturation properties");
@@ -43,10 +37,39 @@ TEST(SaturationTable, PrintsHeaderAndRows) {
   EXPECT_EQ(lines[53], "1.00 1.0000 1.0000  1.0000 0.3750 2.7616 2.7616 3.2458 3.2458");
 }
 
+// The bare run's chart is measured from the offsets of the table's first row.
 TEST(SaturationTable, FirstRowFixesReferenceOffsets) {
-  table_from_start();
-  EXPECT_NEAR(h_ref, 2.0115648205, 1e-10);
-  EXPECT_NEAR(s_ref, 4.6321079060, 1e-10);
+  const bare::Offsets offsets = bare::table_offsets();
+  EXPECT_NEAR(offsets.h, 2.0115648205, 1e-10);
+  EXPECT_NEAR(offsets.s, 4.6321079060, 1e-10);
+  double P = 0;
+  double Vf = 0;
+  double Vg = 0;
+  bare::saturation_state(0.5, P, Vf, Vg);
+  EXPECT_EQ(offsets.h, -bare::enthalpy({}, 0.5, Vf));
+  EXPECT_EQ(offsets.s, -bare::entropy({}, 0.5, Vf));
+}
+
+// Whatever the fluid and whatever was computed before, its table measures
+// from its own saturated liquid at T = 0.5: no call order changes a digit.
+TEST(SaturationTable, EveryFluidIsMeasuredFromTheDatum) {
+  const EvenSteps steps = even_steps(0.5, 0.52, 0.01);
+  const auto table = [&steps](const Fluid& fluid) {
+    return lines_of(test::captured_output([&](std::FILE* out) {
+      write_saturation_table(out, measured_from_datum(fluid), steps, TableVariable::temperature,
+                             TableFormat::text);
+    }));
+  };
+  const std::vector<std::string> monatomic = table(Fluid{});
+  ASSERT_EQ(monatomic.size(), 6U);
+  EXPECT_EQ(monatomic[3], "0.50 0.0278 0.4068 45.9838 0.9584 0.0000 3.2163 0.0000 6.4326");
+  const std::vector<std::string> diatomic = table(Fluid{2.5, 7.0, -7.0});
+  ASSERT_EQ(diatomic.size(), 6U);
+  EXPECT_EQ(diatomic[3], monatomic[3]);
+  // One more R of heat capacity: 0.01 more enthalpy and ln(0.51 / 0.5) =
+  // 0.0198 more entropy in both phases at T = 0.51.
+  EXPECT_EQ(diatomic[4], "0.51 0.0317 0.4091 40.8908 0.9543 0.0412 3.2457 0.0803 6.3638");
+  EXPECT_EQ(table(Fluid{}), monatomic);
 }
 
 // The text form keeps the bare table's layout, with as many decimals of T as
@@ -66,8 +89,8 @@ TEST(SaturationTable, TextShowsTheDecimalsTheStepsNeed) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.step);
     const std::vector<std::string> lines = lines_of(test::captured_output([&c](std::FILE* out) {
-      write_saturation_table(out, even_steps(c.from, c.to, c.step), TableVariable::temperature,
-                             TableFormat::text);
+      write_saturation_table(out, measured_from_datum(Fluid{}), even_steps(c.from, c.to, c.step),
+                             TableVariable::temperature, TableFormat::text);
     }));
     ASSERT_GE(lines.size(), 5U);
     EXPECT_EQ(lines[0], "van der Waals Equation of State");
@@ -80,7 +103,7 @@ TEST(SaturationTable, TextShowsTheDecimalsTheStepsNeed) {
 TEST(SaturationTable, LongTableWritesEachRowOnce) {
   const EvenSteps steps = even_steps(0.01, 1, 0.0001);
   const std::vector<std::string> lines = lines_of(test::captured_output([&steps](std::FILE* out) {
-    write_saturation_table(out, steps, TableVariable::temperature, TableFormat::csv);
+    write_saturation_table(out, Fluid{}, steps, TableVariable::temperature, TableFormat::csv);
   }));
   ASSERT_EQ(lines.size(), static_cast<std::size_t>(steps.count) + 1);
   for (std::int64_t i = 0; i < steps.count; ++i) {

@@ -1,6 +1,9 @@
 // States of the reduced van der Waals fluid from any two of T, P, V, h, s, x.
 #pragma once
 
+#include "vdw/model/export.hpp"
+#include "vdw/model/fluid.hpp"
+
 namespace vdw {
 
 // Where a state lies.
@@ -13,9 +16,9 @@ namespace vdw {
 //   and above the critical pressure is a liquid.
 enum class Phase { liquid, vapour, two_phase, supercritical };
 
-// Temperature, pressure, volume, enthalpy (from h_ref), entropy (from s_ref),
-// and the quality x, the vapour's share of the mass: NaN outside the
-// two-phase region.
+// Temperature, pressure, volume, enthalpy and entropy (of the fluid the state
+// was asked for, offsets included), and the quality x, the vapour's share of the mass: NaN outside
+// the two-phase region.
 struct State {
   double T, P, V, h, s, x;
   Phase phase;
@@ -46,6 +49,7 @@ enum class NoState {
   h_below_lowest_at_pressure,    // h below that at the given P and SATURATION_T_LOWEST
   s_below_lowest_at_pressure,    // s below that at the given P and SATURATION_T_LOWEST
   h_below_lowest_at_entropy,     // h below that at the given s and SATURATION_T_LOWEST
+  fluid_not_valid,  // the fluid's cv is not positive and finite, or h0 or s0 not finite
 };
 
 // The state, or (problem != none) NaN in every number of it, with a phase
@@ -55,9 +59,11 @@ struct StateResult {
   NoState problem;
 };
 
-// Each function takes the two values its name says, in that order. A pair
-// with no state in the range above gives the reason: first for the values
-// themselves, then for the state they would fix.
+// Each function takes the fluid, then the two values its name says, in that
+// order. A pair with no state in the range above gives the reason: first for
+// the fluid and the values themselves, then for the state they would fix.
+// The fluid decides h and s, and where h or s is given, which state they
+// fix; T, P, V and x do not depend on it.
 //
 // Only (T, P) can have more than one state: below T = 1, at the saturation
 // pressure, every volume from Vf to Vg. The other pairs fix at most one:
@@ -69,15 +75,15 @@ struct StateResult {
 // saturation_at_temperature (given T) or saturation_at_pressure (given P):
 // V, h and s are (1 - x) times the liquid's plus x times the vapour's.
 //
-// A state's h and s come from T, P and V - B as (CP - 1) T + ZC P V - A / V
-// and (CP - 1) ln T + ln(ZC (V - B)), the same model as enthalpy(T, V) and
-// entropy(T, V) but without the pressure at (T, V), which in a cold liquid
-// is lost in the rounding of its two terms. Where those functions are well
-// conditioned (vapour, supercritical) the two agree to 1e-15, not to the bit.
-// So after set_reference_state(T0, V0) the state at (T0, V0) has h and s
-// near zero rather than +0.0 (8.9e-16 and 0 for the saturated liquid at
-// T = 0.5): printed to a few decimals, a value that rounds to zero wants its
-// sign dropped.
+// A state's h and s come from T, P and V - B as (cv T + ZC P V - A / V) + h0
+// and (cv ln T + ln(ZC (V - B))) + s0, the same model as enthalpy(fluid, T, V)
+// and entropy(fluid, T, V) but without the pressure at (T, V), which in a
+// cold liquid is lost in the rounding of its two terms. Where those functions
+// are well conditioned (vapour, supercritical) the two agree to 1e-15, not to
+// the bit. So for the fluid with_reference(fluid, T0, V0) the state at
+// (T0, V0) has h and s near zero rather than +0.0 (8.9e-16 and 0 for the
+// saturated liquid at T = 0.5): printed to a few decimals, a value that
+// rounds to zero wants its sign dropped.
 //
 // Found again from another of its pairs, a state comes back to 1e-12
 // relative wherever that pair fixes it so well. Some do not: in a liquid
@@ -88,12 +94,12 @@ struct StateResult {
 // T neither h nor s fixes x to better than 1e-17, which moves V by 1e-4
 // when Vg is 1e13 times Vf.
 //
-// Thread-safe as long as nothing writes h_ref and s_ref; no allocation.
+// Thread-safe, no allocation.
 
 // Below T = 1 a P above the saturation pressure gives a liquid, one below it
 // a vapour, and the saturation pressure itself (saturation_at_temperature(T).P,
 // to the bit) on_saturation_line.
-StateResult state_from_TP(double T, double P);
+VDW_MODEL_EXPORT StateResult state_from_TP(const Fluid& fluid, double T, double P);
 
 // Below T = 1 a V from Vf to Vg gives a two-phase state at the saturation
 // pressure. The pressure at (T, V) is the difference of two terms, whose
@@ -101,19 +107,19 @@ StateResult state_from_TP(double T, double P);
 // few units in the last place of Vf or Vg: there P is the saturation
 // pressure, the state saturated to the precision V carries. Likewise in
 // state_from_hs, whose V comes from s.
-StateResult state_from_TV(double T, double V);
+VDW_MODEL_EXPORT StateResult state_from_TV(const Fluid& fluid, double T, double V);
 
 // T below 1.
-StateResult state_from_Tx(double T, double x);
+VDW_MODEL_EXPORT StateResult state_from_Tx(const Fluid& fluid, double T, double x);
 
 // P below 1. At SATURATION_P_LOWEST the state's T may lie a rounding below
 // SATURATION_T_LOWEST.
-StateResult state_from_Px(double P, double x);
+VDW_MODEL_EXPORT StateResult state_from_Px(const Fluid& fluid, double P, double x);
 
-StateResult state_from_Ph(double P, double h);
+VDW_MODEL_EXPORT StateResult state_from_Ph(const Fluid& fluid, double P, double h);
 
-StateResult state_from_Ps(double P, double s);
+VDW_MODEL_EXPORT StateResult state_from_Ps(const Fluid& fluid, double P, double s);
 
-StateResult state_from_hs(double h, double s);
+VDW_MODEL_EXPORT StateResult state_from_hs(const Fluid& fluid, double h, double s);
 
 }  // namespace vdw
