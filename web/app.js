@@ -526,8 +526,11 @@
     const placed = readUrl();
     wire();
     if (!drawDiagram()) {
-      // A list in the address the program refuses: the diagram's own lines.
+      // A list or cv in the address that the program refuses: the diagram's
+      // own lines, of the fluid of old.
       for (const list of LISTS) view[list] = '';
+      view.cv = '';
+      $('cv').value = '1.5';
       drawDiagram();
     }
     for (const pair of placed) {

@@ -94,7 +94,7 @@ val state_at(const std::string& diagram, double x, double y, double cv) {
 
 // The state of (T, V), as a pinned state is kept.
 val state_from_TV(double T, double V, double cv) {
-  return state_value(vdw::page::state_from_TV(vdw::page::fluid(cv), T, V));
+  return state_value(vdw::state_from_TV(vdw::page::fluid(cv), T, V));
 }
 
 // {T, P, V, h, s, x} as arrays along the ideal process from state A (TA, VA)

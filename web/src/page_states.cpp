@@ -1,8 +1,6 @@
 #include "page_states.hpp"
 
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 #include "report/saturation_table.hpp"
 #include "report/state_report.hpp"
@@ -38,7 +36,7 @@ NoState outside_pressures(double P) {
 // vapour's entropy a mixture; elsewhere the one volume of the isotherm with
 // that entropy, which grows with V at a given T ((ds/dV)_T = (dP/dT)_V > 0),
 // found by bisection of V - B on a logarithmic scale.
-StateResult state_from_Ts(const PageFluid& fluid, double T, double s) {
+StateResult state_from_Ts(const Fluid& fluid, double T, double s) {
   if (!finite(T, s)) return no_state(NoState::not_finite);
   if (const NoState problem = outside_temperatures(T); problem != NoState::none) {
     return no_state(problem);
@@ -46,11 +44,11 @@ StateResult state_from_Ts(const PageFluid& fluid, double T, double s) {
   double low = 1e-15;   // V - B: below any liquid's at the highest pressure
   double high = 1e300;  // above any vapour's at the lowest
   if (T < 1) {
-    const StateResult liquid = state_from_Tx(T, 0);
-    const StateResult vapour = state_from_Tx(T, 1);
+    const StateResult liquid = state_from_Tx(fluid, T, 0);
+    const StateResult vapour = state_from_Tx(fluid, T, 1);
     if (liquid.problem != NoState::none) return liquid;
     if (s >= liquid.state.s && s <= vapour.state.s) {
-      return state_from_Tx(T, (s - liquid.state.s) / (vapour.state.s - liquid.state.s));
+      return state_from_Tx(fluid, T, (s - liquid.state.s) / (vapour.state.s - liquid.state.s));
     }
     if (s < liquid.state.s) {
       high = liquid.state.V - B;
@@ -58,16 +56,15 @@ StateResult state_from_Ts(const PageFluid& fluid, double T, double s) {
       low = vapour.state.V - B;
     }
   }
-  (void)fluid;
   while (high / low - 1 > 1e-15) {
     const double middle = std::sqrt(low * high);
     if (middle <= low || middle >= high) break;
-    const StateResult at = vdw::state_from_TV(T, B + middle);
+    const StateResult at = state_from_TV(fluid, T, B + middle);
     const bool below = at.problem == NoState::pressure_above_highest ||
                        (at.problem == NoState::none && at.state.s < s);
     (below ? low : high) = middle;
   }
-  const StateResult found = vdw::state_from_TV(T, B + std::sqrt(low * high));
+  const StateResult found = state_from_TV(fluid, T, B + std::sqrt(low * high));
   // At either end of the search the isotherm has no state of that entropy.
   if (found.problem == NoState::none && std::fabs(found.state.s - s) > 1e-9 * (1 + std::fabs(s))) {
     return no_state(found.state.s < s ? NoState::pressure_below_lowest
@@ -79,56 +76,37 @@ StateResult state_from_Ts(const PageFluid& fluid, double T, double s) {
 // (P, V): the P-v diagram's point. Under the dome a mixture at the
 // saturation temperature; elsewhere the temperature the equation of state
 // gives, P = T / (ZC (V - B)) - A / (ZC V^2) solved for T.
-StateResult state_from_PV(const PageFluid& fluid, double P, double V) {
+StateResult state_from_PV(const Fluid& fluid, double P, double V) {
   if (!finite(P, V)) return no_state(NoState::not_finite);
   if (const NoState problem = outside_pressures(P); problem != NoState::none) {
     return no_state(problem);
   }
   if (V <= B) return no_state(NoState::volume_not_above_covolume);
-  (void)fluid;
   if (P < 1) {
     const Saturation saturation = saturation_at_pressure(P);
     if (V >= saturation.Vf && V <= saturation.Vg) {
-      return state_from_Px(P, (V - saturation.Vf) / (saturation.Vg - saturation.Vf));
+      return state_from_Px(fluid, P, (V - saturation.Vf) / (saturation.Vg - saturation.Vf));
     }
   }
-  return vdw::state_from_TV(ZC * (V - B) * P + (V - B) * A / (V * V), V);
+  return state_from_TV(fluid, ZC * (V - B) * P + (V - B) * A / (V * V), V);
 }
 
 }  // namespace
 
-PageFluid fluid(double cv) {
-  fix_program_reference();
-  return {cv};
-}
+Fluid fluid(double cv) { return measured_from_datum(Fluid{cv}); }
 
-StateResult state_at(const PageFluid& fluid, const std::string& diagram, double x, double y) {
-  if (diagram == "hs") return state_from_hs(y, x);
+StateResult state_at(const Fluid& fluid, const std::string& diagram, double x, double y) {
+  if (diagram == "hs") return state_from_hs(fluid, y, x);
   if (diagram == "ts") return state_from_Ts(fluid, y, x);
-  if (diagram == "ph") return state_from_Ph(y, x);
+  if (diagram == "ph") return state_from_Ph(fluid, y, x);
   if (diagram == "pv") return state_from_PV(fluid, y, x);
-  return state_from_TP(x, y);
+  return state_from_TP(fluid, x, y);
 }
 
-StateResult state_from_TV(const PageFluid& fluid, double T, double V) {
-  (void)fluid;
-  return vdw::state_from_TV(T, V);
-}
+std::string state_text(const State& state) { return vdw::state_text(state, TableFormat::text); }
 
-std::string state_text(const State& state) {
-  char* buffer = nullptr;
-  std::size_t size = 0;
-  std::FILE* out = open_memstream(&buffer, &size);
-  if (out == nullptr) return "";
-  write_state(out, state, TableFormat::text);
-  std::fclose(out);
-  std::string text(buffer, size);
-  std::free(buffer);
-  return text;
-}
-
-Process process_line(const PageFluid& fluid, const std::string& kind, double TA, double VA,
-                     double TB, double VB) {
+Process process_line(const Fluid& fluid, const std::string& kind, double TA, double VA, double TB,
+                     double VB) {
   Process process{};
   const StateResult a = state_from_TV(fluid, TA, VA);
   const StateResult b = state_from_TV(fluid, TB, VB);
@@ -147,9 +125,9 @@ Process process_line(const PageFluid& fluid, const std::string& kind, double TA,
   };
   StateResult end{};
   if (kind == "isothermal") {
-    end = state_from_TP(A.T, B_.P);
+    end = state_from_TP(fluid, A.T, B_.P);
   } else if (kind == "isobaric") {
-    end = state_from_TP(B_.T, A.P);
+    end = state_from_TP(fluid, B_.T, A.P);
   }
   if (end.problem == NoState::on_saturation_line) {
     process.problem = kind == "isothermal"
@@ -160,13 +138,13 @@ Process process_line(const PageFluid& fluid, const std::string& kind, double TA,
   for (int i = 0; i < kPoints; ++i) {
     StateResult at{};
     if (kind == "isentropic") {
-      at = state_from_Ps(along(A.P, B_.P, i, true), A.s);
+      at = state_from_Ps(fluid, along(A.P, B_.P, i, true), A.s);
     } else if (kind == "isenthalpic") {
-      at = state_from_Ph(along(A.P, B_.P, i, true), A.h);
+      at = state_from_Ph(fluid, along(A.P, B_.P, i, true), A.h);
     } else if (kind == "isothermal") {
-      at = vdw::state_from_TV(A.T, along(A.V, end.state.V, i, true));
+      at = state_from_TV(fluid, A.T, along(A.V, end.state.V, i, true));
     } else if (kind == "isobaric") {
-      at = state_from_Ph(A.P, along(A.h, end.state.h, i, false));
+      at = state_from_Ph(fluid, A.P, along(A.h, end.state.h, i, false));
     } else {
       process.problem = "no process " + kind;
       return process;

@@ -5,25 +5,21 @@
 #include <string>
 #include <vector>
 
+#include "vdw/model/fluid.hpp"
 #include "vdw/model/state.hpp"
 
 namespace vdw::page {
 
 // Whether the fluid's heat capacity can be chosen.
-constexpr bool kFluidHasCv = false;
+constexpr bool kFluidHasCv = true;
 
 // The fluid of heat capacity cv (in R), measured from the program's datum,
 // as the command line's state and chart measure it.
-struct PageFluid {
-  double cv;
-};
-PageFluid fluid(double cv);
+Fluid fluid(double cv);
 
 // The state at (x, y) of `diagram` ("hs", "ts", "ph", "pv" or "pt"), x and y
 // in the diagram's horizontal and vertical quantities.
-StateResult state_at(const PageFluid& fluid, const std::string& diagram, double x, double y);
-
-StateResult state_from_TV(const PageFluid& fluid, double T, double V);
+StateResult state_at(const Fluid& fluid, const std::string& diagram, double x, double y);
 
 // The state as `state` prints it in text.
 std::string state_text(const State& state);
@@ -38,7 +34,7 @@ struct Process {
   double dh, ds, du, q, w;
   std::string problem;  // why there is no line, or ""
 };
-Process process_line(const PageFluid& fluid, const std::string& kind, double TA, double VA,
-                     double TB, double VB);
+Process process_line(const Fluid& fluid, const std::string& kind, double TA, double VA, double TB,
+                     double VB);
 
 }  // namespace vdw::page

@@ -232,6 +232,22 @@ async function main() {
     await linked.close();
   });
 
+  check('?diagram=hs&state=T=0.95,P=0.8&cv=2.5: the fluid of the address, in the state and the readout', async () => {
+    const linked = await openPage(context, base + '?diagram=hs&state=T=0.95,P=0.8&cv=2.5');
+    assert.equal(await linked.inputValue('#cv'), '2.5');
+    assert.deepEqual(await tableRows(linked.locator('#placed-state')),
+      rows(program('state', 'T=0.95', 'P=0.8', '--cv', '2.5').out));
+    const state = JSON.parse(program('state', 'T=0.95', 'P=0.8', '--cv', '2.5', '--format', 'json').out);
+    const [cx, cy] = await pixelOf(linked, state.s, state.h);
+    await linked.mouse.move(cx, cy);
+    await linked.waitForFunction(() => document.querySelectorAll('#readout tr').length > 1);
+    const x = await linked.locator('#pointer-at').getAttribute('data-x');
+    const y = await linked.locator('#pointer-at').getAttribute('data-y');
+    assert.deepEqual(await tableRows(linked.locator('#readout')),
+      rows(program('state', `h=${y}`, `s=${x}`, '--cv', '2.5').out));
+    await linked.close();
+  });
+
   check('the diagram switch answers the keyboard', async () => {
     await showDiagram(page, 'hs');
     await page.focus('input[name=diagram][value=hs]');
