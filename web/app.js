@@ -22,6 +22,7 @@
 
   const $ = (id) => document.getElementById(id);
   const page = {
+    moduleMs: null,        // from navigation to the model ready
     firstDiagramMs: null,  // from navigation to the first diagram drawn
     readoutMs: [],         // each pointer move's work: the state, the readout and its layout
     pointer: null,         // the diagram's values at the pointer, and its state
@@ -523,6 +524,7 @@
 
   async function start() {
     vdw = await createVdw();
+    page.moduleMs = performance.now();
     const placed = readUrl();
     wire();
     if (!drawDiagram()) {

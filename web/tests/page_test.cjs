@@ -110,6 +110,7 @@ async function main() {
     page = await openPage(context, base);
     const ms = await page.evaluate(() => window.vdwPage.firstDiagramMs);
     figures.first_diagram_ms = Math.round(ms);
+    figures.model_ready_ms = Math.round(await page.evaluate(() => window.vdwPage.moduleMs));
     assert.ok(ms <= 1000, `first diagram after ${ms} ms`);
   });
 
@@ -220,6 +221,14 @@ async function main() {
     figures.readout_ms_p95 = times[Math.floor(times.length * 0.95)];
     figures.readout_ms_max = times[times.length - 1];
     assert.ok(figures.readout_ms_p95 <= 16, `95th percentile ${figures.readout_ms_p95} ms`);
+  });
+
+  check('the whole page, with a readout, two pinned states and their process', async () => {
+    await showDiagram(page, 'ts');
+    const [cx, cy] = await pixelOf(page, 5.2, 0.8);
+    await page.mouse.move(cx, cy);
+    await page.waitForFunction(() => document.querySelectorAll('#readout tr').length > 1);
+    await page.screenshot({path: path.join(shotsDir, 'web-page.png'), fullPage: true});
   });
 
   check('?diagram=pv&state=T=0.9,V=2 opens P-v with that state pinned and shown', async () => {
