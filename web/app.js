@@ -43,6 +43,7 @@
   function run(args) {
     return vdw.run(args);
   }
+  page.run = run;
 
   function fluidArgs() {
     return vdw.fluidCv && view.cv !== '' ? ['--cv', view.cv] : [];
@@ -529,17 +530,26 @@
     wire();
     if (!drawDiagram()) {
       // A list or cv in the address that the program refuses: the diagram's
-      // own lines, of the fluid of old.
+      // own lines, of the fluid of old; a diagram it does not draw: h-s.
       for (const list of LISTS) view[list] = '';
       view.cv = '';
       $('cv').value = '1.5';
-      drawDiagram();
+      if (!drawDiagram()) {
+        view.diagram = 'hs';
+        for (const radio of document.querySelectorAll('input[name=diagram]')) {
+          radio.checked = radio.value === view.diagram;
+        }
+        drawDiagram();
+      }
     }
     for (const pair of placed) {
       const why = placeState(pair);
       if (why) $('state-error').textContent = why;
     }
     refreshPins();
+    // The P-T diagram is offered once the program draws it.
+    const pt = document.querySelector('input[name=diagram][value=pt]').parentElement;
+    pt.hidden = view.diagram !== 'pt' && run(['chart', '--diagram', 'pt', '--output', '-']).status !== 0;
     document.body.dataset.ready = 'true';
   }
 

@@ -66,8 +66,11 @@ inline to_chars_result to_chars(char* first, char* last, double value) {
     fixed.append(static_cast<size_t>(-exponent - 1), '0');
     fixed += significand;
   } else if (exponent >= digits - 1) {
-    fixed += significand;
-    fixed.append(static_cast<size_t>(exponent - (digits - 1)), '0');
+    // An integer: its exact digits, as libstdc++ writes them ("6139067524691020800",
+    // not the shortest digits padded with zeros), which are as many.
+    char integer[320];
+    std::snprintf(integer, sizeof integer, "%.0f", value);
+    fixed = integer;
   } else {
     fixed += significand.substr(0, static_cast<size_t>(exponent) + 1);
     fixed += '.';

@@ -186,6 +186,40 @@ async function main() {
     assert.match(page.url(), /process=isentropic/);
   });
 
+  check("the command line in the page writes the program's bytes", async () => {
+    for (const args of [['chart', '--diagram', 'pv', '--output', '-'],
+      ['chart', '--diagram', 'ts', '--cv', '2.5', '--isobars', '1e-3,0.5', '--output', '-'],
+      ['table', '--from', '0.5', '--to', '0.8', '--step', '0.01'],
+      ['state', 'h=1e-300', 's=3']]) {
+      const inPage = await page.evaluate((a) => window.vdwPage.run(a), args);
+      const expected = program(...args);
+      assert.deepEqual({status: inPage.status, out: inPage.out, err: inPage.err},
+        {status: expected.status, out: expected.out, err: expected.err}, args.join(' '));
+    }
+  });
+
+  // The page's C library is musl, not glibc: where one of its functions
+  // (exp, log, expm1, ...) rounds the other way, a saturation state differs in
+  // its last bits, which the shortest form shows (1 row of these 991, by
+  // 2.2e-16 relative at most, when this was written). Within 4 times 2^-52
+  // relative, and no more.
+  check("the page's saturation table is the program's to the last bit or two", async () => {
+    const args = ['table', '--from', '0.01', '--to', '1', '--step', '0.001', '--format', 'csv'];
+    const inPage = (await page.evaluate((a) => window.vdwPage.run(a), args)).out.split('\n');
+    const expected = program(...args).out.split('\n');
+    assert.equal(inPage.length, expected.length);
+    let differing = 0;
+    inPage.forEach((line, i) => {
+      if (line === expected[i]) return;
+      ++differing;
+      const a = line.split(',').map(Number);
+      const b = expected[i].split(',').map(Number);
+      a.forEach((value, k) => assert.ok(Math.abs(value - b[k]) <= 4 * Number.EPSILON * Math.abs(b[k]),
+        `line ${i + 1}: ${line} against ${expected[i]}`));
+    });
+    figures.table_rows_differing_in_last_bits = `${differing} of ${inPage.length - 2}`;
+  });
+
   for (const diagram of ['hs', 'ts', 'ph', 'pv']) {
     check(`${diagram}: the diagram renders, with the process line`, async () => {
       await showDiagram(page, diagram);
