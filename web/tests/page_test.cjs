@@ -104,6 +104,16 @@ async function main() {
       '--disable-background-networking', '--disable-component-update', '--disable-sync'],
   });
   fs.mkdirSync(shotsDir, {recursive: true});
+  try {
+    await runChecks(base, context);
+  } finally {
+    await context.close();
+    server.close();
+    fs.rmSync(profile, {recursive: true, force: true});
+  }
+}
+
+async function runChecks(base, context) {
 
   let page;
   check('the page loads and draws its first diagram within 1 s of navigation', async () => {
@@ -114,34 +124,71 @@ async function main() {
     assert.ok(ms <= 1000, `first diagram after ${ms} ms`);
   });
 
-  // h-s and P-h take the pointer's pair as it is; T-s and P-v find the state
-  // of theirs first, so there the readout's own T, s or P, V are held to the pointer.
-  const known = program('state', 'T=0.95', 'P=0.8', '--format', 'json');
-  const knownState = JSON.parse(known.out);
-  for (const [diagram, pair] of [['hs', ['s', 'h']], ['ph', ['h', 'P']], ['ts', ['s', 'T']], ['pv', ['V', 'P']]]) {
-    check(`${diagram}: the readout at the pixel of T=0.95 P=0.8 is vdw-thermo state's`, async () => {
-      await showDiagram(page, diagram);
-      const [cx, cy] = await pixelOf(page, knownState[pair[0]], knownState[pair[1]]);
-      await page.mouse.move(cx, cy);
-      await page.waitForFunction(() => document.querySelectorAll('#readout tr').length > 1);
-      const x = await page.locator('#pointer-at').getAttribute('data-x');
-      const y = await page.locator('#pointer-at').getAttribute('data-y');
-      const shown = new Map(await tableRows(page.locator('#readout')));
-      if (diagram === 'hs' || diagram === 'ph') {
-        const given = diagram === 'hs' ? [`h=${y}`, `s=${x}`] : [`P=${y}`, `h=${x}`];
-        const expected = program('state', ...given);
-        assert.equal(expected.status, 0, expected.err);
-        assert.deepEqual([...shown], rows(expected.out));
-      } else {
-        const fixed = (v) => Number(v).toFixed(4);
-        assert.equal(shown.get(pair[0]), fixed(x));
-        assert.equal(shown.get(pair[1]), fixed(y));
+  // The state the program gives for the pointer's values (x, y) on each
+  // diagram. h-s and P-h take them as they are. P-v takes a mixture under the
+  // dome and else the temperature of the equation of state, P = T / (ZC (V - B))
+  // - A / (ZC V^2) solved for T, evaluated in the page's order. T-s takes a
+  // mixture under the dome; elsewhere it searches the isotherm, which the
+  // program cannot, so there only T and s are held to the pointer.
+  const json = (...args) => JSON.parse(program('state', ...args, '--format', 'json').out);
+  const knownState = json('T=0.95', 'P=0.8');
+  const pointerPair = {
+    hs: (x, y) => [`h=${y}`, `s=${x}`],
+    ph: (x, y) => [`P=${y}`, `h=${x}`],
+    pv: (x, y) => {
+      const [V, P] = [Number(x), Number(y)];
+      if (P < 1) {
+        const [f, g] = [json(`P=${y}`, 'x=0'), json(`P=${y}`, 'x=1')];
+        if (V >= f.V && V <= g.V) return [`P=${y}`, `x=${(V - f.V) / (g.V - f.V)}`];
       }
-      // A pixel away from the state at most: its T to a few thousandths.
-      assert.ok(Math.abs(Number(shown.get('T')) - 0.95) < 0.01, `T ${shown.get('T')}`);
-      assert.equal(shown.get('phase'), 'vapour');
-    });
+      return [`T=${0.375 * (V - 1 / 3) * P + (V - 1 / 3) * 1.125 / (V * V)}`, `V=${x}`];
+    },
+    ts: (x, y) => {
+      const s = Number(x);
+      if (Number(y) < 1) {
+        const [f, g] = [json(`T=${y}`, 'x=0'), json(`T=${y}`, 'x=1')];
+        if (s >= f.s && s <= g.s) return [`T=${y}`, `x=${(s - f.s) / (g.s - f.s)}`];
+      }
+      return null;
+    },
+  };
+  const axes = {hs: ['s', 'h'], ph: ['h', 'P'], ts: ['s', 'T'], pv: ['V', 'P']};
+  for (const known of [['T=0.95', 'P=0.8'], ['T=0.8', 'x=0.4'], ['T=1.2', 'P=1.5']]) {
+    const state = json(...known);
+    for (const diagram of ['hs', 'ph', 'ts', 'pv']) {
+      check(`${diagram}: the readout at the pixel of ${known.join(' ')} is vdw-thermo state's`, async () => {
+        await showDiagram(page, diagram);
+        const [cx, cy] = await pixelOf(page, state[axes[diagram][0]], state[axes[diagram][1]]);
+        await page.mouse.move(cx, cy);
+        await page.waitForFunction(() => document.querySelectorAll('#readout tr').length > 1);
+        const x = await page.locator('#pointer-at').getAttribute('data-x');
+        const y = await page.locator('#pointer-at').getAttribute('data-y');
+        const shown = await tableRows(page.locator('#readout'));
+        const pair = pointerPair[diagram](x, y);
+        if (pair) {
+          const expected = program('state', ...pair);
+          assert.equal(expected.status, 0, expected.err);
+          assert.deepEqual(shown, rows(expected.out), pair.join(' '));
+        } else {
+          const byName = new Map(shown);
+          assert.equal(byName.get('s'), Number(x).toFixed(4));
+          assert.equal(byName.get('T'), Number(y).toFixed(4));
+        }
+        // A pixel away from the state at most.
+        const byName = new Map(shown);
+        assert.ok(Math.abs(Number(byName.get('T')) - state.T) < 0.02, `T ${byName.get('T')}`);
+        assert.equal(byName.get('phase'), state.phase);
+      });
+    }
   }
+
+  check('P-h and P-v draw pressure, and P-v volume, on logarithmic axes', async () => {
+    for (const [diagram, scale, values] of [['ph', 'y', [0.1, 1, 10]], ['pv', 'y', [0.1, 1, 10]], ['pv', 'x', [0.5, 5, 50]]]) {
+      await showDiagram(page, diagram);
+      const at = await page.evaluate(([s, v]) => v.map((value) => window.vdwPage.plot.valToPos(value, s)), [scale, values]);
+      assert.ok(Math.abs((at[1] - at[0]) - (at[2] - at[1])) < 0.5, `${diagram} ${scale}: ${at}`);
+    }
+  });
 
   check('the form places T=0.95 P=0.8 on Enter and shows s = 3.9635', async () => {
     await page.fill('#first', 'T=0.95');
@@ -212,10 +259,14 @@ async function main() {
     inPage.forEach((line, i) => {
       if (line === expected[i]) return;
       ++differing;
-      const a = line.split(',').map(Number);
-      const b = expected[i].split(',').map(Number);
-      a.forEach((value, k) => assert.ok(Math.abs(value - b[k]) <= 4 * Number.EPSILON * Math.abs(b[k]),
-        `line ${i + 1}: ${line} against ${expected[i]}`));
+      const a = line.split(',');
+      const b = expected[i].split(',');
+      a.forEach((field, k) => {
+        const [u, v] = [Number(field), Number(b[k])];
+        // The same double is written the same way.
+        if (u === v) assert.equal(field, b[k], `line ${i + 1}`);
+        assert.ok(Math.abs(u - v) <= 4 * Number.EPSILON * Math.abs(v), `line ${i + 1}: ${line} against ${expected[i]}`);
+      });
     });
     figures.table_rows_differing_in_last_bits = `${differing} of ${inPage.length - 2}`;
   });
@@ -337,6 +388,7 @@ async function main() {
   let failed = 0;
   for (const {name, body} of checks) {
     try {
+      if (process.env.VDW_TRACE) console.log(`...  ${name}`);
       await body();
       console.log(`ok   ${name}`);
     } catch (error) {
@@ -354,9 +406,6 @@ async function main() {
   console.log(JSON.stringify(figures, null, 1));
   fs.writeFileSync(path.join(shotsDir, 'figures.json'), JSON.stringify(figures, null, 1) + '\n');
 
-  await context.close();
-  server.close();
-  fs.rmSync(profile, {recursive: true, force: true});
   console.log(failed === 0 ? `all ${checks.length} checks passed` : `${failed} of ${checks.length} checks failed`);
   process.exitCode = failed === 0 ? 0 : 1;
 }
