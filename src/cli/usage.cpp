@@ -11,8 +11,12 @@ constexpr std::string_view kProgramHelp = R"(Usage: vdw-thermo
   or:  vdw-thermo OPTION
 Saturation states and the Mollier chart of a fluid that obeys the van der Waals
 equation of state, in reduced units: T, P and V over their critical values,
-enthalpy in R*Tc and entropy in R, both zero for the saturated liquid at
-T = 0.5.
+enthalpy in R*Tc and entropy in R.
+
+The model: P = 8T/(3V - 1) - 3/V^2; the ideal gas's heat capacity at constant
+volume is cv = 3/2 R (a monatomic gas) unless a command is told another; h and
+s are zero for the saturated liquid at T = 0.5 of the fluid used. P, V and the
+saturation curve do not depend on cv, h and s do.
 
 Without a command, print the saturation table from T = 0.50 to 1.00 and write
 the Mollier chart to Mollier.csv in the current directory.
@@ -29,7 +33,8 @@ Options:
 
 Run 'vdw-thermo COMMAND --help' for the options of a command.
 
-Exit status: 0 if all was written, 1 if output failed, 2 for a wrong command line.
+Exit status: 0 if all was written, 1 if output failed, 2 for a wrong command
+line.
 )";
 
 constexpr std::string_view kTableHelp = R"(Usage: vdw-thermo table [OPTION]...
@@ -49,6 +54,8 @@ Options:
       --format=FMT  text (default): aligned columns, four decimals;
                       csv or json: every number as the shortest decimal that
                       reads back as the same double
+      --cv=C        the ideal gas's heat capacity at constant volume, in R
+                      (default 1.5)
   -h, --help        display this help and exit
 
 Temperatures run from 0.01 to 1, pressures from 7.17e-146 (the saturation
@@ -65,6 +72,8 @@ Options:
       --format=FMT  text (default): one name and value a line;
                       csv or json: every number as the shortest decimal that
                       reads back as the same double
+      --cv=C        the ideal gas's heat capacity at constant volume, in R
+                      (default 1.5)
   -h, --help        display this help and exit
 
 h and s are measured from the saturated liquid at T = 0.5, as everywhere.
@@ -85,11 +94,11 @@ Mollier.csv: one "s,h" line per point and an empty line after every curve;
 25 isotherms below the critical temperature, the saturation dome, and 31
 isotherms above it.
 
-With any of --diagram, --isotherms, --isobars or --qualities: the data of
-one diagram, to diagram-NAME.csv: its saturation dome through the critical
+With any of --diagram, --isotherms, --isobars, --qualities or --cv: the data
+of one diagram, to diagram-NAME.csv: its saturation dome through the critical
 point (also given alone), isotherms, isobars and lines of constant quality,
-and on P-v the van der Waals loops with their equal-area tie lines. A header line
-"T,P,V,h,s,x", then each curve as a comment line that names it
+and on P-v the van der Waals loops with their equal-area tie lines. A header
+line "T,P,V,h,s,x", then each curve as a comment line that names it
 ("# isobar P=0.5") and one line per point with all six properties (x empty
 outside the dome); two empty lines between curves. Points lie as close as
 the curve's bends need.
@@ -103,6 +112,8 @@ Options:
                            7.17e-146 to 1e6
       --qualities=LIST   qualities of the lines in the dome, as in
                            0.1,0.5,0.9, from 0 to 1
+      --cv=C             the ideal gas's heat capacity at constant volume,
+                           in R (default 1.5)
   -o, --output=FILE      write to FILE (default Mollier.csv, or
                            diagram-NAME.csv for a diagram), or with - to
                            standard output; FILE is replaced only by a

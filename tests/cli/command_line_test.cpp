@@ -13,6 +13,13 @@
 namespace vdw::cli {
 namespace {
 
+// " cv=C" for a heat capacity other than the default.
+std::string cv_of(double cv) {
+  std::ostringstream text;
+  if (cv != 1.5) text << " cv=" << cv;
+  return text.str();
+}
+
 // A request in a few words, to compare with a table's.
 std::string describe(const Request& request) {
   struct Describer {
@@ -27,13 +34,13 @@ std::string describe(const Request& request) {
       return std::string("table ") + (table.by == TableVariable::pressure ? "by pressure " : "") +
              std::to_string(T.count) + " rows " + std::to_string(step_value(T, 0)) + ".." +
              std::to_string(step_value(T, T.count - 1)) + " " +
-             formats[static_cast<int>(table.format)];
+             formats[static_cast<int>(table.format)] + cv_of(table.cv);
     }
     std::string operator()(const StateCommand& state) const {
       const char* formats[] = {"text", "csv", "json"};
       return "state " + std::string(1, state.first.name) + "=" + std::to_string(state.first.value) +
              " " + std::string(1, state.second.name) + "=" + std::to_string(state.second.value) +
-             " " + formats[static_cast<int>(state.format)];
+             " " + formats[static_cast<int>(state.format)] + cv_of(state.cv);
     }
     std::string operator()(const ChartCommand& chart) const {
       if (!chart.diagram) return "chart to " + chart.output;
@@ -51,7 +58,7 @@ std::string describe(const Request& request) {
         char separator = '=';
         for (const double value : *list.values) text << std::exchange(separator, ',') << value;
       }
-      return text.str();
+      return text.str() + cv_of(chart.cv);
     }
     std::string operator()(const UsageError& usage) const {
       return "usage error" + (usage.command.empty() ? "" : " of " + usage.command) + ": " +
@@ -142,6 +149,17 @@ TEST(CommandLine, ParsesWhatUsersType) {
        "usage error of table: invalid format 'xml': choose text, csv or json"},
       // Two properties, in any order, given to the model's function in its own.
       {{"state", "T=0.9", "P=0.5"}, "state T=0.900000 P=0.500000 text"},
+      {{"state", "--cv", "2.5", "T=0.9", "P=0.5"}, "state T=0.900000 P=0.500000 text cv=2.5"},
+      {{"table", "--cv=3"}, "table 51 rows 0.500000..1.000000 text cv=3"},
+      // The chart of old has no heat capacity to choose: --cv asks for a diagram.
+      {{"chart", "--cv", "2.5"}, "hs diagram to diagram-hs.csv cv=2.5"},
+      {{"chart", "--diagram=ts", "--cv", "1e-3"}, "ts diagram to diagram-ts.csv cv=0.001"},
+      {{"state", "--cv", "0", "T=0.9", "P=0.5"},
+       "usage error of state: invalid heat capacity '0': it must be positive"},
+      {{"table", "--cv", "-2.5"},
+       "usage error of table: invalid heat capacity '-2.5': it must be positive"},
+      {{"chart", "--cv", "inf"}, "usage error of chart: invalid heat capacity 'inf'"},
+      {{"table", "--cv"}, "usage error of table: option '--cv' requires an argument"},
       {{"state", "s=4", "--format=csv", "P=0.5"}, "state P=0.500000 s=4.000000 csv"},
       {{"state", "x=1", "T=0.6", "--format", "json"}, "state T=0.600000 x=1.000000 json"},
       {{"state", "h=-1e-1", "s=+2"}, "state h=-0.100000 s=2.000000 text"},
