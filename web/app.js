@@ -211,6 +211,29 @@
     plot.over.addEventListener('click', pinPointer);
   }
 
+  // The diagram from the keyboard: the arrows move the pointer (with Shift,
+  // ten times as far), Enter pins the state under it.
+  function onPlotKey(event) {
+    if (!plot) return;
+    const step = event.shiftKey ? 20 : 2;
+    const moves = {ArrowLeft: [-step, 0], ArrowRight: [step, 0], ArrowUp: [0, -step], ArrowDown: [0, step]};
+    if (event.key === 'Enter') {
+      pinPointer();
+    } else if (moves[event.key]) {
+      const width = plot.over.clientWidth;
+      const height = plot.over.clientHeight;
+      const left = plot.cursor.left >= 0 ? plot.cursor.left : width / 2;
+      const top = plot.cursor.top >= 0 ? plot.cursor.top : height / 2;
+      plot.setCursor({
+        left: Math.min(width - 1, Math.max(0, left + moves[event.key][0])),
+        top: Math.min(height - 1, Math.max(0, top + moves[event.key][1])),
+      });
+    } else {
+      return;
+    }
+    event.preventDefault();
+  }
+
   // The critical point, and each pinned state with its number. uPlot draws
   // no lone points in this mode.
   function markPoints(u) {
@@ -479,6 +502,7 @@
         writeUrl();
       });
     }
+    $('plot').addEventListener('keydown', onPlotKey);
     $('state-form').addEventListener('submit', (event) => {
       event.preventDefault();
       const why = placeState([$('first').value.trim(), $('second').value.trim()]);

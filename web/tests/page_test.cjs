@@ -351,6 +351,22 @@ async function runChecks(base, context) {
     assert.match(page.url(), /diagram=ts/);
   });
 
+  check('the arrow keys move the pointer over the diagram, and Enter pins its state', async () => {
+    const pins = await page.locator('#pins li').count();
+    await page.focus('#plot');
+    await page.keyboard.press('ArrowRight');
+    await page.waitForFunction(() => document.querySelectorAll('#readout tr').length > 1);
+    const before = await page.locator('#pointer-at').getAttribute('data-x');
+    await page.keyboard.press('Shift+ArrowRight');
+    const after = await page.locator('#pointer-at').getAttribute('data-x');
+    assert.ok(Number(after) > Number(before), `${before} to ${after}`);
+    await page.keyboard.press('Enter');
+    assert.equal(await page.locator('#pins li').count(), pins + 1);
+    const readout = new Map(await tableRows(page.locator('#readout')));
+    const placed = new Map(await tableRows(page.locator('#placed-state')));
+    assert.equal(placed.get('T'), readout.get('T'));
+  });
+
   check('a list the program refuses is refused in its words', async () => {
     await page.fill('#isotherms', '0.005');
     await page.click('#settings-form button');
