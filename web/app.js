@@ -37,6 +37,7 @@
     process: '', from: 1, to: 2,
   };
   let curves = [];  // of the diagram shown: {name, columns: {T: [...], ...}}
+  let starting = true;  // the states of the address are placed before the first drawing
   let processLine = null;
 
   // The command line, run in the page: {status, out, err}.
@@ -443,7 +444,7 @@
     $('process-from').value = String(view.from);
     $('process-to').value = String(view.to);
     computeProcess();
-    buildPlot();
+    if (!starting) buildPlot();
     writeUrl();
   }
 
@@ -552,6 +553,11 @@
     page.moduleMs = performance.now();
     const placed = readUrl();
     wire();
+    for (const pair of placed) {
+      const why = placeState(pair);
+      if (why) $('state-error').textContent = why;
+    }
+    computeProcess();
     if (!drawDiagram()) {
       // A list or cv in the address that the program refuses: the diagram's
       // own lines, of the fluid of old; a diagram it does not draw: h-s.
@@ -566,15 +572,15 @@
         drawDiagram();
       }
     }
-    for (const pair of placed) {
-      const why = placeState(pair);
-      if (why) $('state-error').textContent = why;
-    }
     refreshPins();
-    // The P-T diagram is offered once the program draws it.
-    const pt = document.querySelector('input[name=diagram][value=pt]').parentElement;
-    pt.hidden = view.diagram !== 'pt' && run(['chart', '--diagram', 'pt', '--output', '-']).status !== 0;
-    document.body.dataset.ready = 'true';
+    starting = false;
+    // The P-T diagram is offered once the program draws it: asked after the
+    // first diagram is on the screen, which it would otherwise hold up.
+    setTimeout(() => {
+      const pt = document.querySelector('input[name=diagram][value=pt]').parentElement;
+      pt.hidden = view.diagram !== 'pt' && run(['chart', '--diagram', 'pt', '--output', '-']).status !== 0;
+      document.body.dataset.ready = 'true';
+    }, 0);
   }
 
   start().catch((error) => {
