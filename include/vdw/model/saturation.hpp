@@ -36,8 +36,8 @@ constexpr int SATURATION_ULPS = 8;
 // - T >= 1, infinity included: the critical point, all four fields 1.
 // - T below SATURATION_T_LOWEST (zero and negative included) or NaN: NaN in
 //   every field.
-// Thread-safe, no allocation; some 58 times faster than saturation_state
-// (bench/model_bench.cpp, docs/performance.md).
+// Thread-safe, no allocation; some 58 times faster than the fixed-step search
+// of the program's bare run (bench/model_bench.cpp, docs/performance.md).
 VDW_MODEL_EXPORT Saturation saturation_at_temperature(double T);
 
 // The saturation state at reduced pressure P: the same curve, found from its
