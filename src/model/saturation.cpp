@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <numbers>
 
 #include "vdw/model/properties.hpp"
 
@@ -358,7 +359,7 @@ Saturation saturation_below(double T) {
   // the rounding of the logarithm is that of a number below 0.35.
   int exponent = 0;
   double mantissa = split_exponent(ratio, exponent);
-  if (mantissa < M_SQRT1_2) {
+  if (mantissa < std::numbers::sqrt2 / 2) {
     mantissa *= 2;
     --exponent;
   }
