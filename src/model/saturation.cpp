@@ -163,10 +163,31 @@ Logit pressure_logit(double y, const Branches& b) {
   return {std::log(M / pG2), -dlnp * (G * G) / M};
 }
 
-double polynomial(const double* c, int n, double x) {
-  double sum = 0;
-  for (int i = 0; i < n; ++i) sum = sum * x + c[i];
-  return sum;
+// The fits' polynomials, coefficients highest first, by Estrin's scheme:
+// pairs of terms, then pairs of pairs in x^2, x^4, ..., so that the chain of
+// dependent operations is 2 log2(N) long rather than 2N (the fits start
+// Newton steps, which take any rounding of them away).
+// The coefficients of x^First to x^(First + Count - 1), times x^-First;
+// power[j] is x^(2^j).
+template <int N, int First, int Count>
+double estrin(const double (&c)[N], const double* power) {
+  if constexpr (Count == 1) {
+    return c[N - 1 - First];
+  } else {
+    constexpr int half = static_cast<int>(std::bit_floor(static_cast<unsigned>(Count - 1)));
+    constexpr int j = std::countr_zero(static_cast<unsigned>(half));
+    return estrin<N, First, half>(c, power) +
+           power[j] * estrin<N, First + half, Count - half>(c, power);
+  }
+}
+
+template <int N>
+double polynomial(const double (&c)[N], double x) {
+  static_assert(N <= 16);
+  const double x2 = x * x;
+  const double x4 = x2 * x2;
+  const double power[] = {x, x2, x4, x4 * x4};
+  return estrin<N, 0, N>(c, power);
 }
 
 // Near the critical point y / sqrt(1 - x), x being t or p, is a smooth
@@ -350,7 +371,7 @@ Saturation saturation_below(double T) {
   const double x = T < 0.9 ? (T - 0.01) * (16 / 0.89) : 16 + (T - 0.9) * 40;
   const int i = std::min(static_cast<int>(x), 16);
   const double u = 2 * (x - i) - 1;
-  const double lambda = polynomial(LAMBDA_OF_T[i], 9, u);
+  const double lambda = polynomial(LAMBDA_OF_T[i], u);
 
   const double s = lambda - q;
   const double e = sum_error(lambda, -q, s);
@@ -535,7 +556,7 @@ Saturation saturation_below_pressure(double P) {
   const double m = split_exponent(x, k);
   const int row = 2 * (k + 1) + (m >= 0.75 ? 1 : 0);
   const double u = m >= 0.75 ? 8 * m - 7 : 8 * m - 5;
-  double beta = polynomial(X_BETA_OF_X[row], 9, u) / x;
+  double beta = polynomial(X_BETA_OF_X[row], u) / x;
 
   double g = vapour_g(beta, P);
   {
@@ -609,7 +630,7 @@ Saturation saturation_at_temperature(double T) {
   // T = 0.5 up.
   const double d = (1 - T) + T * SHIFT;
   const double target = std::log(d / T) + SHIFT;
-  const double y0 = std::sqrt(d) * polynomial(Y_NEAR_T, 9, d * 20 - 1);
+  const double y0 = std::sqrt(d) * polynomial(Y_NEAR_T, d * 20 - 1);
   const Branches b = solve_for_y(y0, target, temperature_logit);
   const double G = (1 + b.Fl) * (1 + b.Fv);
   const double ff = b.Fl * b.Fv;
@@ -627,7 +648,7 @@ Saturation saturation_at_pressure(double P) {
   const double d = (1 - P) + P * (2 * SHIFT);
   const double lnp = std::log(P) - 2 * SHIFT;
   const double target = std::log(d) - lnp;
-  const double y0 = std::sqrt(d) * polynomial(Y_NEAR_P, 11, d / 0.18 - 1);
+  const double y0 = std::sqrt(d) * polynomial(Y_NEAR_P, d / 0.18 - 1);
   const Branches b = solve_for_y(y0, target, pressure_logit);
   const double G = (1 + b.Fl) * (1 + b.Fv);
   double T = 0;
