@@ -552,11 +552,13 @@ double vapour_g(double beta, double P) {
 Saturation saturation_below_pressure(double P) {
   const double p = P - P * (2 * SHIFT);
   const double x = -std::log(p);
+  // Taken beside the polynomial, so that the start waits on no division.
+  const double inverse_x = 1 / x;
   int k = 0;
   const double m = split_exponent(x, k);
   const int row = 2 * (k + 1) + (m >= 0.75 ? 1 : 0);
   const double u = m >= 0.75 ? 8 * m - 7 : 8 * m - 5;
-  double beta = polynomial(X_BETA_OF_X[row], u) / x;
+  double beta = polynomial(X_BETA_OF_X[row], u) * inverse_x;
 
   double g = vapour_g(beta, P);
   {
