@@ -73,18 +73,57 @@ constexpr double F_DENOMINATOR[] = {
     2.565335898669232e-05,  0.0007054673721340388,  0.012698412698412698,   0.13333333333333333,
     0.6666666666666666};
 
+// Polynomials, coefficients highest first, by Estrin's scheme: pairs of
+// terms, then pairs of pairs in x^2, x^4, ..., so that the chain of
+// dependent operations is 2 log2(N) long rather than 2N. (The fits start
+// Newton steps, which take any rounding of them away; f's series has terms
+// falling by a factor of 20 or more, whose sum is as exact either way.)
+// The coefficients of x^First to x^(First + Count - 1), times x^-First;
+// power[j] is x^(2^j).
+template <int N, int First, int Count>
+double estrin(const double (&c)[N], const double* power) {
+  if constexpr (Count == 1) {
+    return c[N - 1 - First];
+  } else {
+    constexpr int half = static_cast<int>(std::bit_floor(static_cast<unsigned>(Count - 1)));
+    constexpr int j = std::countr_zero(static_cast<unsigned>(half));
+    return estrin<N, First, half>(c, power) +
+           power[j] * estrin<N, First + half, Count - half>(c, power);
+  }
+}
+
+template <int N>
+double polynomial(const double (&c)[N], double x) {
+  static_assert(N <= 16);
+  const double x2 = x * x;
+  const double x4 = x2 * x2;
+  const double power[] = {x, x2, x4, x4 * x4};
+  return estrin<N, 0, N>(c, power);
+}
+
+// The series' derivatives in y^2, k a_k for k = 7 down to 1. They serve only
+// the Newton step and the move along it, both below 1e-11 of y, for which
+// 1e-9 of the slope is more than enough; the terms left out are below that.
+struct Slope {
+  double c[7];
+};
+constexpr Slope slope_of(const double (&c)[13]) {
+  Slope slope{};
+  for (int k = 7; k >= 1; --k) slope.c[7 - k] = k * c[12 - k];
+  return slope;
+}
+constexpr Slope F_NUMERATOR_SLOPE = slope_of(F_NUMERATOR);
+constexpr Slope F_DENOMINATOR_SLOPE = slope_of(F_DENOMINATOR);
+
 Branches branches(double y) {
   Branches b{};
   b.near_critical = y < 1;
   if (b.near_critical) {
     const double Y = y * y;
-    double n = 0, dn = 0, d = 0, dd = 0;
-    for (int i = 0; i < 13; ++i) {
-      dn = dn * Y + n;
-      n = n * Y + F_NUMERATOR[i];
-      dd = dd * Y + d;
-      d = d * Y + F_DENOMINATOR[i];
-    }
+    const double n = polynomial(F_NUMERATOR, Y);
+    const double d = polynomial(F_DENOMINATOR, Y);
+    const double dn = polynomial(F_NUMERATOR_SLOPE.c, Y);
+    const double dd = polynomial(F_DENOMINATOR_SLOPE.c, Y);
     b.f = n / d;
     b.u = b.f - 0.5;
     // One expm1 gives both e^y and cosh y - 1 = 2 sinh^2(y/2) without cancellation.
@@ -161,33 +200,6 @@ Logit pressure_logit(double y, const Branches& b) {
   const double dG = dFl / (1 + b.Fl) + dFv / (1 + b.Fv);
   const double dlnp = 2 * b.l * (1 - 2 * ff) / (1 - ff) - 2 * dG;
   return {std::log(M / pG2), -dlnp * (G * G) / M};
-}
-
-// The fits' polynomials, coefficients highest first, by Estrin's scheme:
-// pairs of terms, then pairs of pairs in x^2, x^4, ..., so that the chain of
-// dependent operations is 2 log2(N) long rather than 2N (the fits start
-// Newton steps, which take any rounding of them away).
-// The coefficients of x^First to x^(First + Count - 1), times x^-First;
-// power[j] is x^(2^j).
-template <int N, int First, int Count>
-double estrin(const double (&c)[N], const double* power) {
-  if constexpr (Count == 1) {
-    return c[N - 1 - First];
-  } else {
-    constexpr int half = static_cast<int>(std::bit_floor(static_cast<unsigned>(Count - 1)));
-    constexpr int j = std::countr_zero(static_cast<unsigned>(half));
-    return estrin<N, First, half>(c, power) +
-           power[j] * estrin<N, First + half, Count - half>(c, power);
-  }
-}
-
-template <int N>
-double polynomial(const double (&c)[N], double x) {
-  static_assert(N <= 16);
-  const double x2 = x * x;
-  const double x4 = x2 * x2;
-  const double power[] = {x, x2, x4, x4 * x4};
-  return estrin<N, 0, N>(c, power);
 }
 
 // Near the critical point y / sqrt(1 - x), x being t or p, is a smooth
