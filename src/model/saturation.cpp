@@ -39,7 +39,8 @@ namespace vdw {
 // pressure gives g from beta, and the second is solved for beta. Each
 // starts from a fit to 1e-10 (tests/model/saturation_reference.py --fits
 // writes them), so that one Newton step, its residual summed with the
-// rounding errors of its terms, ends at the rounding of the result.
+// rounding errors of its terms where the step would magnify them (nearer
+// the critical point), ends within a few roundings of the result.
 namespace {
 
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
