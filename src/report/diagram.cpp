@@ -102,9 +102,7 @@ struct Stretch {
   // Appends the points after (ua, a) up to (ub, b), halving the piece where
   // its middle lies off the chord.
   void refine(double ua, Spot a, double ub, const State& b, Spot spot_b, int depth) {
-    // Symmetric in ua and ub, as piece_end is, so that a curve traced from
-    // either end has the same points.
-    const double um = 0.5 * (ua + ub);
+    const double um = ua + 0.5 * (ub - ua);
     const State m = state_at(um);
     const Spot spot_m = spot_of(m);
     if (depth < kDeepest && distance_from_chord(spot_m, a, spot_b) > kTolerance) {
