@@ -40,7 +40,8 @@ namespace vdw {
 // pressure gives g from beta, and the second is solved for beta. Each
 // starts from a fit to 1e-10 (tests/model/saturation_reference.py --fits
 // writes them), so that one Newton step, its residual summed with the
-// rounding errors of its terms, ends at the rounding of the result.
+// rounding errors of its terms where the step would magnify them (nearer
+// the critical point), ends within a few roundings of the result.
 namespace {
 
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
@@ -49,12 +50,14 @@ constexpr double SHIFT = 0x1p-54;
 
 // One point of the parametric curve, and what its Newton steps need.
 struct Branches {
-  double Fl;  // F+, the liquid's B / (V - B)
-  double Fv;  // F-, the vapour's
-  double f;   // f(y) itself: F+ F- = f^2
-  double u;   // f - 1/2, near 0 at the critical point (y < 1 only)
-  double k;   // cosh y - 1 (y < 1 only)
-  double l;   // f'(y) / f(y)
+  double Fl;           // F+, the liquid's B / (V - B)
+  double Fv;           // F-, the vapour's
+  double f;            // f(y) itself: F+ F- = f^2
+  double u;            // f - 1/2, near 0 at the critical point (y < 1 only)
+  double k;            // cosh y - 1 (y < 1 only)
+  double sinh;         // sinh y, its derivative (y < 1 only)
+  bool near_critical;  // y < 1: u, k and sinh are set
+  double l;            // f'(y) / f(y)
 };
 
 // Taylor coefficients of (y cosh y - sinh y) / y^3 and (sinh y cosh y - y) / y^3
@@ -72,23 +75,64 @@ constexpr double F_DENOMINATOR[] = {
     2.565335898669232e-05,  0.0007054673721340388,  0.012698412698412698,   0.13333333333333333,
     0.6666666666666666};
 
+// Polynomials, coefficients highest first, by Estrin's scheme: pairs of
+// terms, then pairs of pairs in x^2, x^4, ..., so that the chain of
+// dependent operations is 2 log2(N) long rather than 2N. (The fits start
+// Newton steps, which take any rounding of them away; f's series has terms
+// falling by a factor of 20 or more, whose sum is as exact either way.)
+// The coefficients of x^First to x^(First + Count - 1), times x^-First;
+// power[j] is x^(2^j).
+template <int N, int First, int Count>
+double estrin(const double (&c)[N], const double* power) {
+  if constexpr (Count == 1) {
+    return c[N - 1 - First];
+  } else {
+    constexpr int half = static_cast<int>(std::bit_floor(static_cast<unsigned>(Count - 1)));
+    constexpr int j = std::countr_zero(static_cast<unsigned>(half));
+    return estrin<N, First, half>(c, power) +
+           power[j] * estrin<N, First + half, Count - half>(c, power);
+  }
+}
+
+template <int N>
+double polynomial(const double (&c)[N], double x) {
+  static_assert(N <= 16);
+  const double x2 = x * x;
+  const double x4 = x2 * x2;
+  const double power[] = {x, x2, x4, x4 * x4};
+  return estrin<N, 0, N>(c, power);
+}
+
+// The series' derivatives in y^2, k a_k for k = 7 down to 1. They serve only
+// the Newton step and the move along it, both below 1e-11 of y, for which
+// 1e-9 of the slope is more than enough; the terms left out are below that.
+struct Slope {
+  double c[7];
+};
+constexpr Slope slope_of(const double (&c)[13]) {
+  Slope slope{};
+  for (int k = 7; k >= 1; --k) slope.c[7 - k] = k * c[12 - k];
+  return slope;
+}
+constexpr Slope F_NUMERATOR_SLOPE = slope_of(F_NUMERATOR);
+constexpr Slope F_DENOMINATOR_SLOPE = slope_of(F_DENOMINATOR);
+
 Branches branches(double y) {
   Branches b{};
-  if (y < 1) {
+  b.near_critical = y < 1;
+  if (b.near_critical) {
     const double Y = y * y;
-    double n = 0, dn = 0, d = 0, dd = 0;
-    for (int i = 0; i < 13; ++i) {
-      dn = dn * Y + n;
-      n = n * Y + F_NUMERATOR[i];
-      dd = dd * Y + d;
-      d = d * Y + F_DENOMINATOR[i];
-    }
+    const double n = polynomial(F_NUMERATOR, Y);
+    const double d = polynomial(F_DENOMINATOR, Y);
+    const double dn = polynomial(F_NUMERATOR_SLOPE.c, Y);
+    const double dd = polynomial(F_DENOMINATOR_SLOPE.c, Y);
     b.f = n / d;
     b.u = b.f - 0.5;
     // One expm1 gives both e^y and cosh y - 1 = 2 sinh^2(y/2) without cancellation.
     const double m = std::expm1(0.5 * y);
     const double sinh_half = m * (m + 2) / (2 * (m + 1));
     b.k = 2 * sinh_half * sinh_half;
+    b.sinh = 2 * sinh_half * ((m + 1) - sinh_half);
     const double e = (m + 1) * (m + 1);
     b.Fl = b.f * e;
     b.Fv = b.f / e;
@@ -160,12 +204,6 @@ Logit pressure_logit(double y, const Branches& b) {
   return {std::log(M / pG2), -dlnp * (G * G) / M};
 }
 
-double polynomial(const double* c, int n, double x) {
-  double sum = 0;
-  for (int i = 0; i < n; ++i) sum = sum * x + c[i];
-  return sum;
-}
-
 // Near the critical point y / sqrt(1 - x), x being t or p, is a smooth
 // function of 1 - x: these fits of it, over 1 - t up to 0.1 and 1 - p up to
 // 0.36 (T from 0.9), are within 1e-14 and 3e-12, so that one Newton step
@@ -181,16 +219,29 @@ constexpr double Y_NEAR_P[] = {
 
 // Newton's method on ln((1 - x) / x) = target, where x is t or p. The steps
 // shrink quadratically; once one is below 1e-9 y the next would be below
-// rounding, and y is taken.
+// rounding, and y is taken. The curve at the last y is the one at the y
+// before it moved by the step to first order: the step's square, below
+// 1e-18 of y, is beyond rounding, and a second evaluation would cost 250
+// instructions.
 template <class LogitOf>
-double solve_for_y(double y, double target, LogitOf logit_of) {
+Branches solve_for_y(double y, double target, LogitOf logit_of) {
+  Branches b = branches(y);
   for (int step = 0; step < 8; ++step) {
-    const Logit L = logit_of(y, branches(y));
+    const Logit L = logit_of(y, b);
     const double dy = (L.value - target) / L.slope;
     y -= dy;
-    if (std::fabs(dy) <= 1e-9 * y) break;
+    if (std::fabs(dy) <= 1e-9 * y) {
+      const double dFl = b.Fl * (b.l + 1);
+      const double dFv = b.Fv * (b.l - 1);
+      b.Fl -= dFl * dy;
+      b.Fv -= dFv * dy;
+      b.u -= b.f * b.l * dy;
+      b.k -= b.sinh * dy;
+      return b;
+    }
+    b = branches(y);
   }
-  return y;
+  return b;
 }
 
 // Error-free product: a * b == hi + lo exactly (Dekker's splitting, so that
@@ -283,12 +334,25 @@ double sum_error(double a, double b, double s) {
   return (a - (s - bb)) + (b - bb);
 }
 
+// Below these temperatures saturation_below computes the liquid's root and
+// the Newton residual plainly. Their rounding errors, carried above them at
+// some 200 instructions a call, are there not magnified by the step (its
+// slope is near 1 and the residual's terms small), and leave P within 5
+// units and Vf and Vg within 4 at the tests' temperatures (carried: 3, 2, 3).
+constexpr double PLAIN_LIQUID_BELOW_T = 0.8;
+constexpr double PLAIN_RESIDUAL_BELOW_T = 0.6;
+
 // The liquid's beta given g, from beta (1 - g)(1 - beta + g) = tau with
 // tau = 8t / 27 = (1 - SHIFT) T / 3.375: the smaller root, in the form that
 // does not subtract. Near the critical point (1 + g)^2 - 4c loses a factor
 // of five to cancellation, so c and (1 + g)^2 are carried with their
 // rounding errors.
 double liquid_beta(double g, double T) {
+  if (T < PLAIN_LIQUID_BELOW_T) {
+    const double c = (T / 3.375 - T * (SHIFT / 3.375)) / (1 - g);
+    const double h = 1 + g;
+    return 2 * c / (h + std::sqrt(h * h - 4 * c));
+  }
   const double tau = T / 3.375;
   double t3 = 0, t3_error = 0;
   exact_product(tau, 3.375, t3, t3_error);
@@ -321,7 +385,7 @@ Saturation saturation_below(double T) {
   const double x = T < 0.9 ? (T - 0.01) * (16 / 0.89) : 16 + (T - 0.9) * 40;
   const int i = std::min(static_cast<int>(x), 16);
   const double u = 2 * (x - i) - 1;
-  const double lambda = polynomial(LAMBDA_OF_T[i], 9, u);
+  const double lambda = polynomial(LAMBDA_OF_T[i], u);
 
   const double s = lambda - q;
   const double e = sum_error(lambda, -q, s);
@@ -329,49 +393,56 @@ Saturation saturation_below(double T) {
   double g_error = 0;
   exact_product(q, std::exp(s), g, g_error);
   double beta = liquid_beta(g, T);
-  // R = lambda + rho - ln((1 - beta)(1 - g) / (beta q)) - Q (2g - g^2 + beta^2),
-  // whose terms of order one cancel to the step's size: each is carried
-  // with its rounding error, which near T = 0.9 the step (R / R', with R'
-  // down to 0.25) would otherwise magnify to 13 ulps of g.
-  double one_beta_error = 0;
-  const double one_beta = 1 - beta;
-  one_beta_error = sum_error(1, -beta, one_beta);
-  const double one_g = 1 - g;
-  const double one_g_error = sum_error(1, -g, one_g);
-  double n = 0, n_error = 0, d = 0, d_error = 0, xd = 0, xd_error = 0;
-  exact_product(one_beta, one_g, n, n_error);
-  n_error += one_beta_error * one_g + one_beta * one_g_error;
-  exact_product(beta, q, d, d_error);
-  const double ratio = n / d;
-  exact_product(ratio, d, xd, xd_error);
-  // ln(n / d) = ln(ratio) + (n - ratio d) / n to first order.
-  const double ratio_rest = (((n - xd) - xd_error) + n_error - ratio * d_error) / n;
-  double g2 = 0, g2_error = 0, b2 = 0, b2_error = 0;
-  exact_product(g, g, g2, g2_error);
-  exact_product(beta, beta, b2, b2_error);
-  const double w1 = 2 * g - g2;
-  const double w1_error = sum_error(2 * g, -g2, w1);
-  const double W = w1 + b2;
-  const double W_error = ((sum_error(w1, b2, W) + w1_error) - g2_error) + b2_error;
-  double qW = 0, qW_error = 0;
-  exact_product(q, W, qW, qW_error);
-  // ln(ratio) as e ln 2 + ln(m), m within a factor sqrt(2) of 1, so that
-  // the rounding of the logarithm is that of a number below 0.35.
-  int exponent = 0;
-  double mantissa = split_exponent(ratio, exponent);
-  if (mantissa < std::numbers::sqrt2 / 2) {
-    mantissa *= 2;
-    --exponent;
+  double R = 0;
+  if (T < PLAIN_RESIDUAL_BELOW_T) {
+    const double W = (2 * g - g * g) + beta * beta;
+    const double ratio = ((1 - beta) * (1 - g)) / (beta * q);
+    R = ((lambda - std::log(ratio)) - q * W) + (((rho - e) - g_error / g) - rho * W);
+  } else {
+    // R = lambda + rho - ln((1 - beta)(1 - g) / (beta q)) - Q (2g - g^2 + beta^2),
+    // whose terms of order one cancel to the step's size: each is carried
+    // with its rounding error, which near T = 0.9 the step (R / R', with R'
+    // down to 0.25) would otherwise magnify to 13 ulps of g.
+    double one_beta_error = 0;
+    const double one_beta = 1 - beta;
+    one_beta_error = sum_error(1, -beta, one_beta);
+    const double one_g = 1 - g;
+    const double one_g_error = sum_error(1, -g, one_g);
+    double n = 0, n_error = 0, d = 0, d_error = 0, xd = 0, xd_error = 0;
+    exact_product(one_beta, one_g, n, n_error);
+    n_error += one_beta_error * one_g + one_beta * one_g_error;
+    exact_product(beta, q, d, d_error);
+    const double ratio = n / d;
+    exact_product(ratio, d, xd, xd_error);
+    // ln(n / d) = ln(ratio) + (n - ratio d) / n to first order.
+    const double ratio_rest = (((n - xd) - xd_error) + n_error - ratio * d_error) / n;
+    double g2 = 0, g2_error = 0, b2 = 0, b2_error = 0;
+    exact_product(g, g, g2, g2_error);
+    exact_product(beta, beta, b2, b2_error);
+    const double w1 = 2 * g - g2;
+    const double w1_error = sum_error(2 * g, -g2, w1);
+    const double W = w1 + b2;
+    const double W_error = ((sum_error(w1, b2, W) + w1_error) - g2_error) + b2_error;
+    double qW = 0, qW_error = 0;
+    exact_product(q, W, qW, qW_error);
+    // ln(ratio) as e ln 2 + ln(m), m within a factor sqrt(2) of 1, so that
+    // the rounding of the logarithm is that of a number below 0.35.
+    int exponent = 0;
+    double mantissa = split_exponent(ratio, exponent);
+    if (mantissa < std::numbers::sqrt2 / 2) {
+      mantissa *= 2;
+      --exponent;
+    }
+    const double log_m = std::log(mantissa);
+    const double log_hi = exponent * LN2_HI;
+    const double head = lambda - log_hi;
+    const double head2 = head - log_m;
+    const double head_error =
+        (sum_error(lambda, -log_hi, head) + sum_error(head, -log_m, head2)) - exponent * LN2_LO;
+    // g came out of the product as g_hi = q e^s - g_error: ln g_hi = ln q + s - g_error / g.
+    R = (head2 - qW) + ((((head_error - e - g_error / g) + rho) - ratio_rest) -
+                        ((qW_error + q * W_error) + rho * W));
   }
-  const double log_m = std::log(mantissa);
-  const double log_hi = exponent * LN2_HI;
-  const double head = lambda - log_hi;
-  const double head2 = head - log_m;
-  const double head_error =
-      (sum_error(lambda, -log_hi, head) + sum_error(head, -log_m, head2)) - exponent * LN2_LO;
-  // g came out of the product as g_hi = q e^s - g_error: ln g_hi = ln q + s - g_error / g.
-  const double R = (head2 - qW) + ((((head_error - e - g_error / g) + rho) - ratio_rest) -
-                                   ((qW_error + q * W_error) + rho * W));
   // R' = 1 - dLr/dlambda - Q dW/dlambda, beta following g at dbeta/dg =
   // beta_n / beta_d; over one common denominator K, so that the step costs
   // one division.
@@ -474,76 +545,77 @@ constexpr double X_BETA_OF_X[21][9] = {
      0.9928957637275297},
 };
 
+// Below this pressure (T = 0.25) the residual of saturation_below_pressure's
+// Newton step is summed plainly: its terms, near Q, and its slope, near Q^2,
+// grow together, and their roundings leave T within 3 units. Above it they
+// would reach 5.
+constexpr double PLAIN_RESIDUAL_BELOW_P = 1e-6;
+
 // The vapour's g = B / Vg given the liquid's beta and the pressure, from
-// 27 g (1 - beta)(beta - g) = p = (1 - SHIFT)^2 P: the smaller root. Near
-// the critical point beta^2 - 4c loses a factor of five to cancellation, so
-// c and beta^2 are carried with their rounding errors.
+// 27 g (1 - beta)(beta - g) = p = (1 - SHIFT)^2 P: the smaller root, in the
+// form that does not subtract. Near the critical point beta^2 - 4c loses a
+// factor of up to nine to cancellation, but what that puts on g stays below
+// one unit: carrying c and beta^2 with their rounding errors changed no
+// field's maximum error at the tests' 1,114 temperatures.
 double vapour_g(double beta, double P) {
-  const double one_beta = 1 - beta;
-  const double one_beta_error = sum_error(1, -beta, one_beta);
-  double den = 0, den_error = 0;
-  exact_product(27, one_beta, den, den_error);
-  den_error += 27 * one_beta_error;
-  const double c = P / den;
-  double cd = 0, cd_error = 0;
-  exact_product(c, den, cd, cd_error);
-  const double c_error = (((P - cd) - cd_error) - c * den_error) / den - c * (2 * SHIFT);
-  double b2 = 0, b2_error = 0;
-  exact_product(beta, beta, b2, b2_error);
-  const double d = b2 - 4 * c;
-  const double d_error = (sum_error(b2, -4 * c, d) + b2_error) - 4 * c_error;
-  const double root = std::sqrt(d);
-  const double r = root + d_error / (2 * root);
-  return 2 * (c + c_error) / (beta + r);
+  const double c = (P - P * (2 * SHIFT)) / (27 * (1 - beta));
+  return 2 * c / (beta + std::sqrt(beta * beta - 4 * c));
 }
 
 // The saturation state at P < 0.64 from beta.
 Saturation saturation_below_pressure(double P) {
   const double p = P - P * (2 * SHIFT);
   const double x = -std::log(p);
+  // Taken beside the polynomial, so that the start waits on no division.
+  const double inverse_x = 1 / x;
   int k = 0;
   const double m = split_exponent(x, k);
   const int row = 2 * (k + 1) + (m >= 0.75 ? 1 : 0);
   const double u = m >= 0.75 ? 8 * m - 7 : 8 * m - 5;
-  double beta = polynomial(X_BETA_OF_X[row], 9, u) / x;
+  double beta = polynomial(X_BETA_OF_X[row], u) * inverse_x;
 
   double g = vapour_g(beta, P);
   {
-    // R = ln((1 - beta)(1 - g) / (beta g)) - N / D, with N = (1 - g)^2 - beta^2
-    // and D = beta (1 - g)(1 - beta + g): two terms near 2.5 at T = 0.85
-    // whose difference is the step. Rounded plainly, they put 6 ulps of
-    // error on beta there, and as much on g; so each carries its rounding.
     const double one_g = 1 - g;
-    const double one_g_error = sum_error(1, -g, one_g);
     const double one_beta = 1 - beta;
-    const double one_beta_error = sum_error(1, -beta, one_beta);
-    double n = 0, n_error = 0, bg = 0, bg_error = 0, xd = 0, xd_error = 0;
-    exact_product(one_beta, one_g, n, n_error);
-    n_error += one_beta_error * one_g + one_beta * one_g_error;
-    exact_product(beta, g, bg, bg_error);
-    const double ratio = n / bg;
-    exact_product(ratio, bg, xd, xd_error);
-    const double ratio_rest = (((n - xd) - xd_error) + n_error - ratio * bg_error) / n;
+    const double N = one_g * one_g - beta * beta;
+    const double D = beta * one_g * (one_beta + g);
+    double R = 0;
+    if (P < PLAIN_RESIDUAL_BELOW_P) {
+      R = std::log((one_beta * one_g) / (beta * g)) - N / D;
+    } else {
+      // R = ln((1 - beta)(1 - g) / (beta g)) - N / D, with N = (1 - g)^2 - beta^2
+      // and D = beta (1 - g)(1 - beta + g): two terms near 2.5 at T = 0.85
+      // whose difference is the step. Rounded plainly, they put 6 ulps of
+      // error on beta there, and as much on g; so each carries its rounding.
+      const double one_g_error = sum_error(1, -g, one_g);
+      const double one_beta_error = sum_error(1, -beta, one_beta);
+      double n = 0, n_error = 0, bg = 0, bg_error = 0, xd = 0, xd_error = 0;
+      exact_product(one_beta, one_g, n, n_error);
+      n_error += one_beta_error * one_g + one_beta * one_g_error;
+      exact_product(beta, g, bg, bg_error);
+      const double ratio = n / bg;
+      exact_product(ratio, bg, xd, xd_error);
+      const double ratio_rest = (((n - xd) - xd_error) + n_error - ratio * bg_error) / n;
 
-    double og2 = 0, og2_error = 0, b2 = 0, b2_error = 0;
-    exact_product(one_g, one_g, og2, og2_error);
-    exact_product(beta, beta, b2, b2_error);
-    const double N = og2 - b2;
-    const double N_error =
-        ((sum_error(og2, -b2, N) + og2_error) + 2 * one_g * one_g_error) - b2_error;
-    const double sum = one_beta + g;
-    const double sum_rest = sum_error(one_beta, g, sum) + one_beta_error;
-    double bo = 0, bo_error = 0, D = 0, D_error = 0;
-    exact_product(beta, one_g, bo, bo_error);
-    bo_error += beta * one_g_error;
-    exact_product(bo, sum, D, D_error);
-    D_error += bo_error * sum + bo * sum_rest;
-    const double quotient = N / D;
-    double qd = 0, qd_error = 0;
-    exact_product(quotient, D, qd, qd_error);
-    const double quotient_rest = (((N - qd) - qd_error) + N_error - quotient * D_error) / D;
-    const double R = (std::log(ratio) - quotient) + (ratio_rest - quotient_rest);
-
+      double og2 = 0, og2_error = 0, b2 = 0, b2_error = 0;
+      exact_product(one_g, one_g, og2, og2_error);
+      exact_product(beta, beta, b2, b2_error);
+      const double N_error =
+          ((sum_error(og2, -b2, N) + og2_error) + 2 * one_g * one_g_error) - b2_error;
+      const double sum = one_beta + g;
+      const double sum_rest = sum_error(one_beta, g, sum) + one_beta_error;
+      double bo = 0, bo_error = 0, bos = 0, D_error = 0;
+      exact_product(beta, one_g, bo, bo_error);
+      bo_error += beta * one_g_error;
+      exact_product(bo, sum, bos, D_error);
+      D_error += bo_error * sum + bo * sum_rest;
+      const double quotient = N / D;
+      double qd = 0, qd_error = 0;
+      exact_product(quotient, D, qd, qd_error);
+      const double quotient_rest = (((N - qd) - qd_error) + N_error - quotient * D_error) / D;
+      R = (std::log(ratio) - quotient) + (ratio_rest - quotient_rest);
+    }
     // R' over one common denominator, with g following beta at dg/dbeta =
     // g_n / g_d: the step in beta and in g cost one division.
     const double g_n = g * ((2 * beta - g) - 1);
@@ -574,10 +646,8 @@ Saturation saturation_at_temperature(double T) {
   // T = 0.5 up.
   const double d = (1 - T) + T * SHIFT;
   const double target = std::log(d / T) + SHIFT;
-  const double y0 = std::sqrt(d) * polynomial(Y_NEAR_T, 9, d * 20 - 1);
-  const double y = solve_for_y(y0, target, temperature_logit);
-
-  const Branches b = branches(y);
+  const double y0 = std::sqrt(d) * polynomial(Y_NEAR_T, d * 20 - 1);
+  const Branches b = solve_for_y(y0, target, temperature_logit);
   const double G = (1 + b.Fl) * (1 + b.Fv);
   const double ff = b.Fl * b.Fv;
   const double p = 27 * ff * (1 - ff) / (G * G);
@@ -594,13 +664,11 @@ Saturation saturation_at_pressure(double P) {
   const double d = (1 - P) + P * (2 * SHIFT);
   const double lnp = std::log(P) - 2 * SHIFT;
   const double target = std::log(d) - lnp;
-  const double y0 = std::sqrt(d) * polynomial(Y_NEAR_P, 11, d / 0.18 - 1);
-  const double y = solve_for_y(y0, target, pressure_logit);
-
-  const Branches b = branches(y);
+  const double y0 = std::sqrt(d) * polynomial(Y_NEAR_P, d / 0.18 - 1);
+  const Branches b = solve_for_y(y0, target, pressure_logit);
   const double G = (1 + b.Fl) * (1 + b.Fv);
   double T = 0;
-  if (y < 1) {
+  if (b.near_critical) {
     // T = t / (1 - SHIFT) from 1 - t, which the u, k form keeps exact near
     // the critical point.
     const double one_minus_t = one_minus_t_near_critical(b) / (4 * G * G);

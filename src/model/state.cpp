@@ -305,8 +305,14 @@ StateResult state_from_Ph(const Fluid& fluid, double P, double h) {
                                  mixture(fluid, sat, 0));
     }
     if (h_own > hg) {
-      return isobar_state_with_h(fluid, P, h_own, sat.Vg - B, isobar_w_top(P), Phase::vapour,
-                                 too_hot());
+      const StateResult vapour = isobar_state_with_h(fluid, P, h_own, sat.Vg - B, isobar_w_top(P),
+                                                     Phase::vapour, too_hot());
+      // Likewise the vapour's branch, whose T at Vg comes from P and Vg
+      // rather than from the saturation curve, can start a rounding above
+      // an h that is the saturated vapour's: that h gives the saturated
+      // vapour.
+      if (vapour.problem == NoState::h_below_lowest_at_pressure) return mixture(fluid, sat, 1);
+      return vapour;
     }
     return mixture(fluid, sat, (h_own - hf) / (hg - hf));
   }

@@ -84,6 +84,13 @@ double distance_from_chord(Spot p, Spot a, Spot b) {
   return std::hypot(a.x + t * dx - p.x, a.y + t * dy - p.y);
 }
 
+// The end of the i-th of the first pieces from u0 to u1: the same value
+// for the same point whichever end the curve is traced from.
+double piece_end(double u0, double u1, int i) {
+  if (u0 < u1) return u0 + ((u1 - u0) * i) / kFirstPieces;
+  return u1 + ((u0 - u1) * (kFirstPieces - i)) / kFirstPieces;
+}
+
 // One stretch of a curve, the states along a parameter u that changes
 // smoothly along it, and where those states lie on the diagram.
 template <class StateAt, class SpotOf>
@@ -118,7 +125,7 @@ void trace(std::vector<State>& points, const State& first, const State& last, do
   Spot a = spot_of(first);
   for (int i = 1; i <= kFirstPieces; ++i) {
     const bool end = i == kFirstPieces;
-    const double ub = end ? u1 : u0 + ((u1 - u0) * i) / kFirstPieces;
+    const double ub = end ? u1 : piece_end(u0, u1, i);
     const State b = end ? last : state_at(ub);
     const Spot spot_b = spot_of(b);
     stretch.refine(ua, a, ub, b, spot_b, 0);

@@ -71,8 +71,8 @@ TEST(SaturationAtPressure, AgreesWithExactComputation) {
   }
 }
 
-// What saturation.hpp quotes as measured (5.2, 3.2 and 4.1 units from T;
-// 3.0, 3.2 and 3.8 from P), on the table: a distance from the rounded exact
+// What saturation.hpp quotes as measured (4.9, 2.9 and 4.4 units from T;
+// 3.0, 2.9 and 3.8 from P), on the table: a distance from the rounded exact
 // value of at most the figure plus half a unit. Each rounding error carried
 // in the Newton steps keeps a field below its figure near T = 0.9 (without
 // the one of q e^s, Vg is 5 units off; without the liquid's discriminant's,

@@ -357,6 +357,22 @@ TEST(State, PhaseFollowsTheSaturationCurve) {
   EXPECT_EQ(state_from_TV(kFluid, 1, 1).state.phase, Phase::supercritical);
 }
 
+// The vapour's branch of an isobar starts at a T found from P and Vg, which
+// can lie a rounding off the saturation curve's, and so at an h a rounding
+// above the saturated vapour's: (P, h) of the saturated vapour must still
+// find it. Where the roundings fall differs from one temperature to the
+// next, hence the scan (before, 3 % of these were refused).
+TEST(State, SaturatedVapourIsFoundFromItsEnthalpy) {
+  for (int i = 0; i <= 9000; ++i) {
+    const double T = 0.02 + 1e-4 * i;
+    const State vapour = state_from_Tx(kFluid, T, 1).state;
+    const StateResult r = state_from_Ph(kFluid, vapour.P, vapour.h);
+    ASSERT_EQ(r.problem, NoState::none) << "T = " << T;
+    EXPECT_NEAR(r.state.T, T, 1e-12 * T);
+    EXPECT_NEAR(r.state.V, vapour.V, 1e-12 * vapour.V);
+  }
+}
+
 // The ends of the range give states.
 TEST(State, RangeIncludesItsEnds) {
   const State coldest = state_from_TP(kFluid, SATURATION_T_LOWEST, 0.5).state;
