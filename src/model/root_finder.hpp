@@ -1,0 +1,92 @@
+// The model's one solver for f(x) = 0 in one variable: Newton's method kept
+// inside a bracket that always holds a sign change, with bisection wherever
+// a Newton step would leave the bracket or shrink it too slowly. Private to
+// the model; every solve of one unknown goes through it, so that each stops
+// the same way and says whether it converged.
+#pragma once
+
+#include <cmath>
+#include <limits>
+
+namespace vdw {
+
+// A function's value and its derivative at one point.
+struct ValueSlope {
+  double value;
+  double slope;
+};
+
+// The outcome of find_root. steps counts evaluations of f inside the bracket
+// (the two at its ends not included). converged is false when the bracket
+// was not one (no sign change, an end or f NaN there, lo > hi), when f turned
+// NaN inside it, or when max_steps ran out; x is then NaN in the first two
+// cases and the last estimate in the third.
+struct Root {
+  double x;
+  int steps;
+  bool converged;
+};
+
+// The root of f in [lo, hi], where f(lo) and f(hi) differ in sign (or one is
+// zero, which is then the root, found in no step). f(x) returns ValueSlope.
+// It stops, converged, when f is exactly zero, when a step moves x by no more
+// than tolerance * |x|, or when the bracket is that narrow; tolerance is
+// relative, so a root at zero is found only as an exact zero or by the
+// bracket closing around it. Newton's last step is then about the distance
+// left to a simple root, and 1/m of it at a root of order m. A Newton step is taken only when it
+// lands strictly inside the bracket and at least halves the step before the last (so that slow
+// convergence near a flat or double root falls back to bisection, which at worst halves the bracket
+// every step). The search starts at guess, or at the middle of the bracket where guess lies outside
+// it or is NaN.
+template <class F>
+Root find_root(const F& f, double lo, double hi, double guess, double tolerance, int max_steps) {
+  constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+  // Written as a negation so that NaN ends fail it too.
+  if (!(lo <= hi)) return {NaN, 0, false};
+  const double f_lo = f(lo).value;
+  const double f_hi = f(hi).value;
+  if (f_lo == 0) return {lo, 0, true};
+  if (f_hi == 0) return {hi, 0, true};
+  // Negated too: a NaN value is no sign change.
+  if (!(f_lo < 0 ? f_hi > 0 : f_lo > 0 && f_hi < 0)) return {NaN, 0, false};
+
+  // neg and pos: the ends where f is negative and positive.
+  double neg = f_lo < 0 ? lo : hi;
+  double pos = f_lo < 0 ? hi : lo;
+  double x = guess > lo && guess < hi ? guess : lo + 0.5 * (hi - lo);
+  double last_step = hi - lo;
+  double step_before = last_step;
+  for (int step = 1; step <= max_steps; ++step) {
+    const ValueSlope fx = f(x);
+    if (std::isnan(fx.value)) return {NaN, step, false};
+    if (fx.value == 0) return {x, step, true};
+    if (fx.value < 0) {
+      neg = x;
+    } else {
+      pos = x;
+    }
+    const double a = std::fmin(neg, pos);
+    const double b = std::fmax(neg, pos);
+
+    // A zero or NaN slope gives an infinite or NaN Newton step, which fails
+    // the test as well.
+    const double newton = x - fx.value / fx.slope;
+    const bool newton_fits =
+        newton > a && newton < b && std::fabs(newton - x) <= 0.5 * std::fabs(step_before);
+    const double next = newton_fits ? newton : a + 0.5 * (b - a);
+    step_before = last_step;
+    last_step = next - x;
+    x = next;
+    const double scale = tolerance * std::fabs(x);
+    if (std::fabs(last_step) <= scale || b - a <= scale) return {x, step, true};
+  }
+  return {x, max_steps, false};
+}
+
+// The same, started from the middle of the bracket.
+template <class F>
+Root find_root(const F& f, double lo, double hi, double tolerance, int max_steps) {
+  return find_root(f, lo, hi, lo + 0.5 * (hi - lo), tolerance, max_steps);
+}
+
+}  // namespace vdw
