@@ -138,6 +138,16 @@ std::string why_no_state(NoState problem, const StateCommand& state) {
       return "h lies below the lowest enthalpy at that entropy";
     case NoState::fluid_not_valid:
       return "cv must be a positive number";
+    case NoState::mechanically_unstable:
+      return "the state lies between the spinodals, where the fluid is mechanically unstable";
+    case NoState::beyond_spinodal:
+      return "the state lies beyond the spinodal, where the branch ends";
+    case NoState::outside_range:
+      return "the second value lies outside the range it takes at the first";
+    case NoState::pair_not_supported:
+      return "give two different ones of T, P, V, u, h, s and x";
+    case NoState::no_branch_for_pair:
+      return "a branch applies only to T with P, V, u, h or s, and to P with V";
   }
   return "";
 }

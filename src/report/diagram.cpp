@@ -261,10 +261,27 @@ std::vector<State> isobar(const Fluid& fluid, double P, const Range& range, cons
 
 // A state of the isotherm T at volume V straight from the equation of
 // state, where between the saturated volumes it is metastable or unstable;
-// h and s are NaN where its pressure is not positive.
+// h and s are NaN where its pressure is not positive, and the properties the
+// diagrams do not draw are NaN throughout.
 State loop_state(const Fluid& fluid, double T, double V) {
-  return {T,   reduced_pressure(T, V), V, enthalpy(fluid, T, V), entropy(fluid, T, V),
-          NaN, Phase::two_phase};
+  return {T,
+          reduced_pressure(T, V),
+          V,
+          NaN,
+          enthalpy(fluid, T, V),
+          entropy(fluid, T, V),
+          NaN,
+          NaN,
+          NaN,
+          NaN,
+          NaN,
+          NaN,
+          NaN,
+          NaN,
+          NaN,
+          NaN,
+          NaN,
+          Phase::two_phase};
 }
 
 // The van der Waals loop of the isotherm T, from the saturated liquid's

@@ -17,6 +17,10 @@ const char* phase_name(Phase phase) {
       return "two-phase";
     case Phase::supercritical:
       return "supercritical";
+    case Phase::metastable_liquid:
+      return "metastable liquid";
+    case Phase::metastable_vapour:
+      return "metastable vapour";
   }
   return "";
 }

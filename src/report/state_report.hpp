@@ -8,8 +8,8 @@
 
 namespace vdw {
 
-// The phase's name as the reports write it: "liquid", "vapour", "two-phase"
-// or "supercritical".
+// The phase's name as the reports write it: "liquid", "vapour", "two-phase",
+// "supercritical", "metastable liquid" or "metastable vapour".
 const char* phase_name(Phase phase);
 
 // T, P, V, h, s, x and the phase of `state`: in text one

@@ -366,7 +366,15 @@ TEST(CommandLineRun, PythonReadsTheDiagramAsDocumented) {
           std::from_chars(field.data(), field.data() + field.size(), value, std::chars_format::hex);
       EXPECT_TRUE(error == std::errc() && end == field.data() + field.size()) << line;
     }
-    read.back().points.push_back({v[0], v[1], v[2], v[3], v[4], v[5], Phase::liquid});
+    State point{};
+    point.T = v[0];
+    point.P = v[1];
+    point.V = v[2];
+    point.h = v[3];
+    point.s = v[4];
+    point.x = v[5];
+    point.phase = Phase::liquid;
+    read.back().points.push_back(point);
   }
 
   DiagramLines lines = default_diagram_lines(Diagram::pv);

@@ -52,6 +52,19 @@ const DiagramCurve* curve_named(const std::vector<DiagramCurve>& curves, const s
   return nullptr;
 }
 
+// A state with the fields a diagram draws, the others NaN.
+State drawn(double T, double P, double V, double h, double s, double x, Phase phase) {
+  State state{};
+  state.T = T;
+  state.P = P;
+  state.V = V;
+  state.h = h;
+  state.s = s;
+  state.x = x;
+  state.phase = phase;
+  return state;
+}
+
 bool same_state(const State& a, const State& b) {
   const auto same = [](double u, double v) { return u == v || (std::isnan(u) && std::isnan(v)); };
   return same(a.T, b.T) && same(a.P, b.P) && same(a.V, b.V) && same(a.h, b.h) && same(a.s, b.s) &&
@@ -104,7 +117,8 @@ TEST(Diagram, FileNamesEachCurveAndHoldsItsStatesExactly) {
         ASSERT_TRUE(std::getline(in, line));
         const std::vector<double> f = fields_of(line);
         ASSERT_EQ(f.size(), 6U) << line;
-        EXPECT_TRUE(same_state({f[0], f[1], f[2], f[3], f[4], f[5], Phase::liquid}, state)) << line;
+        EXPECT_TRUE(same_state(drawn(f[0], f[1], f[2], f[3], f[4], f[5], Phase::liquid), state))
+            << line;
       }
     }
     EXPECT_FALSE(std::getline(in, line)) << "after the last curve: '" << line << "'";
@@ -234,7 +248,7 @@ TEST(Diagram, IsobarInTheDomeIsTheIsothermAtItsSaturationTemperature) {
 
 // The critical point, as the property functions give it.
 State critical_state() {
-  return {1, 1, 1, enthalpy(kFluid, 1, 1), entropy(kFluid, 1, 1), NAN, Phase::supercritical};
+  return drawn(1, 1, 1, enthalpy(kFluid, 1, 1), entropy(kFluid, 1, 1), NAN, Phase::supercritical);
 }
 
 // Both sides of the dome meet at the critical point, which the file also
@@ -269,7 +283,7 @@ TEST(Diagram, DomePassesThroughTheCriticalPoint) {
       const bool liquid = side.x == 0;
       // The critical point ends the liquid side and starts the vapour side.
       const State& top = liquid ? points.back() : points.front();
-      EXPECT_TRUE(same_state(top, {1, 1, 1, point.h, point.s, side.x, Phase::two_phase}));
+      EXPECT_TRUE(same_state(top, drawn(1, 1, 1, point.h, point.s, side.x, Phase::two_phase)));
       for (std::size_t k = 0; k < points.size(); ++k) {
         const State& state = points[k];
         EXPECT_EQ(state.x, side.x);
