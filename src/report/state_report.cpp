@@ -1,11 +1,149 @@
 #include "report/state_report.hpp"
 
+#include <array>
 #include <cmath>
 #include <string>
 
 #include "report/number_format.hpp"
 
 namespace vdw {
+
+namespace {
+
+constexpr std::array<StateField, 17> kFields = {{
+    {"T", "Tc", &State::T},
+    {"P", "Pc", &State::P},
+    {"V", "Vc", &State::V},
+    {"u", "R*Tc", &State::u},
+    {"h", "R*Tc", &State::h},
+    {"s", "R", &State::s},
+    {"g", "R*Tc", &State::g},
+    {"a", "R*Tc", &State::a},
+    {"Z", "", &State::Z},
+    {"cv", "R", &State::cv},
+    {"cp", "R", &State::cp},
+    {"w", "sqrt(R*Tc/M)", &State::w},
+    {"kappa_T", "1/Pc", &State::kappa_T},
+    {"alpha_P", "1/Tc", &State::alpha_P},
+    {"mu_JT", "Tc/Pc", &State::mu_JT},
+    {"phi", "", &State::phi},
+    {"x", "", &State::x},
+}};
+
+// Energies, entropy and quality are measured from a reference or from zero:
+// one that rounds to zero is printed without a sign. The others are
+// magnitudes, tiny and huge ones in exponent form.
+bool is_difference(const StateField& field) {
+  const std::string_view name = field.name;
+  return name == "u" || name == "h" || name == "s" || name == "g" || name == "a" || name == "x";
+}
+
+// Below a million the fixed form with four decimals; a huge energy goes to
+// exponent form, as magnitudes do, so that no number outgrows its column.
+constexpr double kFixedBelow = 1e6;
+
+// Appends `value` as the text forms show it, right-aligned to `width`; "-"
+// for no value.
+void append_text_value(std::string& out, const StateField& field, double value, int width) {
+  if (std::isnan(value)) {
+    out.append(static_cast<std::size_t>(width > 1 ? width - 1 : 0), ' ');
+    out += '-';
+  } else if (is_difference(field) && std::fabs(value) < kFixedBelow) {
+    append_unsigned_zero(out, value, width, 4);
+  } else {
+    append_magnitude(out, value, width);
+  }
+}
+
+// The widest number of the text forms: "-1.234E-146", "-999999.9999".
+constexpr int kColumnWidth = 12;
+
+// `text` as a CSV field: quoted where it holds a comma or a quote.
+void append_csv_text(std::string& out, std::string_view text) {
+  if (text.find_first_of(",\"") == std::string_view::npos) {
+    out += text;
+    return;
+  }
+  out += '"';
+  for (const char c : text) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  out += '"';
+}
+
+void append_json_text(std::string& out, std::string_view text) {
+  out += '"';
+  for (const char c : text) {
+    if (c == '"' || c == '\\') out += '\\';
+    out += c;
+  }
+  out += '"';
+}
+
+void append_csv_numbers(std::string& out, const State& state) {
+  for (const StateField& field : kFields) {
+    const double value = state.*field.value;
+    if (!std::isnan(value)) append_shortest(out, value);
+    out += ',';
+  }
+}
+
+void append_json_numbers(std::string& out, const State& state) {
+  for (const StateField& field : kFields) {
+    out += '"';
+    out += field.name;
+    out += "\": ";
+    const double value = state.*field.value;
+    if (std::isnan(value)) {
+      out += "null";
+    } else {
+      append_shortest(out, value);
+    }
+    out += ", ";
+  }
+}
+
+// One state in text: a "name value unit" line each, under `title` where
+// there is one.
+void append_text_block(std::string& out, const State& state, std::string_view title) {
+  if (!title.empty()) {
+    out += title;
+    out += '\n';
+  }
+  for (const StateField& field : kFields) {
+    out += field.name;
+    out.append(8 - std::string_view(field.name).size(), ' ');
+    std::string value;
+    append_text_value(value, field, state.*field.value, 0);
+    out += value;
+    if (*field.unit != '\0') {
+      out.append(value.size() < 12 ? 14 - value.size() : 2, ' ');
+      out += field.unit;
+    }
+    out += '\n';
+  }
+  out += "phase   ";
+  out += phase_name(state.phase);
+  out += '\n';
+}
+
+void append_json_object(std::string& out, const Fluid& fluid, const State& state) {
+  out += '{';
+  append_json_numbers(out, state);
+  out += R"("phase": )";
+  append_json_text(out, phase_name(state.phase));
+  if (state.phase == Phase::two_phase) {
+    const SaturatedPhases phases = saturated_phases(fluid, state);
+    out += R"(, "saturated_liquid": )";
+    append_json_object(out, fluid, phases.liquid);
+    out += R"(, "saturated_vapour": )";
+    append_json_object(out, fluid, phases.vapour);
+  }
+  out += '}';
+}
+
+}  // namespace
 
 const char* phase_name(Phase phase) {
   switch (phase) {
@@ -25,60 +163,158 @@ const char* phase_name(Phase phase) {
   return "";
 }
 
-std::string state_text(const State& state, TableFormat format) {
-  const struct {
-    const char* name;
-    double value;
-    bool magnitude;  // positive, from tiny to huge; else a difference from the reference
-  } fields[] = {{"T", state.T, true},  {"P", state.P, true},  {"V", state.V, true},
-                {"h", state.h, false}, {"s", state.s, false}, {"x", state.x, false}};
+std::span<const StateField> state_fields() { return kFields; }
+
+std::string states_text(const Fluid& fluid, std::span<const State> states, TableFormat format) {
   std::string text;
   switch (format) {
     case TableFormat::text:
-      for (const auto& field : fields) {
-        text += field.name;
-        text += "      ";
-        if (std::isnan(field.value)) {
-          text += '-';
-        } else if (field.magnitude) {
-          append_magnitude(text, field.value, 0);
-        } else {
-          append_unsigned_zero(text, field.value, 0, 4);
-        }
+      for (std::size_t i = 0; i < states.size(); ++i) {
+        if (i > 0) text += '\n';
+        const std::string title = states.size() > 1 ? "state " + std::to_string(i + 1) + " of " +
+                                                          std::to_string(states.size())
+                                                    : "";
+        append_text_block(text, states[i], title);
+        if (states[i].phase != Phase::two_phase) continue;
+        const SaturatedPhases phases = saturated_phases(fluid, states[i]);
         text += '\n';
+        append_text_block(text, phases.liquid, "saturated liquid");
+        text += '\n';
+        append_text_block(text, phases.vapour, "saturated vapour");
       }
-      text += "phase  ";
-      text += phase_name(state.phase);
-      text += '\n';
       break;
     case TableFormat::csv:
-      text += "T,P,V,h,s,x,phase\n";
-      for (const auto& field : fields) {
-        if (!std::isnan(field.value)) append_shortest(text, field.value);
+      for (const StateField& field : kFields) {
+        text += field.name;
         text += ',';
       }
-      text += phase_name(state.phase);
-      text += '\n';
+      text += "phase\n";
+      for (const State& state : states) {
+        append_csv_numbers(text, state);
+        text += phase_name(state.phase);
+        text += '\n';
+        if (state.phase != Phase::two_phase) continue;
+        const SaturatedPhases phases = saturated_phases(fluid, state);
+        append_csv_numbers(text, phases.liquid);
+        text += "saturated liquid\n";
+        append_csv_numbers(text, phases.vapour);
+        text += "saturated vapour\n";
+      }
       break;
     case TableFormat::json:
-      text += '{';
-      for (const auto& field : fields) {
-        text += '"';
-        text += field.name;
-        text += "\": ";
-        if (std::isnan(field.value)) {
-          text += "null";
-        } else {
-          append_shortest(text, field.value);
-        }
-        text += ", ";
+      if (states.size() > 1) text += '[';
+      for (std::size_t i = 0; i < states.size(); ++i) {
+        if (i > 0) text += ", ";
+        append_json_object(text, fluid, states[i]);
       }
-      text += R"("phase": ")";
-      text += phase_name(state.phase);
-      text += "\"}\n";
+      if (states.size() > 1) text += ']';
+      text += '\n';
       break;
   }
   return text;
+}
+
+void append_state_table_header(std::string& out, const StateTable& table) {
+  switch (table.format) {
+    case TableFormat::text:
+      if (table.line_column) out += "    line";
+      for (const StateField& field : kFields) {
+        out += ' ';
+        out.append(static_cast<std::size_t>(kColumnWidth) - std::string_view(field.name).size(),
+                   ' ');
+        out += field.name;
+      }
+      out += "  phase";
+      if (table.problem_column) out += "  problem";
+      out += '\n';
+      break;
+    case TableFormat::csv:
+      if (table.line_column) out += "line,";
+      for (const StateField& field : kFields) {
+        out += field.name;
+        out += ',';
+      }
+      out += table.problem_column ? "phase,problem\n" : "phase\n";
+      break;
+    case TableFormat::json:
+      out += "[\n";
+      break;
+  }
+}
+
+void append_state_table_row(std::string& out, const StateTable& table, std::int64_t line,
+                            const State& state, std::string_view problem, bool first) {
+  const bool has_state = problem.empty();
+  const std::string line_text = std::to_string(line);
+  switch (table.format) {
+    case TableFormat::text:
+      if (table.line_column) {
+        if (line_text.size() < 8) out.append(8 - line_text.size(), ' ');
+        out += line_text;
+      }
+      for (const StateField& field : kFields) {
+        out += ' ';
+        append_text_value(out, field, has_state ? state.*field.value : NAN, kColumnWidth);
+      }
+      out += "  ";
+      out += has_state ? phase_name(state.phase) : "-";
+      if (table.problem_column && !has_state) {
+        out += "  ";
+        out += problem;
+      }
+      out += '\n';
+      break;
+    case TableFormat::csv:
+      if (table.line_column) {
+        out += line_text;
+        out += ',';
+      }
+      if (has_state) {
+        append_csv_numbers(out, state);
+        out += phase_name(state.phase);
+      } else {
+        out.append(kFields.size(), ',');
+      }
+      if (table.problem_column) {
+        out += ',';
+        append_csv_text(out, problem);
+      }
+      out += '\n';
+      break;
+    case TableFormat::json:
+      out += first ? "  {" : ",\n  {";
+      if (table.line_column) {
+        out += R"("line": )";
+        out += line_text;
+        out += ", ";
+      }
+      if (has_state) {
+        append_json_numbers(out, state);
+        out += R"("phase": )";
+        append_json_text(out, phase_name(state.phase));
+      } else {
+        for (const StateField& field : kFields) {
+          out += '"';
+          out += field.name;
+          out += "\": null, ";
+        }
+        out += R"("phase": null)";
+      }
+      if (table.problem_column) {
+        out += R"(, "problem": )";
+        if (has_state) {
+          out += "null";
+        } else {
+          append_json_text(out, problem);
+        }
+      }
+      out += '}';
+      break;
+  }
+}
+
+void append_state_table_end(std::string& out, const StateTable& table) {
+  if (table.format == TableFormat::json) out += "\n]\n";
 }
 
 }  // namespace vdw

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <iomanip>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -20,6 +22,14 @@ std::string cv_of(double cv) {
   return text.str();
 }
 
+// As std::to_string, but a tiny number with all its digits.
+std::string number(double value) {
+  if (value == 0 || std::fabs(value) >= 1e-6) return std::to_string(value);
+  std::ostringstream text;
+  text << std::setprecision(15) << value;
+  return text.str();
+}
+
 // A request in a few words, to compare with a table's.
 std::string describe(const Request& request) {
   struct Describer {
@@ -31,16 +41,24 @@ std::string describe(const Request& request) {
     std::string operator()(const TableCommand& table) const {
       const EvenSteps& T = table.steps;
       const char* formats[] = {"text", "csv", "json"};
+      std::ostringstream along;
+      if (table.line) along << "along " << table.line->fixed << "=" << table.line->value << " ";
       return std::string("table ") + (table.by == TableVariable::pressure ? "by pressure " : "") +
-             std::to_string(T.count) + " rows " + std::to_string(step_value(T, 0)) + ".." +
-             std::to_string(step_value(T, T.count - 1)) + " " +
+             along.str() + std::to_string(T.count) + " rows " + std::to_string(step_value(T, 0)) +
+             ".." + std::to_string(step_value(T, T.count - 1)) + " " +
              formats[static_cast<int>(table.format)] + cv_of(table.cv);
     }
     std::string operator()(const StateCommand& state) const {
       const char* formats[] = {"text", "csv", "json"};
-      return "state " + std::string(1, state.first.name) + "=" + std::to_string(state.first.value) +
-             " " + std::string(1, state.second.name) + "=" + std::to_string(state.second.value) +
-             " " + formats[static_cast<int>(state.format)] + cv_of(state.cv);
+      if (!state.input.empty()) {
+        return "state from " + state.input + " " + formats[static_cast<int>(state.format)] +
+               cv_of(state.cv);
+      }
+      const char* branches[] = {"", " branch=liquid", " branch=vapour"};
+      return "state " + std::string(1, state.first.name) + "=" + number(state.first.value) + " " +
+             std::string(1, state.second.name) + "=" + number(state.second.value) + " " +
+             formats[static_cast<int>(state.format)] + cv_of(state.cv) +
+             branches[static_cast<int>(state.branch)];
     }
     std::string operator()(const ChartCommand& chart) const {
       if (!chart.diagram) return "chart to " + chart.output;
@@ -49,9 +67,9 @@ std::string describe(const Request& request) {
       const struct {
         const char* name;
         const std::optional<std::vector<double>>& values;
-      } lists[] = {{"isotherms", chart.isotherms},
-                   {"isobars", chart.isobars},
-                   {"qualities", chart.qualities}};
+      } lists[] = {{"isotherms", chart.isotherms},   {"isobars", chart.isobars},
+                   {"qualities", chart.qualities},   {"isochores", chart.isochores},
+                   {"isentropes", chart.isentropes}, {"isenthalps", chart.isenthalps}};
       for (const auto& list : lists) {
         if (!list.values) continue;
         text << " " << list.name;
@@ -89,6 +107,9 @@ TEST(CommandLine, ParsesWhatUsersType) {
       {{"--version"}, "version"},
       {{"-V"}, "version"},
       {{"table", "--help"}, "help table"},
+      {{"--help", "table"}, "help table"},  // the command's help, whichever comes first
+      {{"-h", "chart"}, "help chart"},
+      {{"--help", "frobnicate"}, "help"},
       {{"chart", "-h"}, "help chart"},
       {{"table", "--from", "0.6x", "--help"}, "help table"},  // --help wins, as GNU tools do
       {{"table"}, "table 51 rows 0.500000..1.000000 text"},
@@ -120,7 +141,8 @@ TEST(CommandLine, ParsesWhatUsersType) {
       {{"table", "--from", "0.6x"}, "usage error of table: invalid temperature '0.6x'"},
       {{"table", "--from", "nan"}, "usage error of table: invalid temperature 'nan'"},
       {{"table", "--to", "inf"}, "usage error of table: invalid temperature 'inf'"},
-      {{"table", "--to", "1e400"}, "usage error of table: invalid temperature '1e400'"},
+      {{"table", "--to", "1e400"},
+       "usage error of table: invalid temperature '1e400': out of the range of a double"},
       {{"table", "--from", " 0.6"}, "usage error of table: invalid temperature ' 0.6'"},
       {{"table", "--from", "0.009"},
        "usage error of table: invalid temperature '0.009': the table starts at T = 0.01"},
@@ -147,6 +169,25 @@ TEST(CommandLine, ParsesWhatUsersType) {
        "usage error of table: invalid step '1e-8': more than 10000000 rows"},
       {{"table", "--format", "xml"},
        "usage error of table: invalid format 'xml': choose text, csv or json"},
+      // The lowest pressure as printed is the model's; each repeat is checked.
+      {{"table", "--by", "pressure", "--from", "7.17e-146", "--to", "1e-145", "--step", "1e-146"},
+       "table by pressure 3 rows 0.000000..0.000000 text"},
+      {{"table", "--step=-2e189", "--step", "0.27"},
+       "usage error of table: invalid step '-2e189': it must be positive"},
+      {{"table", "--from", "0.001", "--from", "0.6"},
+       "usage error of table: invalid temperature '0.001': the table starts at T = 0.01"},
+      {{"table", "--by", "volume", "--by", "pressure"},
+       "usage error of table: invalid variable 'volume': choose temperature or pressure"},
+      // Along an isotherm the rows step through P, along an isobar through T.
+      {{"table", "--isotherm", "0.9", "--from", "0.1", "--to", "2", "--step", "0.1"},
+       "table along T=0.9 20 rows 0.100000..2.000000 text"},
+      {{"table", "--isobar", "0.5"}, "table along P=0.5 15 rows 0.100000..1.500000 text"},
+      {{"table", "--isotherm", "0.9", "--isobar", "0.5"},
+       "usage error of table: give one of --by, --isotherm and --isobar"},
+      {{"table", "--isotherm", "0.9", "--to", "2e6"},
+       "usage error of table: invalid pressure '2e6': the model's states end at P = 1e6"},
+      {{"table", "--isobar", "0"},
+       "usage error of table: invalid pressure '0': it must be positive"},
       // Two properties, in any order, given to the model's function in its own.
       {{"state", "T=0.9", "P=0.5"}, "state T=0.900000 P=0.500000 text"},
       {{"state", "--cv", "2.5", "T=0.9", "P=0.5"}, "state T=0.900000 P=0.500000 text cv=2.5"},
@@ -165,19 +206,46 @@ TEST(CommandLine, ParsesWhatUsersType) {
       {{"state", "h=-1e-1", "s=+2"}, "state h=-0.100000 s=2.000000 text"},
       {{"state", "V=2", "T=0.9"}, "state T=0.900000 V=2.000000 text"},
       {{"state", "T=0.9"},
-       "usage error of state: missing operand: give two of T, P, V, h, s and x, as in T=0.9 P=0.5"},
+       "usage error of state: missing operand: give two of T, P, V, u, h, s and x, as in T=0.9 "
+       "P=0.5"},
       {{"state", "T=0.9", "P=0.5", "x=1"}, "usage error of state: extra operand 'x=1'"},
       {{"state", "T=0.9", "T=0.8"}, "usage error of state: T is given twice"},
       {{"state", "t=0.9", "P=0.5"},
-       "usage error of state: unknown property 't' in 't=0.9': choose T, P, V, h, s or x"},
+       "usage error of state: unknown property 't' in 't=0.9': choose T, P, V, u, h, s or x"},
       {{"state", "T0.9", "P=0.5"},
        "usage error of state: invalid property 'T0.9': write it as NAME=VALUE, as in T=0.9"},
       {{"state", "T=0.9x", "P=0.5"}, "usage error of state: invalid number '0.9x' in 'T=0.9x'"},
       {{"state", "T=", "P=0.5"}, "usage error of state: invalid number '' in 'T='"},
       {{"state", "T=nan", "P=0.5"}, "usage error of state: invalid number 'nan' in 'T=nan'"},
-      {{"state", "T=0.9", "h=2"},
-       "usage error of state: no state from T and h: give T with P, V or x; P with x, h or s; or "
-       "h with s"},
+      // Every pair of the model's table, in its order: T before P, P before V.
+      {{"state", "h=2", "T=0.9"}, "state T=0.900000 h=2.000000 text"},
+      {{"state", "V=2", "P=0.5"}, "state P=0.500000 V=2.000000 text"},
+      {{"state", "x=0.5", "V=2"}, "state V=2.000000 x=0.500000 text"},
+      {{"state", "u=1", "h=1.5"}, "state u=1.000000 h=1.500000 text"},
+      {{"state", "--branch", "liquid", "T=0.9", "P=0.6"},
+       "state T=0.900000 P=0.600000 text branch=liquid"},
+      {{"state", "--branch=vapour", "V=2", "P=0.5"},
+       "state P=0.500000 V=2.000000 text branch=vapour"},
+      {{"state", "--branch", "gas", "T=0.9", "P=0.6"},
+       "usage error of state: invalid branch 'gas': choose liquid or vapour"},
+      {{"state", "--branch", "liquid", "P=0.5", "h=2"},
+       "usage error of state: no branch for P and h: --branch takes T with P, V, u, h or s, and P "
+       "with V"},
+      // -0 is the 0 it means; a number no double holds is out of range, not malformed.
+      {{"state", "T=0.9", "x=-0", "--format", "csv"}, "state T=0.900000 x=0.000000 csv"},
+      {{"state", "T=0.9", "x=1e-400"},
+       "usage error of state: number '1e-400' in 'x=1e-400' is out of range"},
+      // The lowest pressure as the messages print it means the model's bound.
+      {{"state", "P=7.17e-146", "x=0"}, "state P=7.17274665592661e-146 x=0.000000 text"},
+      {{"state", "P=7.16e-146", "x=0"}, "state P=7.16e-146 x=0.000000 text"},
+      // Each of a repeated option is checked; the last counts.
+      {{"state", "--format", "xml", "--format", "csv", "T=0.9", "P=0.5"},
+       "usage error of state: invalid format 'xml': choose text, csv or json"},
+      {{"state", "--input", "rows.csv"}, "state from rows.csv text"},
+      {{"state", "--input=-", "--format", "csv", "--cv", "2.5"}, "state from - csv cv=2.5"},
+      {{"state", "--input", "rows.csv", "T=0.9"},
+       "usage error of state: extra operand 'T=0.9': --input gives the states"},
+      {{"state", "--input", ""}, "usage error of state: the input file name is empty"},
       {{"state", "--format=xml", "T=0.9", "P=0.5"},
        "usage error of state: invalid format 'xml': choose text, csv or json"},
       {{"chart", "-o"}, "usage error of chart: option requires an argument -- 'o'"},
@@ -198,10 +266,31 @@ TEST(CommandLine, ParsesWhatUsersType) {
       {{"chart", "--isobars", "x", "--help"}, "help chart"},
       {{"chart", "--iso", "1"},
        "usage error of chart: option '--iso' is ambiguous; possibilities: '--isotherms' "
-       "'--isobars'"},
+       "'--isobars' '--isochores'"},
       {{"chart", "--diagram"}, "usage error of chart: option '--diagram' requires an argument"},
       {{"chart", "--diagram", "xy"},
-       "usage error of chart: invalid diagram 'xy': choose hs, ts, ph or pv"},
+       "usage error of chart: invalid diagram 'xy': choose hs, ts, ph, pv, pt or zp"},
+      {{"chart", "--diagram", "pt"}, "pt diagram to diagram-pt.csv"},
+      {{"chart", "--diagram", "zp", "--isotherms", "1.2,2"},
+       "zp diagram to diagram-zp.csv isotherms=1.2,2"},
+      {{"chart", "--diagram", "pt", "--isochores", "0.5,2"},
+       "pt diagram to diagram-pt.csv isochores=0.5,2"},
+      {{"chart", "--diagram", "ph", "--isentropes", "-1,3"},
+       "ph diagram to diagram-ph.csv isentropes=-1,3"},
+      {{"chart", "--diagram", "ts", "--isenthalps", "2", "--isochores", "1"},
+       "ts diagram to diagram-ts.csv isochores=1 isenthalps=2"},
+      {{"chart", "--isentropes", "3"},
+       "usage error of chart: --isentropes are drawn on the ph diagram, not on hs"},
+      {{"chart", "--diagram", "pt", "--isobars", "0.5"},
+       "usage error of chart: --isobars are drawn on the hs or ts or ph or pv diagram, not on pt"},
+      {{"chart", "--diagram", "pt", "--isochores", "0.3"},
+       "usage error of chart: invalid volume '0.3': it must exceed 1/3"},
+      {{"chart", "--isobars", "7.17e-146"}, "hs diagram to diagram-hs.csv isobars=7.17275e-146"},
+      {{"chart", "--isobars", "x", "--isobars", "0.2"},
+       "usage error of chart: invalid pressure 'x'"},
+      {{"chart", "--diagram", "xy", "--diagram", "ts"},
+       "usage error of chart: invalid diagram 'xy': choose hs, ts, ph, pv, pt or zp"},
+      {{"chart", "-o", "", "-o", "a.csv"}, "usage error of chart: the output file name is empty"},
       {{"chart", "--diagram", "ts", "-o", ""},
        "usage error of chart: the output file name is empty"},
       {{"chart", "--isobars", "0.1,,x"}, "usage error of chart: invalid pressure '' in '0.1,,x'"},

@@ -142,7 +142,8 @@ TEST(CommandLineRun, StatusOutputAndFiles) {
        "vdw-thermo: invalid quality '2' in '0.5,2': it must lie between 0 and 1\n" + try_chart,
        untouched},
       {"vdw-thermo chart --diagram xy", 2, "", true,
-       "vdw-thermo: invalid diagram 'xy': choose hs, ts, ph or pv\n" + try_chart, untouched},
+       "vdw-thermo: invalid diagram 'xy': choose hs, ts, ph, pv, pt or zp\n" + try_chart,
+       untouched},
       // Usage errors: status 2, nothing on standard output, no file touched.
       {"vdw-thermo --frobnicate", 2, "", true,
        "vdw-thermo: unrecognized option '--frobnicate'\n" + try_help, untouched},
@@ -158,10 +159,14 @@ TEST(CommandLineRun, StatusOutputAndFiles) {
        "vdw-thermo: invalid temperature '0.6x'\n" + try_table, untouched},
       {"vdw-thermo table --to nan", 2, "", true,
        "vdw-thermo: invalid temperature 'nan'\n" + try_table, untouched},
+      {"vdw-thermo --help table", 0, "Usage: vdw-thermo table [OPTION]...\n", false, "", untouched},
+      {"vdw-thermo table --step=-2e189 --step 0.27", 2, "", true,
+       "vdw-thermo: invalid step '-2e189': it must be positive\n" + try_table, untouched},
       {"vdw-thermo table --to inf", 2, "", true,
        "vdw-thermo: invalid temperature 'inf'\n" + try_table, untouched},
       {"vdw-thermo table --from 1e400", 2, "", true,
-       "vdw-thermo: invalid temperature '1e400'\n" + try_table, untouched},
+       "vdw-thermo: invalid temperature '1e400': out of the range of a double\n" + try_table,
+       untouched},
       {"vdw-thermo table --from 0.9 --to 0.8", 2, "", true,
        "vdw-thermo: --from 0.9 lies above --to 0.8\n" + try_table, untouched},
       {"vdw-thermo table --step 0", 2, "", true,
@@ -176,21 +181,65 @@ TEST(CommandLineRun, StatusOutputAndFiles) {
        "vdw-thermo: option requires an argument -- 'o'\n" + try_chart, untouched},
       {"vdw-thermo chart other.csv", 2, "", true,
        "vdw-thermo: extra operand 'other.csv'\n" + try_chart, untouched},
+      // Every property, with its unit; "-" for none.
       {"vdw-thermo state T=0.95 P=0.8", 0,
-       "T      0.9500\nP      0.8000\nV      1.8090\nh      3.3574\ns      3.9635\nx      -\n"
-       "phase  vapour\n",
+       "T       0.9500        Tc\nP       0.8000        Pc\nV       1.8090        Vc\n"
+       "u       2.8147        R*Tc\nh       3.3574        R*Tc\ns       3.9635        R\n"
+       "g       -0.4079       R*Tc\na       -0.9506       R*Tc\nZ       0.5713\n"
+       "cv      1.5000        R\ncp      9.2639        R\nw       1.0657        sqrt(R*Tc/M)\n"
+       "kappa_T 3.6892        1/Pc\nalpha_P 6.6667        1/Tc\nmu_JT   0.3906        Tc/Pc\n"
+       "phi     0.7263\nx       -\nphase   vapour\n",
        true, "", untouched},
-      {"vdw-thermo state s=4.0 P=0.5 --format csv", 0, "T,P,V,h,s,x,phase\n", false, "", untouched},
+      {"vdw-thermo state s=4.0 P=0.5 --format csv", 0,
+       "T,P,V,u,h,s,g,a,Z,cv,cp,w,kappa_T,alpha_P,mu_JT,phi,x,phase\n", false, "", untouched},
       // No quality outside the dome: null, which JSON has for it.
       {"vdw-thermo state T=0.95 P=0.8 --format json", 0,
-       "{\"T\": 0.95, \"P\": 0.8, \"V\": 1.8090169943749448, \"h\": 3.3573852137377362, "
-       "\"s\": 3.963460092857841, \"x\": null, \"phase\": \"vapour\"}\n",
+       "{\"T\": 0.95, \"P\": 0.8, \"V\": 1.8090169943749448, \"u\": 2.8146801154252525, "
+       "\"h\": 3.3573852137377362, \"s\": 3.963460092857841, \"g\": -0.4079018744772127, "
+       "\"a\": -0.9506069727896964, \"Z\": 0.5712685245394563, \"cv\": 1.5, "
+       "\"cp\": 9.263932022500255, \"w\": 1.0656690891821106, \"kappa_T\": 3.689209152604048, "
+       "\"alpha_P\": 6.666666666666703, \"mu_JT\": 0.3905505761443872, "
+       "\"phi\": 0.7263023970947087, \"x\": null, \"phase\": \"vapour\"}\n",
        true, "", untouched},
+      // Several states: each under its number; in JSON an array.
+      {"vdw-thermo state T=0.9 h=2", 0, "state 1 of 2\n", false, "", untouched},
+      {"vdw-thermo state T=0.9 P=0.6 --branch liquid --format csv", 0,
+       "T,P,V,u,h,s,g,a,Z,cv,cp,w,kappa_T,alpha_P,mu_JT,phi,x,phase\n"
+       "0.9,0.6,0.6125741132772067,1.5250523469499153,1.6628815224372868,2.2175570207431234,"
+       "-0.33291979623152423,-0.47074897171889574,0.15314352831930167,1.5,8.081138830084177,"
+       "1.88296037391423,0.3490509749298409,3.3333333333333255,0.05685220791499725,"
+       "0.7981564350763879,,metastable liquid\n",
+       true, "", untouched},
+      {"vdw-thermo state T=0.9 V=1 --branch vapour", 2, "", true,
+       "vdw-thermo: no state with T=0.9 and V=1: the state lies between the spinodals, where the "
+       "fluid is mechanically unstable\n",
+       untouched},
+      {"vdw-thermo state P=7.17e-146 x=0 --format csv", 0,
+       "T,P,V,u,h,s,g,a,Z,cv,cp,w,kappa_T,alpha_P,mu_JT,phi,x,phase\n", false, "", untouched},
+      // States by the thousand: one row per line, a line with no state kept
+      // with its reason; a wrong header or number writes nothing.
+      {"printf 'P,T\\n0.5,0.9\\n-1,0.9\\n0.5,0.8\\n0.5,7e6\\n' | vdw-thermo state --input -", 1,
+       "    line            T            P            V            u            h            s"
+       "            g            a            Z           cv           cp            w      kappa_T"
+       "      alpha_P        mu_JT          phi            x  phase  problem\n",
+       false, "vdw-thermo: no state on 2 of 4 lines: lines 3, 5\n", untouched},
+      {"printf 'T,q\\n0.9,0.5\\n' | vdw-thermo state --input -", 2, "", true,
+       "vdw-thermo: standard input: line 1: unknown column 'q': name two of T, P, V, u, h, s and "
+       "x, and if you like cv and branch, as in T,P\n" +
+           try_state,
+       untouched},
+      {"printf 'T,P\\n0.9,0.5\\n0.9,0.5x\\n' | vdw-thermo state --input -", 2, "", true,
+       "vdw-thermo: standard input: line 3: invalid P '0.5x'\n" + try_state, untouched},
+      {"printf 'T,P,branch\\n0.9,0.5\\n' | vdw-thermo state --input -", 2, "", true,
+       "vdw-thermo: standard input: line 2: 2 fields where the header names 3\n" + try_state,
+       untouched},
+      {"vdw-thermo state --input missing.csv", 1, "", true,
+       "vdw-thermo: cannot read missing.csv: No such file or directory\n", untouched},
       {"vdw-thermo state T=0.9 V=0.2", 2, "", true,
        "vdw-thermo: no state with T=0.9 and V=0.2: V must exceed 1/3\n", untouched},
       {"vdw-thermo state T=0.5 P=0.027788695043210274", 2, "", true,
        "vdw-thermo: no state with T=0.5 and P=0.027788695043210274: T and P lie on the saturation "
-       "line, where the volume is not fixed (give x)\n",
+       "line, where the volume is not fixed (give x, or a branch)\n",
        untouched},
       {"vdw-thermo state T=1.5 x=0.5", 2, "", true,
        "vdw-thermo: no state with T=1.5 and x=0.5: no two phases at or above the critical "
@@ -200,16 +249,12 @@ TEST(CommandLineRun, StatusOutputAndFiles) {
        "vdw-thermo: no state with P=0.5 and h=-4: h lies below the lowest enthalpy at that "
        "pressure\n",
        untouched},
-      {"vdw-thermo state T=0.9 h=2", 2, "", true,
-       "vdw-thermo: no state from T and h: give T with P, V or x; P with x, h or s; or h with s\n" +
-           try_state,
-       untouched},
       {"vdw-thermo state T=0.9 T=0.8", 2, "", true, "vdw-thermo: T is given twice\n" + try_state,
        untouched},
       {"vdw-thermo state T=0.9x P=0.5", 2, "", true,
        "vdw-thermo: invalid number '0.9x' in 'T=0.9x'\n" + try_state, untouched},
       {"vdw-thermo state T=0.9", 2, "", true,
-       "vdw-thermo: missing operand: give two of T, P, V, h, s and x, as in T=0.9 P=0.5\n" +
+       "vdw-thermo: missing operand: give two of T, P, V, u, h, s and x, as in T=0.9 P=0.5\n" +
            try_state,
        untouched},
       {"vdw-thermo table --from 0.005", 2, "", true,
@@ -399,37 +444,143 @@ TEST(CommandLineRun, PythonReadsTheDiagramAsDocumented) {
   }
 }
 
-// The state command's CSV and JSON carry the library's numbers too, from the
-// same reference as the table's.
+// The rows of a CSV text, each field under its header's name; empty fields
+// are kept, as empty strings.
+std::vector<std::map<std::string, std::string>> csv_rows(const std::string& text) {
+  std::vector<std::map<std::string, std::string>> rows;
+  std::istringstream in(text);
+  std::vector<std::string> names;
+  for (std::string line; std::getline(in, line);) {
+    std::vector<std::string> fields;
+    std::istringstream split(line + ",");
+    for (std::string field; std::getline(split, field, ',');) fields.push_back(field);
+    if (names.empty()) {
+      names = fields;
+      continue;
+    }
+    EXPECT_EQ(fields.size(), names.size()) << line;
+    auto& row = rows.emplace_back();
+    for (std::size_t k = 0; k < names.size() && k < fields.size(); ++k) row[names[k]] = fields[k];
+  }
+  return rows;
+}
+
+// The field `name` of `row` read back exactly; NaN where it is empty.
+double number_in(const std::map<std::string, std::string>& row, const std::string& name) {
+  const auto found = row.find(name);
+  EXPECT_NE(found, row.end()) << name;
+  if (found == row.end() || found->second.empty()) return NAN;
+  double value = NAN;
+  const std::string& text = found->second;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  EXPECT_TRUE(error == std::errc() && end == text.data() + text.size()) << text;
+  return value;
+}
+
+bool same_number(double a, double b) {
+  return std::isnan(a) ? std::isnan(b)
+                       : std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
+
+// The state command's CSV carries the library's numbers, every property of
+// every state the pair gives, from the same reference as the table's; a
+// two-phase state is followed by its saturated liquid and vapour.
 TEST(CommandLineRun, StateHoldsTheLibrarysNumbersExactly) {
   const struct {
     const char* pair;
-    StateResult expected;
+    States expected;
   } cases[] = {
-      {"T=0.95 P=0.8", state_from_TP(kFluid, 0.95, 0.8)},
-      {"P=0.5 s=4", state_from_Ps(kFluid, 0.5, 4)},  // in the dome: x as well
-      {"h=-1.2 s=-5", state_from_hs(kFluid, -1.2, -5)},
+      {"T=0.95 P=0.8", states_from(kFluid, Property::T, 0.95, Property::P, 0.8)},
+      {"P=0.5 s=4", states_from(kFluid, Property::P, 0.5, Property::s, 4)},
+      {"h=-1.2 s=-5", states_from(kFluid, Property::h, -1.2, Property::s, -5)},
+      {"T=0.9 s=3", states_from(kFluid, Property::T, 0.9, Property::s, 3)},
+      {"V=2 P=0.5", states_from(kFluid, Property::P, 0.5, Property::V, 2)},
+      {"V=2 x=0.5", states_from(kFluid, Property::V, 2, Property::x, 0.5)},
+      {"T=0.9 x=-0", states_from(kFluid, Property::T, 0.9, Property::x, 0)},  // x is 0, not -0
+      {"T=0.9 h=2", states_from(kFluid, Property::T, 0.9, Property::h, 2)},   // two states
+      {"T=0.9 P=0.6 --branch liquid",
+       states_from(kFluid, Property::T, 0.9, Property::P, 0.6, Branch::liquid)},
   };
   const test::TempDir dir;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.pair);
-    const State& e = c.expected.state;
-    ASSERT_EQ(c.expected.problem, NoState::none);
+    ASSERT_GT(c.expected.count, 0);
+    std::vector<State> expected;
+    std::vector<std::string> phases;
+    for (int i = 0; i < c.expected.count; ++i) {
+      const State& state = c.expected.states[static_cast<std::size_t>(i)];
+      expected.push_back(state);
+      phases.emplace_back(phase_name(state.phase));
+      if (state.phase != Phase::two_phase) continue;
+      const SaturatedPhases saturated = saturated_phases(kFluid, state);
+      expected.push_back(saturated.liquid);
+      phases.emplace_back("saturated liquid");
+      expected.push_back(saturated.vapour);
+      phases.emplace_back("saturated vapour");
+    }
     const test::ProgramRun csv =
         test::run_in(dir.path(), std::string("\"$VDW\" state --format csv ") + c.pair);
     ASSERT_EQ(csv.exit_status, 0) << csv.err;
-    const std::string header = "T,P,V,h,s,x,phase\n";
-    ASSERT_TRUE(csv.out.starts_with(header)) << csv.out;
-    std::string row = csv.out.substr(header.size());
-    const std::string phase = std::string(",") + phase_name(e.phase) + "\n";
-    ASSERT_TRUE(row.ends_with(phase)) << row;
-    row.resize(row.size() - phase.size());
-    if (std::isnan(e.x)) row.pop_back();  // the empty field of x
-    const std::vector<double> numbers = {e.T, e.P, e.V, e.h, e.s};
-    std::vector<double> expected = numbers;
-    if (!std::isnan(e.x)) expected.push_back(e.x);
-    EXPECT_EQ(numbers_of(row, ',', std::chars_format::general),
-              std::vector<std::vector<double>>{expected});
+    ASSERT_TRUE(
+        csv.out.starts_with("T,P,V,u,h,s,g,a,Z,cv,cp,w,kappa_T,alpha_P,mu_JT,phi,x,phase\n"))
+        << csv.out;
+    const auto rows = csv_rows(csv.out);
+    ASSERT_EQ(rows.size(), expected.size());
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+      EXPECT_EQ(rows[r].at("phase"), phases[r]);
+      for (const StateField& field : state_fields()) {
+        EXPECT_TRUE(same_number(number_in(rows[r], field.name), expected[r].*field.value))
+            << "row " << r << " " << field.name << ": " << rows[r].at(field.name);
+      }
+    }
+  }
+}
+
+// state --input answers every line in order, a line with no state in its
+// place with the reason, and each state with the library's numbers for that
+// line's pair, cv and branch; the summary names the lines with none.
+TEST(CommandLineRun, StateInputAnswersEveryLine) {
+  const test::TempDir dir;
+  std::ofstream(dir.path() / "rows.csv") << "branch,T,cv,P\r\n"
+                                            ",0.95,,0.8\r\n"
+                                            "liquid,0.9,,0.6\r\n"
+                                            ",0.9,,0.6\r\n"
+                                            ",0.005,,0.5\r\n"
+                                            "vapour,0.9,2.5,0.6\r\n"
+                                            "liquid,0.9,,1\r\n";
+  const test::ProgramRun run =
+      test::run_in(dir.path(), "\"$VDW\" state --format csv --input rows.csv");
+  EXPECT_EQ(run.exit_status, 1);
+  EXPECT_EQ(run.err, "vdw-thermo: no state on 1 of 6 lines: line 5\n");
+  const auto rows = csv_rows(run.out);
+  const Fluid cv_2_5 = measured_from_datum(Fluid{2.5});
+  const struct {
+    const char* line;
+    Fluid fluid;
+    double T, P;
+    Branch branch;
+  } lines[] = {{"2", kFluid, 0.95, 0.8, Branch::stable}, {"3", kFluid, 0.9, 0.6, Branch::liquid},
+               {"4", kFluid, 0.9, 0.6, Branch::stable},  {"5", kFluid, 0.005, 0.5, Branch::stable},
+               {"6", cv_2_5, 0.9, 0.6, Branch::vapour},  {"7", kFluid, 0.9, 1, Branch::liquid}};
+  ASSERT_EQ(rows.size(), std::size(lines));
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    SCOPED_TRACE(lines[r].line);
+    EXPECT_EQ(rows[r].at("line"), lines[r].line);
+    const States states = states_from(lines[r].fluid, Property::T, lines[r].T, Property::P,
+                                      lines[r].P, lines[r].branch);
+    if (states.count == 0) {
+      EXPECT_EQ(rows[r].at("problem"), "T must be at least 0.01");
+      EXPECT_EQ(rows[r].at("T"), "");
+      EXPECT_EQ(rows[r].at("phase"), "");
+      continue;
+    }
+    ASSERT_EQ(states.count, 1);
+    EXPECT_EQ(rows[r].at("problem"), "");
+    EXPECT_EQ(rows[r].at("phase"), phase_name(states.states[0].phase));
+    for (const StateField& field : state_fields()) {
+      EXPECT_TRUE(same_number(number_in(rows[r], field.name), states.states[0].*field.value))
+          << field.name << ": " << rows[r].at(field.name);
+    }
   }
 }
 
@@ -442,30 +593,22 @@ TEST(CommandLineRun, HeatCapacityMovesOnlyEnthalpyAndEntropy) {
     const test::ProgramRun run =
         test::run_in(dir.path(), "\"$VDW\" state --format csv " + arguments);
     EXPECT_EQ(run.exit_status, 0) << run.err;
-    const std::string row = run.out.substr(run.out.find('\n') + 1);
-    const std::string phase = row.substr(row.rfind(',', row.size() - 2));
-    std::vector<std::string> fields;
-    std::string field;
-    // The comma after x keeps an empty x as a field of its own.
-    std::istringstream in(row.substr(0, row.size() - phase.size()) + ",");
-    while (std::getline(in, field, ',')) fields.push_back(field);
-    fields.push_back(phase);
-    return fields;
+    return csv_rows(run.out).at(0);
   };
   for (const char* pair : {"T=0.8 P=0.1", "T=0.7 x=0.4", "T=1.3 P=2"}) {
     SCOPED_TRACE(pair);
-    const std::vector<std::string> monatomic = state_of(pair);
+    const auto monatomic = state_of(pair);
     for (const double cv : {2.5, 3.0}) {
       SCOPED_TRACE(cv);
       std::ostringstream option;
       option << " --cv " << cv;
-      const std::vector<std::string> other = state_of(pair + option.str());
-      ASSERT_EQ(other.size(), monatomic.size());
-      ASSERT_EQ(other.size(), 7U);
-      for (const std::size_t k : {0, 1, 2, 5, 6}) EXPECT_EQ(other[k], monatomic[k]) << k;
-      const double T = std::stod(monatomic[0]);
-      EXPECT_NEAR(std::stod(other[3]) - std::stod(monatomic[3]), (cv - 1.5) * (T - 0.5), 1e-13);
-      EXPECT_NEAR(std::stod(other[4]) - std::stod(monatomic[4]), (cv - 1.5) * std::log(T / 0.5),
+      const auto other = state_of(pair + option.str());
+      for (const char* same : {"T", "P", "V", "x", "phase"}) {
+        EXPECT_EQ(other.at(same), monatomic.at(same)) << same;
+      }
+      const double T = number_in(monatomic, "T");
+      EXPECT_NEAR(number_in(other, "h") - number_in(monatomic, "h"), (cv - 1.5) * (T - 0.5), 1e-13);
+      EXPECT_NEAR(number_in(other, "s") - number_in(monatomic, "s"), (cv - 1.5) * std::log(T / 0.5),
                   1e-13);
     }
   }
@@ -513,13 +656,11 @@ TEST(CommandLineRun, StateLiesWhereTheChartShowsIt) {
   const test::TempDir dir;
   const test::ProgramRun run = test::run_in(dir.path(), "\"$VDW\" state --format csv P=0.5 s=4.0");
   ASSERT_EQ(run.exit_status, 0) << run.err;
-  const std::vector<std::vector<double>> state = numbers_of(
-      run.out.substr(run.out.find('\n') + 1, run.out.rfind(',') - run.out.find('\n') - 1), ',',
-      std::chars_format::general);
-  ASSERT_EQ(state.size(), 1U);
-  ASSERT_EQ(state[0].size(), 6U);  // T, P, V, h, s and x: it is in the dome
-  const double T = state[0][0];
-  const double h = state[0][3];
+  const auto rows = csv_rows(run.out);
+  ASSERT_EQ(rows.size(), 3U);  // in the dome: the saturated phases follow
+  EXPECT_EQ(rows[0].at("phase"), "two-phase");
+  const double T = number_in(rows[0], "T");
+  const double h = number_in(rows[0], "h");
 
   // The chart's curves; isotherm i has T = 0.5 + 0.02 i and ends with the
   // saturated liquid, the saturated vapour and 20 vapour points.

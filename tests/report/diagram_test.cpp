@@ -318,9 +318,10 @@ TEST(Diagram, QualityLinesRunFromLiquidToVapourLinearInX) {
   for (const auto& q : qualities) lines.qualities.push_back(q.x);
   const State critical = critical_state();
   const std::vector<DiagramCurve> curves = curves_of(Diagram::ts, lines);
-  ASSERT_EQ(curves.size(), 8U);
+  // The dome, the critical point, the five lines, then the two spinodals.
+  ASSERT_EQ(curves.size(), 10U);
   const double T_low = curves[0].points.front().T;
-  for (std::size_t c = 3; c < curves.size(); ++c) {
+  for (std::size_t c = 3; c < 8; ++c) {
     const DiagramCurve& line = curves[c];
     const double x = qualities[c - 3].x;
     SCOPED_TRACE(qualities[c - 3].name);
