@@ -134,6 +134,11 @@ std::optional<std::string> read_input_file(const std::string& name, std::string&
     return std::nullopt;
   }
   std::string text;
+  // A file's size, where it tells one, saves copying a large input as it grows.
+  if (in != stdin && std::fseek(in, 0, SEEK_END) == 0) {
+    if (const long size = std::ftell(in); size > 0) text.reserve(static_cast<std::size_t>(size));
+    std::rewind(in);
+  }
   std::vector<char> buffer(std::size_t{1} << 16);
   for (std::size_t n = 0; (n = std::fread(buffer.data(), 1, buffer.size(), in)) > 0;) {
     text.append(buffer.data(), n);

@@ -1,8 +1,12 @@
 #include "cli/state_input.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
+#include <span>
 #include <string>
+#include <system_error>
+#include <thread>
 
 #include "cli/from_model.hpp"
 #include "cli/read_number.hpp"
@@ -89,9 +93,10 @@ std::string read_header(std::string_view header, Columns& columns, StateInput& i
 // Reads one line after the header; returns "" or what is wrong with it.
 std::string read_row(const std::vector<std::string_view>& fields, const Columns& columns,
                      const StateInput& input, InputRow& row) {
-  const std::string where = line_named(row.line);
+  // Named only where something is wrong: a million lines are read here.
+  const auto where = [&row] { return line_named(row.line); };
   if (fields.size() != columns.count) {
-    return where + std::to_string(fields.size()) + " fields where the header names " +
+    return where() + std::to_string(fields.size()) + " fields where the header names " +
            std::to_string(columns.count);
   }
   const Property properties[2] = {input.first, input.second};
@@ -99,14 +104,14 @@ std::string read_row(const std::vector<std::string_view>& fields, const Columns&
   for (int k = 0; k < 2; ++k) {
     const std::string_view text = fields[columns.value[k]];
     if (const auto why = number_error(text, *values[k])) {
-      return where + "invalid " + property_letter(properties[k]) + " " + quoted(text) + *why;
+      return where() + "invalid " + property_letter(properties[k]) + " " + quoted(text) + *why;
     }
     if (properties[k] == Property::P) *values[k] = at_lowest_pressure(*values[k]);
   }
   if (columns.cv && !fields[*columns.cv].empty()) {
     const std::string_view text = fields[*columns.cv];
     if (const auto why = number_error(text, row.cv)) {
-      return where + "invalid cv " + quoted(text) + *why;
+      return where() + "invalid cv " + quoted(text) + *why;
     }
   }
   if (columns.branch) {
@@ -116,7 +121,7 @@ std::string read_row(const std::vector<std::string_view>& fields, const Columns&
     } else if (text == "vapour") {
       row.branch = Branch::vapour;
     } else if (!text.empty()) {
-      return where + "invalid branch " + quoted(text) + ": choose liquid, vapour or nothing";
+      return where() + "invalid branch " + quoted(text) + ": choose liquid, vapour or nothing";
     }
   }
   return "";
@@ -199,6 +204,7 @@ std::variant<StateInput, std::string> read_state_input(std::string_view text, do
   if (text.empty()) return line_named(1) + "no header: name two properties, as in T,P";
   Columns columns;
   std::vector<std::string_view> fields;
+  input.rows.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')));
   std::int64_t line = 0;
   for (std::size_t start = 0; start <= text.size();) {
     const std::size_t end = std::min(text.find('\n', start), text.size());
@@ -218,44 +224,95 @@ std::variant<StateInput, std::string> read_state_input(std::string_view text, do
   return input;
 }
 
-InputRun write_input_states(std::FILE* out, const StateInput& input, TableFormat format) {
-  const StateTable table{format, true, true};
-  constexpr std::size_t kChunk = 1 << 16;
+namespace {
+
+// The answer to a run of lines: its text, and its lines with no state.
+struct Answer {
   std::string text;
-  text.reserve(kChunk + 4096);
-  append_state_table_header(text, table);
-  InputRun run{0, 0, {}};
-  const char first = property_letter(input.first);
-  const char second = property_letter(input.second);
+  std::int64_t failures = 0;
+  std::vector<std::int64_t> first_failures;  // the first ten
+};
+
+// Answers `rows` into `answer`; `first` tells that they begin the table.
+void answer_rows(const StateInput& input, std::span<const InputRow> rows, const StateTable& table,
+                 bool first, Answer& answer) {
+  const char first_letter = property_letter(input.first);
+  const char second_letter = property_letter(input.second);
   // The datum costs a saturation state: measured again only where cv changes.
   double fluid_cv = NAN;
   Fluid fluid;
-  bool first_row = true;
-  for (const InputRow& row : input.rows) {
+  for (const InputRow& row : rows) {
     if (!(row.cv == fluid_cv)) {
       fluid_cv = row.cv;
       fluid = measured_from_datum(Fluid{row.cv});
     }
     const States states = states_from(fluid, input.first, row.a, input.second, row.b, row.branch);
     if (states.count == 0) {
-      ++run.failures;
-      if (run.first_failures.size() < 10) run.first_failures.push_back(row.line);
-      append_state_table_row(text, table, row.line, states.states[0],
-                             no_state_reason(states.problem, first, second, states), first_row);
-      first_row = false;
+      ++answer.failures;
+      if (answer.first_failures.size() < 10) answer.first_failures.push_back(row.line);
+      append_state_table_row(answer.text, table, row.line, states.states[0],
+                             no_state_reason(states.problem, first_letter, second_letter, states),
+                             first);
+      first = false;
     }
     for (int i = 0; i < states.count; ++i) {
-      append_state_table_row(text, table, row.line, states.states[static_cast<std::size_t>(i)], "",
-                             first_row);
-      first_row = false;
-    }
-    if (text.size() >= kChunk) {
-      if (run.error == 0) run.error = write_text(out, text);
-      text.clear();
+      append_state_table_row(answer.text, table, row.line,
+                             states.states[static_cast<std::size_t>(i)], "", first);
+      first = false;
     }
   }
-  append_state_table_end(text, table);
-  if (run.error == 0) run.error = write_text(out, text);
+}
+
+// Lines answered at a time: a few megabytes of text, written before the
+// next are answered.
+constexpr std::size_t kBatch = 8192;
+
+}  // namespace
+
+InputRun write_input_states(std::FILE* out, const StateInput& input, TableFormat format) {
+  const StateTable table{format, true, true};
+  std::string header;
+  append_state_table_header(header, table);
+  InputRun run{write_text(out, header), 0, {}};
+  // Two threads where the machine has two cores: each batch is cut in two
+  // halves, answered side by side and written in order. The model keeps no
+  // state, so each half is what one thread would have written.
+  const bool two_threads = std::thread::hardware_concurrency() > 1;
+  const std::span<const InputRow> rows = input.rows;
+  Answer halves[2];
+  for (std::size_t start = 0; start < rows.size() && run.error == 0; start += kBatch) {
+    const std::span<const InputRow> batch =
+        rows.subspan(start, std::min(kBatch, rows.size() - start));
+    const std::size_t middle = two_threads ? batch.size() / 2 : batch.size();
+    for (Answer& half : halves) half = Answer{};
+    const auto second_half = [&] {
+      answer_rows(input, batch.subspan(middle), table, start == 0 && middle == 0, halves[1]);
+    };
+    std::thread helper;
+    if (middle < batch.size()) {
+      try {
+        helper = std::thread(second_half);
+      } catch (const std::system_error&) {
+        // No thread to be had: the same work, one half after the other.
+      }
+    }
+    answer_rows(input, batch.first(middle), table, start == 0, halves[0]);
+    if (helper.joinable()) {
+      helper.join();
+    } else if (middle < batch.size()) {
+      second_half();
+    }
+    for (const Answer& half : halves) {
+      run.failures += half.failures;
+      for (const std::int64_t line : half.first_failures) {
+        if (run.first_failures.size() < 10) run.first_failures.push_back(line);
+      }
+      if (run.error == 0) run.error = write_text(out, half.text);
+    }
+  }
+  std::string end;
+  append_state_table_end(end, table);
+  if (run.error == 0) run.error = write_text(out, end);
   return run;
 }
 
