@@ -262,13 +262,26 @@ TEST(CommandLineRun, StatusOutputAndFiles) {
        untouched},
       {"vdw-thermo table --by pressure --format csv", 0, "P,T,Vf,Vg,Zg,hf,hg,sf,sg\n", false, "",
        untouched},
-      // The coldest states: pressures and volumes beyond four decimals' reach.
+      // The coldest states: pressures and volumes beyond four decimals' reach,
+      // each column as wide as its widest value, its label moved along.
       {"vdw-thermo table --from 0.01 --to 0.05 --step 0.04", 0,
        "van der Waals Equation of State\nsaturation properties\n"
-       "Trs   Prs    Vrf     Vrg     Zg    Hrf    Hrg    Srf   Srg\n"
+       "Trs       Prs    Vrf        Vrg     Zg     Hrf    Hrg      Srf     Srg\n"
        "0.01 7.173E-146 0.3343 3.718E+143 1.0000 -1.3384 2.0366 -10.1707 327.3263\n"
-       "0.05 1.288E-28 0.3384 1.035E+27 1.0000 -1.2377 2.1366 -6.1227 61.3620\n",
+       "0.05  1.288E-28 0.3384  1.035E+27 1.0000 -1.2377 2.1366  -6.1227  61.3620\n",
        true, "", untouched},
+      // Pressures that fifteen decimals cannot tell apart, in exponent form.
+      {"vdw-thermo table --by pressure --from 1e-16 --to 3e-16 --step 1e-16", 0,
+       "van der Waals Equation of State\nsaturation properties\n"
+       "Prs        Trs    Vrf       Vrg     Zg     Hrf    Hrg     Srf    Srg\n"
+       "1.000E-16 0.0841 0.3421 2.244E+15 1.0000 -1.1509 2.2219 -4.8001 35.2853\n"
+       "2.000E-16 0.0856 0.3422 1.142E+15 1.0000 -1.1471 2.2256 -4.7555 34.6358\n"
+       "3.000E-16 0.0865 0.3423 7.690E+14 1.0000 -1.1448 2.2278 -4.7291 34.2562\n",
+       true, "", untouched},
+      // The lowest pressure, as the messages print it, starts the table there.
+      {"vdw-thermo table --by pressure --from 7.17e-146 --to 7.17e-146 --format csv", 0,
+       "P,T,Vf,Vg,Zg,hf,hg,sf,sg\n", false, "", untouched},
+      {"vdw-thermo chart --isobars 7.17e-146 -o -", 0, "T,P,V,h,s,x\n", false, "", untouched},
       {"vdw-thermo table --by pressure --to 0.1", 0,
        "van der Waals Equation of State\nsaturation properties\n"
        "Prs   Trs    Vrf     Vrg     Zg    Hrf    Hrg    Srf   Srg\n"
