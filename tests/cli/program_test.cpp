@@ -458,15 +458,29 @@ TEST(CommandLineRun, PythonReadsTheDiagramAsDocumented) {
 }
 
 // The rows of a CSV text, each field under its header's name; empty fields
-// are kept, as empty strings.
+// are kept, as empty strings, and quoted ones read as RFC 4180 has them.
 std::vector<std::map<std::string, std::string>> csv_rows(const std::string& text) {
   std::vector<std::map<std::string, std::string>> rows;
   std::istringstream in(text);
   std::vector<std::string> names;
   for (std::string line; std::getline(in, line);) {
-    std::vector<std::string> fields;
-    std::istringstream split(line + ",");
-    for (std::string field; std::getline(split, field, ',');) fields.push_back(field);
+    // Fields split at commas outside quotes, a quoted one unquoted.
+    std::vector<std::string> fields(1);
+    bool quoted = false;
+    for (std::size_t k = 0; k < line.size(); ++k) {
+      if (line[k] == '"') {
+        if (quoted && k + 1 < line.size() && line[k + 1] == '"') {
+          fields.back() += '"';
+          ++k;
+        } else {
+          quoted = !quoted;
+        }
+      } else if (line[k] == ',' && !quoted) {
+        fields.emplace_back();
+      } else {
+        fields.back() += line[k];
+      }
+    }
     if (names.empty()) {
       names = fields;
       continue;
@@ -595,6 +609,53 @@ TEST(CommandLineRun, StateInputAnswersEveryLine) {
           << field.name << ": " << rows[r].at(field.name);
     }
   }
+}
+
+// A table along an isotherm steps through P, along an isobar through T,
+// with the state command's columns and the library's numbers; a row the
+// model has no state for keeps its place, with the reason.
+TEST(CommandLineRun, TableAlongAnIsothermOrAnIsobar) {
+  const test::TempDir dir;
+  const struct {
+    const char* arguments;
+    Property fixed;
+    double value;
+    std::vector<double> steps;
+  } cases[] = {
+      {"--isotherm 0.9 --from 0.5 --to 0.7 --step 0.1", Property::T, 0.9, {0.5, 0.6, 0.7}},
+      {"--isobar 0.5 --from 0.8 --to 1.2 --step 0.2", Property::P, 0.5, {0.8, 1.0, 1.2}},
+      {"--isobar 0.5 --from 0.01 --to 0.01", Property::P, 0.5, {0.01}},  // a liquid
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    const test::ProgramRun run =
+        test::run_in(dir.path(), std::string("\"$VDW\" table --format csv ") + c.arguments);
+    ASSERT_EQ(run.exit_status, 0) << run.err;
+    const auto rows = csv_rows(run.out);
+    ASSERT_EQ(rows.size(), c.steps.size());
+    const Property stepped = c.fixed == Property::T ? Property::P : Property::T;
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+      const States states = states_from(kFluid, c.fixed, c.value, stepped, c.steps[r]);
+      ASSERT_EQ(states.count, 1);
+      EXPECT_EQ(rows[r].at("problem"), "");
+      for (const StateField& field : state_fields()) {
+        EXPECT_TRUE(same_number(number_in(rows[r], field.name), states.states[0].*field.value))
+            << "row " << r << " " << field.name;
+      }
+    }
+  }
+  const test::ProgramRun none =
+      test::run_in(dir.path(), "\"$VDW\" table --format csv --isobar 2e-146 --from 0.5 --to 0.5");
+  EXPECT_EQ(none.exit_status, 2);
+  const test::ProgramRun saturated =
+      test::run_in(dir.path(),
+                   "\"$VDW\" table --format csv --isotherm 0.5 --from 0.027788695043210274 --to "
+                   "0.027788695043210274");
+  ASSERT_EQ(saturated.exit_status, 0) << saturated.err;
+  const auto rows = csv_rows(saturated.out);
+  ASSERT_EQ(rows.size(), 1U);
+  EXPECT_EQ(rows[0].at("T"), "");
+  EXPECT_NE(rows[0].at("problem").find("saturation line"), std::string::npos);
 }
 
 // Another heat capacity changes what the ideal gas says and nothing else: from

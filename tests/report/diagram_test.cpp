@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "report/saturation_table.hpp"
+#include "vdw/model/curves.hpp"
 #include "vdw/model/properties.hpp"
 #include "vdw/model/saturation.hpp"
 
@@ -537,6 +538,108 @@ TEST(Diagram, RangeTakesInTheValuesAskedFor) {
       }
     }
   }
+}
+
+}  // namespace
+}  // namespace vdw
+
+namespace vdw {
+namespace {
+
+// The phase diagram draws the model's own curves: each spinodal point is the
+// library's at its temperature, where (dP/dV)_T vanishes; the inversion and
+// Boyle curves are the library's too, and span their whole range. The
+// spinodals meet at the critical point; the liquid's reaches into tension.
+TEST(Diagram, PhaseDiagramHoldsTheModelsCurves) {
+  const std::vector<DiagramCurve> curves =
+      curves_of(Diagram::pt, default_diagram_lines(Diagram::pt));
+  const struct {
+    const char* name;
+    CurvePoint (*point_at)(double T);
+    double T_first, T_last;
+  } expected[] = {
+      {"spinodal liquid", [](double T) { return spinodal_at_temperature(T).liquid; }, NAN, 1},
+      {"spinodal vapour", [](double T) { return spinodal_at_temperature(T).vapour; }, NAN, 1},
+      {"inversion curve", inversion_at_temperature, INVERSION_T_LOWEST, INVERSION_T_HIGHEST},
+      {"Boyle curve", boyle_at_temperature, BOYLE_T_LOWEST, BOYLE_T_HIGHEST},
+  };
+  for (const auto& e : expected) {
+    SCOPED_TRACE(e.name);
+    const DiagramCurve* curve = curve_named(curves, e.name);
+    ASSERT_NE(curve, nullptr);
+    ASSERT_GT(curve->points.size(), 8U);  // eight pieces at least, as every curve
+    if (!std::isnan(e.T_first)) {
+      EXPECT_EQ(curve->points.front().T, e.T_first);
+    }
+    EXPECT_EQ(curve->points.back().T, e.T_last);
+    for (const State& state : curve->points) {
+      const CurvePoint point = e.point_at(state.T);
+      EXPECT_TRUE(state.P == point.P && state.V == point.V) << "T = " << state.T;
+      if (std::string_view(e.name).starts_with("spinodal") && state.T < 0.999) {
+        // (dP/dV)_T from the equation written out here, against its terms.
+        const double V = state.V;
+        const double slope = -24 * state.T / ((3 * V - 1) * (3 * V - 1)) + 6 / (V * V * V);
+        EXPECT_LT(std::fabs(slope), 1e-9 * (24 * state.T / ((3 * V - 1) * (3 * V - 1))))
+            << "T = " << state.T;
+      }
+    }
+  }
+  const DiagramCurve* liquid = curve_named(curves, "spinodal liquid");
+  ASSERT_NE(liquid, nullptr);
+  EXPECT_LT(liquid->points.front().P, 0);
+  EXPECT_EQ(liquid->points.back().P, 1);
+}
+
+// Isochores keep their volume, on the saturation curve inside the dome and
+// by the equation of state outside; isentropes and isenthalps keep their s
+// and h; the compressibility chart's seventh column is Z = ZC P V / T.
+TEST(Diagram, IsochoresIsentropesIsenthalpsAndZHoldTheirValue) {
+  DiagramLines lines = default_diagram_lines(Diagram::ts);
+  lines.isochores = {0.6, 1, 3};
+  lines.isenthalps = {2, 3};
+  const std::vector<DiagramCurve> ts = curves_of(Diagram::ts, lines);
+  for (const char* name : {"isochore V=0.6", "isochore V=1", "isochore V=3"}) {
+    const DiagramCurve* curve = curve_named(ts, name);
+    ASSERT_NE(curve, nullptr) << name;
+    const double V = value_in(name);
+    ASSERT_GE(curve->points.size(), 10U);
+    for (const State& state : curve->points) {
+      EXPECT_NEAR(state.V, V, 1e-12 * V) << curve->name << " T = " << state.T;
+      if (std::isnan(state.x)) {
+        EXPECT_NEAR(state.P, pressure_of(state.T, state.V), pressure_tolerance(state.T, state.V));
+      } else {
+        EXPECT_EQ(state.P, saturation_at_temperature(state.T).P) << curve->name;
+      }
+    }
+  }
+  for (const char* name : {"isenthalp h=2", "isenthalp h=3"}) {
+    const DiagramCurve* curve = curve_named(ts, name);
+    ASSERT_NE(curve, nullptr) << name;
+    const double h = value_in(name);
+    ASSERT_GE(curve->points.size(), 10U);
+    for (const State& state : curve->points) EXPECT_NEAR(state.h, h, 1e-12 * h) << state.P;
+  }
+  lines = default_diagram_lines(Diagram::ph);
+  for (const DiagramCurve& curve : curves_of(Diagram::ph, lines)) {
+    if (!curve.name.starts_with("isentrope")) continue;
+    SCOPED_TRACE(curve.name);
+    ASSERT_GE(curve.points.size(), 10U);
+    const double s = value_in(curve.name);
+    for (const State& state : curve.points) EXPECT_NEAR(state.s, s, 1e-12 * s) << state.P;
+  }
+  std::istringstream zp(diagram_text(kFluid, Diagram::zp, default_diagram_lines(Diagram::zp)));
+  std::string line;
+  std::getline(zp, line);
+  EXPECT_EQ(line, "T,P,V,h,s,x,Z");
+  int points = 0;
+  while (std::getline(zp, line)) {
+    if (line.empty() || line.starts_with('#')) continue;
+    const std::vector<double> f = fields_of(line);
+    ASSERT_EQ(f.size(), 7U) << line;
+    EXPECT_EQ(f[6], ((ZC * f[1]) * f[2]) / f[0]) << line;
+    ++points;
+  }
+  EXPECT_GT(points, 100);
 }
 
 }  // namespace
