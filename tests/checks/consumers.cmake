@@ -82,4 +82,27 @@ function(vdw_check_pkg_config pkg_config cxx source_dir dir version)
     return()
   endif()
   vdw_check_example_run(${dir}/saturation_states)
+  vdw_check_two_fluids(${cxx} ${dir} ${flags})
+endfunction()
+
+# Builds tests/checks/two_fluids with `cxx`, ThreadSanitizer and `flags` (how
+# to find the installed model), in `dir`, and runs it: two fluids in two
+# threads, with no report. Skipped where the compiler cannot build with
+# ThreadSanitizer.
+function(vdw_check_two_fluids cxx dir)
+  set(source ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/two_fluids/two_fluids.cpp)
+  execute_process(
+    COMMAND ${cxx} -std=c++20 -fsanitize=thread -pthread ${source} ${ARGN} -o ${dir}/two_fluids
+    RESULT_VARIABLE status ERROR_VARIABLE errors)
+  if(NOT status EQUAL 0)
+    message("two fluids in two threads: not built with -fsanitize=thread here: ${errors}")
+    return()
+  endif()
+  execute_process(COMMAND ${dir}/two_fluids OUTPUT_VARIABLE output ERROR_VARIABLE report
+                  RESULT_VARIABLE status)
+  if(NOT status EQUAL 0 OR report MATCHES "ThreadSanitizer" OR NOT output MATCHES "same\ncv 2.5: same")
+    vdw_fail("two fluids in two threads: status ${status}, \"${output}\", ${report}")
+  else()
+    message("two fluids in two threads under ThreadSanitizer: ${output}")
+  endif()
 endfunction()

@@ -471,6 +471,40 @@ TEST(CommandLineRun, HeatCapacityMovesOnlyEnthalpyAndEntropy) {
   }
 }
 
+// The table and the diagrams take --cv too: at T = 0.6 one more R of heat
+// capacity adds 0.1 to h and ln 1.2 to s of both phases; at the critical
+// point 0.5 and ln 2.
+TEST(CommandLineRun, TableAndDiagramsTakeTheHeatCapacity) {
+  const test::TempDir dir;
+  const auto numbers_after = [&dir](const std::string& arguments, const std::string& marker) {
+    const test::ProgramRun run = test::run_in(dir.path(), "\"$VDW\" " + arguments);
+    EXPECT_EQ(run.exit_status, 0) << run.err;
+    const std::size_t at = run.out.find(marker);
+    EXPECT_NE(at, std::string::npos) << run.out;
+    const std::size_t start = run.out.find('\n', at) + 1;
+    std::vector<double> numbers;
+    std::istringstream in(run.out.substr(start, run.out.find('\n', start) - start));
+    for (std::string field; std::getline(in, field, ',');) {
+      numbers.push_back(field.empty() ? NAN : std::stod(field));
+    }
+    return numbers;
+  };
+  const std::string table = "table --format csv --from 0.6 --to 0.6";
+  const std::vector<double> row = numbers_after(table, "sg");
+  const std::vector<double> row_cv = numbers_after(table + " --cv 2.5", "sg");
+  ASSERT_EQ(row.size(), 9U);
+  ASSERT_EQ(row_cv.size(), 9U);
+  for (int k = 5; k < 7; ++k) EXPECT_NEAR(row_cv[k] - row[k], 0.1, 1e-13) << k;
+  for (int k = 7; k < 9; ++k) EXPECT_NEAR(row_cv[k] - row[k], std::log(1.2), 1e-13) << k;
+  const std::string chart = "chart -o - --diagram ts";
+  const std::vector<double> point = numbers_after(chart, "# critical point");
+  const std::vector<double> point_cv = numbers_after(chart + " --cv 2.5", "# critical point");
+  ASSERT_GE(point.size(), 5U);  // x, empty at the critical point, ends the line
+  ASSERT_GE(point_cv.size(), 5U);
+  EXPECT_NEAR(point_cv[3] - point[3], 0.5, 1e-13);
+  EXPECT_NEAR(point_cv[4] - point[4], std::log(2.0), 1e-13);
+}
+
 // What the Mollier chart shows at P = 0.5, s = 4: a wet vapour between its
 // isotherms T = 0.84 and 0.86, whose two-phase parts are straight tie lines
 // from the saturated liquid to the saturated vapour. The state command must
