@@ -63,7 +63,7 @@ struct Found {
     highest = std::fmax(highest, value);
   }
 
-  States result() const {
+  [[nodiscard]] States result() const {
     if (count == 0) {
       if (!(lowest <= highest)) return no_states(NoState::outside_range);
       return no_states(NoState::outside_range, lowest, highest);
@@ -139,18 +139,10 @@ struct Points {
   }
 };
 
-// Every state of the line at(t), lo <= t <= hi, where property p has the
-// value `target`: the line sampled on a grid, with the ends of its states
-// where at(t) has none over part of it (NaN fields), split at each turn of
-// p, and each crossing between neighbours bisected to adjacent doubles of t.
-// A line may run on through states that are not the pair's (an unstable
-// one-phase state, a mixture of x outside [0, 1]), so that the value stays
-// smooth there; `accept` keeps only the pair's own.
-template <class At, class Accept>
-void solve_along(const At& at, double lo, double hi, Property p, double target, Found& found,
-                 const Accept& accept) {
-  if (!(lo <= hi)) return;
-  const auto value = [&](double t) { return property_of(at(t), p) - target; };
+// The line's values on a grid from lo to hi, with the ends of its states
+// where at(t) has none over part of it (NaN fields).
+template <class Value>
+Points sampled(const Value& value, double lo, double hi) {
   Points grid;
   for (int i = 0; i <= GRID; ++i) {
     const double t = i == GRID ? hi : lo + (hi - lo) * i / GRID;
@@ -163,6 +155,13 @@ void solve_along(const At& at, double lo, double hi, Property p, double target, 
     }
     grid.push(t, v);
   }
+  return grid;
+}
+
+// The grid's points with a point added at each turn of the value between
+// them, so that the value is monotonic from each point to the next.
+template <class Value>
+Points split_at_turns(const Value& value, const Points& grid) {
   Points points;
   for (int i = 0; i < grid.n; ++i) {
     points.push(grid.t[i], grid.v[i]);
@@ -180,20 +179,34 @@ void solve_along(const At& at, double lo, double hi, Property p, double target, 
       points.push(turn, value(turn));
     }
   }
-  for (int i = 0; i < points.n; ++i) {
-    if (accept(at(points.t[i]))) found.reach(points.v[i] + target);
-  }
-  const auto keep = [&](const State& state) {
+  return points;
+}
+
+// Every state of the line at(t), lo <= t <= hi, where property p has the
+// value `target`: the line sampled on a grid, split at each turn of p, and
+// each crossing between neighbours bisected to adjacent doubles of t.
+// A line may run on through states that are not the pair's (an unstable
+// one-phase state, a mixture of x outside [0, 1]), so that the value stays
+// smooth there; `accept` keeps only the pair's own.
+template <class At, class Accept>
+void solve_along(const At& at, double lo, double hi, Property p, double target, Found& found,
+                 const Accept& accept) {
+  if (!(lo <= hi)) return;
+  const auto value = [&](double t) { return property_of(at(t), p) - target; };
+  const Points points = split_at_turns(value, sampled(value, lo, hi));
+  const auto keep = [&](double t) {
+    const State state = at(t);
     if (accept(state)) found.add(state);
   };
   const auto f = [&](double t) { return ValueSlope{value(t), NaN}; };
   for (int i = 0; i < points.n; ++i) {
-    if (points.v[i] == 0) keep(at(points.t[i]));
+    if (accept(at(points.t[i]))) found.reach(points.v[i] + target);
+    if (points.v[i] == 0) keep(points.t[i]);
     if (i + 1 == points.n || !(points.v[i] * points.v[i + 1] < 0)) continue;
     const Root root = find_root(f, points.t[i], points.t[i + 1], 1e-16, 200);
     // Not converged within the steps only where the root is so near t = 0
     // that the bracket, 2^-200 of its first width, is far below rounding.
-    if (!std::isnan(root.x)) keep(at(root.x));
+    if (!std::isnan(root.x)) keep(root.x);
   }
 }
 

@@ -120,49 +120,64 @@ double conditioning(const Fluid& fluid, const State& st, Property a, Property b)
   return worst;
 }
 
+// The state from `pair`'s values of `sample`: how far the nearest state
+// given lies from it, over what the pair's conditioning allows (so at most 1).
+double round_trip(const Fluid& fluid, const PairInfo& pair, const Sample& sample) {
+  const State& state = sample.state;
+  const double a = value_of(state, pair.first);
+  const double b = value_of(state, pair.second);
+  SCOPED_TRACE(::testing::Message()
+               << name_of(pair.first) << " = " << a << ", " << name_of(pair.second) << " = " << b
+               << " (" << sample.region << ")");
+  const Branch branch = pair.branches ? sample.branch : Branch::stable;
+  const States states = states_from(fluid, pair.first, a, pair.second, b, branch);
+  if (pair.first == Property::T && pair.second == Property::P && state.phase == Phase::two_phase) {
+    EXPECT_EQ(states.problem, NoState::on_saturation_line);
+    return 0;
+  }
+  EXPECT_GE(states.count, 1) << static_cast<int>(states.problem);
+  EXPECT_LE(states.count, pair.most_states);
+  double nearest = INFINITY;
+  for (int i = 0; i < states.count; ++i) {
+    nearest = std::fmin(nearest, distance(states.states[i], state));
+  }
+  // A saturated phase may come back as a liquid or vapour, no better than
+  // the pair fixes that one-phase state.
+  double allowed = 1e-12;
+  if (state.phase != Phase::two_phase) {
+    allowed += 16 * conditioning(fluid, state, pair.first, pair.second);
+  } else if (state.x == 0 || state.x == 1) {
+    const SaturatedPhases phases = saturated_phases(fluid, state);
+    const State& one = state.x == 0 ? phases.liquid : phases.vapour;
+    allowed += 16 * conditioning(fluid, one, pair.first, pair.second);
+  }
+  EXPECT_LE(nearest, allowed);
+  return nearest / allowed;
+}
+
+// Each pair, from its values at states of every region where it fixes one
+// (metastable states from the pairs that take a branch), gives that state
+// among those it gives. VDW_PRINT_ERRORS=1 prints each pair's worst
+// distance over what its conditioning allows.
 TEST(StatesFrom, EveryPairGivesTheStateBack) {
   const Fluid fluid{2.5, 0.7, -0.3};
-  const bool print = std::getenv("VDW_PRINT_ERRORS") != nullptr;
+  const std::vector<Sample> all = samples(fluid);
   for (const PairInfo& pair : PAIRS) {
     double worst = 0;
-    for (const Sample& sample : samples(fluid)) {
+    for (const Sample& sample : all) {
       const State& state = sample.state;
       const bool metastable =
           state.phase == Phase::metastable_liquid || state.phase == Phase::metastable_vapour;
       if (metastable && !pair.branches) continue;
-      const double a = value_of(state, pair.first);
-      const double b = value_of(state, pair.second);
-      if (std::isnan(a) || std::isnan(b)) continue;  // x of a one-phase state
-      SCOPED_TRACE(::testing::Message()
-                   << name_of(pair.first) << " = " << a << ", " << name_of(pair.second) << " = "
-                   << b << " (" << sample.region << ")");
-      const Branch branch = pair.branches ? sample.branch : Branch::stable;
-      const States states = states_from(fluid, pair.first, a, pair.second, b, branch);
-      if (pair.first == Property::T && pair.second == Property::P &&
-          state.phase == Phase::two_phase) {
-        EXPECT_EQ(states.problem, NoState::on_saturation_line);
+      // x of a one-phase state
+      if (std::isnan(value_of(state, pair.first)) || std::isnan(value_of(state, pair.second))) {
         continue;
       }
-      ASSERT_GE(states.count, 1) << static_cast<int>(states.problem);
-      EXPECT_LE(states.count, pair.most_states);
-      double nearest = INFINITY;
-      for (int i = 0; i < states.count; ++i) {
-        nearest = std::fmin(nearest, distance(states.states[i], state));
-      }
-      // A saturated phase may come back as a liquid or vapour, no better than
-      // the pair fixes that one-phase state.
-      double allowed = 1e-12;
-      if (state.phase != Phase::two_phase) {
-        allowed += 16 * conditioning(fluid, state, pair.first, pair.second);
-      } else if (state.x == 0 || state.x == 1) {
-        const SaturatedPhases phases = saturated_phases(fluid, state);
-        const State& one = state.x == 0 ? phases.liquid : phases.vapour;
-        allowed += 16 * conditioning(fluid, one, pair.first, pair.second);
-      }
-      worst = std::fmax(worst, nearest / allowed);
-      EXPECT_LE(nearest, allowed);
+      worst = std::fmax(worst, round_trip(fluid, pair, sample));
     }
-    if (print) std::printf("%s %s %.1e\n", name_of(pair.first), name_of(pair.second), worst);
+    if (std::getenv("VDW_PRINT_ERRORS") != nullptr) {
+      std::printf("%s %s %.1e\n", name_of(pair.first), name_of(pair.second), worst);
+    }
   }
 }
 
