@@ -87,6 +87,17 @@ double distance(const State& a, const State& b) {
   return std::fmax(std::fabs(a.T - b.T) / b.T, std::fabs(a.V - b.V) / b.V);
 }
 
+// A state on a boundary between phases may come back on either side of it:
+// at T = 1, or saturated.
+bool same_phase(const State& back, const State& state) {
+  if (back.phase == state.phase || state.T == 1 || back.T == 1) return true;
+  const auto saturated = [](const State& mixed, const State& one) {
+    return mixed.phase == Phase::two_phase && ((mixed.x == 0 && one.phase == Phase::liquid) ||
+                                               (mixed.x == 1 && one.phase == Phase::vapour));
+  };
+  return saturated(state, back) || saturated(back, state);
+}
+
 // A unit in the last place of a value as a State carries it: of the sum of
 // the sizes of its terms (h = (cv T + ZC P V) - A / V + h0, and so on).
 double rounding(const Fluid& fluid, const State& st, Property p) {
@@ -138,8 +149,15 @@ double round_trip(const Fluid& fluid, const PairInfo& pair, const Sample& sample
   EXPECT_GE(states.count, 1) << static_cast<int>(states.problem);
   EXPECT_LE(states.count, pair.most_states);
   double nearest = INFINITY;
+  const State* back = nullptr;
   for (int i = 0; i < states.count; ++i) {
-    nearest = std::fmin(nearest, distance(states.states[i], state));
+    if (distance(states.states[i], state) < nearest) {
+      nearest = distance(states.states[i], state);
+      back = &states.states[i];
+    }
+  }
+  if (back != nullptr) {
+    EXPECT_TRUE(same_phase(*back, state)) << static_cast<int>(back->phase);
   }
   // A saturated phase may come back as a liquid or vapour, no better than
   // the pair fixes that one-phase state.
