@@ -49,8 +49,8 @@ struct Found {
   // A state found twice, at the common end of two pieces, is kept once.
   void add(const State& state) {
     for (int i = 0; i < count; ++i) {
-      if (std::fabs(states[i].V - state.V) <= 1e-13 * state.V &&
-          std::fabs(states[i].T - state.T) <= 1e-13 * state.T) {
+      if (std::fabs(states[i].V - state.V) <= 1e-9 * state.V &&
+          std::fabs(states[i].T - state.T) <= 1e-9 * state.T) {
         return;
       }
     }
@@ -63,7 +63,7 @@ struct Found {
     highest = std::fmax(highest, value);
   }
 
-  States result() const {
+  [[nodiscard]] States result() const {
     if (count == 0) {
       if (!(lowest <= highest)) return no_states(NoState::outside_range);
       return no_states(NoState::outside_range, lowest, highest);
@@ -111,62 +111,108 @@ double turning_point(const Value& value, double lo, double hi, double sign) {
   return fc > fd ? c : d;
 }
 
+// The end of the line's states between t_state, where at(t) has one, and
+// t_none, where it has none: halved down to adjacent doubles.
+template <class Value>
+double edge_of_states(const Value& value, double t_state, double t_none) {
+  for (int step = 0; step < 80; ++step) {
+    const double mid = t_state + 0.5 * (t_none - t_state);
+    if (mid == t_state || mid == t_none) break;
+    if (std::isnan(value(mid))) {
+      t_none = mid;
+    } else {
+      t_state = mid;
+    }
+  }
+  return t_state;
+}
+
+// Points of a line and the value less the target there, in order of t.
+constexpr int GRID = 32;
+struct Points {
+  std::array<double, 4 * GRID + 4> t{};
+  std::array<double, 4 * GRID + 4> v{};
+  int n = 0;
+  void push(double at_t, double value) {
+    t[n] = at_t;
+    v[n++] = value;
+  }
+};
+
+// The line's values on a grid from lo to hi, with the ends of its states
+// where at(t) has none over part of it (NaN fields).
+template <class Value>
+Points sampled(const Value& value, double lo, double hi) {
+  Points grid;
+  for (int i = 0; i <= GRID; ++i) {
+    const double t = i == GRID ? hi : lo + (hi - lo) * i / GRID;
+    const double v = value(t);
+    if (i > 0 && std::isnan(v) != std::isnan(grid.v[grid.n - 1])) {
+      const double before = grid.t[grid.n - 1];
+      const double edge =
+          std::isnan(v) ? edge_of_states(value, before, t) : edge_of_states(value, t, before);
+      grid.push(edge, value(edge));
+    }
+    grid.push(t, v);
+  }
+  return grid;
+}
+
+// The grid's points with a point added at each turn of the value between
+// them, so that the value is monotonic from each point to the next.
+template <class Value>
+Points split_at_turns(const Value& value, const Points& grid) {
+  Points points;
+  for (int i = 0; i < grid.n; ++i) {
+    points.push(grid.t[i], grid.v[i]);
+    if (i == 0 || i + 1 == grid.n) continue;
+    const double before = grid.v[i] - grid.v[i - 1];
+    const double after = grid.v[i + 1] - grid.v[i];
+    if (!(before * after < 0)) continue;
+    const double turn = turning_point(value, grid.t[i - 1], grid.t[i + 1], before > 0 ? 1 : -1);
+    // The turn goes in order among the grid's points.
+    if (turn < grid.t[i]) {
+      points.n--;
+      points.push(turn, value(turn));
+      points.push(grid.t[i], grid.v[i]);
+    } else {
+      points.push(turn, value(turn));
+    }
+  }
+  return points;
+}
+
 // Every state of the line at(t), lo <= t <= hi, where property p has the
 // value `target`: the line sampled on a grid, split at each turn of p, and
-// each crossing between neighbours bisected to adjacent doubles of t. at(t)
-// gives NaN fields where the line has no state; a grid interval with such an
-// end is passed over.
-template <class At>
-void solve_along(const At& at, double lo, double hi, Property p, double target, Found& found) {
+// each crossing between neighbours bisected to adjacent doubles of t.
+// A line may run on through states that are not the pair's (an unstable
+// one-phase state, a mixture of x outside [0, 1]), so that the value stays
+// smooth there; `accept` keeps only the pair's own.
+template <class At, class Accept>
+void solve_along(const At& at, double lo, double hi, Property p, double target, Found& found,
+                 const Accept& accept) {
   if (!(lo <= hi)) return;
-  constexpr int GRID = 32;
   const auto value = [&](double t) { return property_of(at(t), p) - target; };
-  std::array<double, 2 * GRID + 1> ts{};
-  std::array<double, 2 * GRID + 1> vs{};
-  std::array<double, GRID + 1> grid_t{};
-  std::array<double, GRID + 1> grid_v{};
-  for (int i = 0; i <= GRID; ++i) {
-    grid_t[i] = i == GRID ? hi : lo + (hi - lo) * i / GRID;
-    grid_v[i] = value(grid_t[i]);
-  }
-  int n = 0;
-  for (int i = 0; i <= GRID; ++i) {
-    if (i > 0 && i < GRID) {
-      const double before = grid_v[i] - grid_v[i - 1];
-      const double after = grid_v[i + 1] - grid_v[i];
-      if (before * after < 0) {
-        const double sign = before > 0 ? 1 : -1;
-        const double lo_i = grid_t[i - 1];
-        const double hi_i = grid_t[i + 1];
-        const double turn = turning_point(value, lo_i, hi_i, sign);
-        // The turn goes in order among the grid's points.
-        if (turn < grid_t[i]) {
-          ts[n] = turn;
-          vs[n++] = value(turn);
-          ts[n] = grid_t[i];
-          vs[n++] = grid_v[i];
-          continue;
-        }
-        ts[n] = grid_t[i];
-        vs[n++] = grid_v[i];
-        ts[n] = turn;
-        vs[n++] = value(turn);
-        continue;
-      }
-    }
-    ts[n] = grid_t[i];
-    vs[n++] = grid_v[i];
-  }
-  for (int i = 0; i < n; ++i) found.reach(vs[i] + target);
+  const Points points = split_at_turns(value, sampled(value, lo, hi));
+  const auto keep = [&](double t) {
+    const State state = at(t);
+    if (accept(state)) found.add(state);
+  };
   const auto f = [&](double t) { return ValueSlope{value(t), NaN}; };
-  for (int i = 0; i < n; ++i) {
-    if (vs[i] == 0) found.add(at(ts[i]));
-    if (i + 1 == n || !(vs[i] * vs[i + 1] < 0)) continue;
-    const Root root = find_root(f, ts[i], ts[i + 1], 1e-16, 200);
+  for (int i = 0; i < points.n; ++i) {
+    if (accept(at(points.t[i]))) found.reach(points.v[i] + target);
+    if (points.v[i] == 0) keep(points.t[i]);
+    if (i + 1 == points.n || !(points.v[i] * points.v[i + 1] < 0)) continue;
+    const Root root = find_root(f, points.t[i], points.t[i + 1], 1e-16, 200);
     // Not converged within the steps only where the root is so near t = 0
     // that the bracket, 2^-200 of its first width, is far below rounding.
-    if (!std::isnan(root.x)) found.add(at(root.x));
+    if (!std::isnan(root.x)) keep(root.x);
   }
+}
+
+template <class At>
+void solve_along(const At& at, double lo, double hi, Property p, double target, Found& found) {
+  solve_along(at, lo, hi, p, target, found, [](const State&) { return true; });
 }
 
 NoState given_temperature(double T) {
@@ -435,24 +481,75 @@ States along_isochore(const Fluid& fluid, double V, Property p, double value) {
     if (std::isnan(root.x)) return no_states(NoState::outside_range, 0, 0);
     leaves = root.x;
   }
+  const double end = std::log(leaves);
   const auto mixture_at = [&](double t) {
-    const double T = std::exp(t);
-    const Saturation sat = saturation_at_temperature(T);
-    if (!(V >= sat.Vf && V <= sat.Vg)) return nan_state();
-    return mixture_state(fluid, sat, (V - sat.Vf) / (sat.Vg - sat.Vf), V);
+    const Saturation sat = saturation_at_temperature(std::exp(t));
+    // The line ends at the saturated state of volume V, x = 0 or 1 exactly;
+    // the rounding of that volume would leave V a unit in its last place on
+    // either side.
+    const double x =
+        t >= end ? (V < 1 ? 0.0 : 1.0) : std::clamp((V - sat.Vf) / (sat.Vg - sat.Vf), 0.0, 1.0);
+    return mixture_state(fluid, sat, x, V);
   };
-  solve_along(mixture_at, std::log(SATURATION_T_LOWEST), std::log(leaves), p, value, found);
+  solve_along(mixture_at, std::log(SATURATION_T_LOWEST), end, p, value, found);
   return found.result();
 }
 
-// u with h or s: along the states of that u, in ln T.
+// u with h or s: two smooth lines, each run on past the states of that u and
+// those kept. In one phase T = (u - h0 + A / V) / cv, a line in ln(V - B)
+// in four parts (the liquid's volumes, those near the critical one, and two
+// of the vapour's), whose states between the saturated volumes are not
+// stable. In two phases, at each T below 1, the mixture whose u is the given
+// one: a line in T whose mixtures of x outside [0, 1] are none.
 States along_constant_u(const Fluid& fluid, double u, Property p, double value) {
   Found found;
-  const auto at = [&](double t) {
-    const States r = from_Tu(fluid, std::exp(t), u, Branch::stable);
-    return r.count == 1 ? r.states[0] : nan_state();
+  const double u_own = u - fluid.h0;
+  const auto one_phase_at = [&](double t) {
+    const double w = std::exp(t);
+    const double V = B + w;
+    const double T = (u_own + A / V) / fluid.cv;
+    if (!(T >= SATURATION_T_LOWEST && T <= STATE_T_MAX)) return nan_state();
+    const double P = reduced_pressure(T, V);
+    return one_phase_state(fluid, T, P, V, w, T >= 1 ? Phase::supercritical : Phase::liquid);
   };
-  solve_along(at, std::log(SATURATION_T_LOWEST), std::log(STATE_T_MAX), p, value, found);
+  const auto stable = [](const State& state) {
+    if (!(state.P >= SATURATION_P_LOWEST && state.P <= STATE_P_MAX)) return false;
+    if (state.T >= 1) return true;
+    const Saturation sat = saturation_at_temperature(state.T);
+    return state.V <= sat.Vf || state.V >= sat.Vg;
+  };
+  Found one_phase;
+  const double ends[] = {1e-12, 1e-3, 1, 1e3, 1e150};
+  for (int i = 0; i < 4; ++i) {
+    solve_along(one_phase_at, std::log(ends[i]), std::log(ends[i + 1]), p, value, one_phase,
+                stable);
+  }
+  // Labelled as state_from_TV labels them.
+  for (int i = 0; i < one_phase.count; ++i) {
+    const StateResult r = state_from_TV(fluid, one_phase.states[i].T, one_phase.states[i].V);
+    if (r.problem == NoState::none) found.add(r.state);
+  }
+  found.reach(one_phase.lowest);
+  found.reach(one_phase.highest);
+  const auto mixture_at = [&](double T) {
+    const Saturation sat = saturation_at_temperature(T);
+    const double uf = (fluid.cv * T - A / sat.Vf);
+    const double ug = (fluid.cv * T - A / sat.Vg);
+    return mixture_state(fluid, sat, (u_own - uf) / (ug - uf));
+  };
+  // A saturated phase, found as a mixture, may come with an x a rounding
+  // outside [0, 1]: it is that phase, x = 0 or 1.
+  const auto mixed = [](const State& state) { return state.x >= -1e-12 && state.x <= 1 + 1e-12; };
+  Found mixtures;
+  solve_along(mixture_at, SATURATION_T_LOWEST, 0.5, p, value, mixtures, mixed);
+  solve_along(mixture_at, 0.5, std::nextafter(1.0, 0.0), p, value, mixtures, mixed);
+  for (int i = 0; i < mixtures.count; ++i) {
+    const State& state = mixtures.states[i];
+    const double x = std::clamp(state.x, 0.0, 1.0);
+    found.add(x == state.x ? state : mixture_state(fluid, saturation_at_temperature(state.T), x));
+  }
+  found.reach(mixtures.lowest);
+  found.reach(mixtures.highest);
   return found.result();
 }
 

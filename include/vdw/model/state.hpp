@@ -171,9 +171,10 @@ enum class Property { T, P, V, u, h, s, g, a, x };
 
 // The most states one pair gives: along an isotherm h falls, then rises
 // (its minimum is on the Joule-Thomson inversion curve), and along an
-// isochore below V = 1 the quality rises, then falls; two is the most seen.
-// The list has room for twice as many.
-constexpr int STATES_MOST = 4;
+// isochore below V = 1 the quality rises, then falls. The most seen is four,
+// for (u, h), where the vapour, a mixture and a liquid can share u and h;
+// the list has room for twice as many.
+constexpr int STATES_MOST = 8;
 
 // Every state that a pair fixes, in order of increasing temperature, then
 // volume. count == 0 with the reason in problem (never none then);
@@ -236,7 +237,7 @@ struct PairInfo {
 //   V h     no      1       isochore
 //   V s     no      1       isochore
 //   V x     no      2       isochore below T = 1; x rises, then falls for V < 1
-//   u h     no      2       states of that u
+//   u h     no      4       states of that u; h - u = ZC P V turns on each part
 //   u s     no      1       states of that u
 //   u x     no      2       saturation curve
 //   h s     no      1       isentrope
@@ -258,7 +259,7 @@ inline constexpr std::array<PairInfo, 21> PAIRS = {{
     {Property::V, Property::h, false, 1, "isochore"},
     {Property::V, Property::s, false, 1, "isochore"},
     {Property::V, Property::x, false, 2, "isochore"},
-    {Property::u, Property::h, false, 2, "states of that u"},
+    {Property::u, Property::h, false, 4, "states of that u"},
     {Property::u, Property::s, false, 1, "states of that u"},
     {Property::u, Property::x, false, 2, "saturation curve"},
     {Property::h, Property::s, false, 1, "isentrope"},
