@@ -82,7 +82,7 @@ void BM_StateInputMillion(benchmark::State& state, vdw::TableFormat format) {
   const Written direct = answer(input, format);
   const auto runs = static_cast<std::uint64_t>(state.iterations());
   if (size != runs * direct.size || checksum != runs * direct.checksum ||
-      direct.size < 1'000'000 * 100) {
+      direct.size < std::uint64_t{1'000'000} * 100) {
     state.SkipWithError("the timed runs' output differs from a direct call's");
   }
   state.counters["lines"] = 1'000'000;

@@ -185,91 +185,87 @@ std::string check_each(const Given& given, Value& value, const Check& check) {
   return "";
 }
 
-Request table_command(const TableArguments& given) {
-  const auto error = [](std::string message) { return UsageError{std::move(message), "table"}; };
-  TableCommand table;
-  if (std::string why = check_each(given.by, table.by,
-                                   [](const char* text, TableVariable& by) -> std::string {
-                                     if (std::strcmp(text, "temperature") == 0) {
-                                       by = TableVariable::temperature;
-                                     } else if (std::strcmp(text, "pressure") == 0) {
-                                       by = TableVariable::pressure;
-                                     } else {
-                                       return "invalid variable " + quoted(text) +
-                                              ": choose temperature or pressure";
-                                     }
-                                     return "";
-                                   });
-      !why.empty()) {
-    return error(why);
+// Reads the value of --by; returns "" or what is wrong with it.
+std::string check_variable(const char* text, TableVariable& by) {
+  if (std::strcmp(text, "temperature") == 0) {
+    by = TableVariable::temperature;
+  } else if (std::strcmp(text, "pressure") == 0) {
+    by = TableVariable::pressure;
+  } else {
+    return "invalid variable " + quoted(text) + ": choose temperature or pressure";
   }
-  if (std::string why = check_each(given.format, table.format, check_format); !why.empty()) {
-    return error(why);
-  }
-  if (std::string why = check_each(given.cv, table.cv, read_cv); !why.empty()) return error(why);
+  return "";
+}
+
+std::string check_step(const char* text, double& value) {
+  if (const auto why = number_error(text, value)) return "invalid step " + quoted(text) + *why;
+  if (value <= 0) return "invalid step " + quoted(text) + ": it must be positive";
+  return "";
+}
+
+// What the table goes along: --by, or --isotherm or --isobar into
+// table.line; returns "" or what is wrong.
+std::string read_table_line(const TableArguments& given, TableCommand& table) {
+  if (std::string why = check_each(given.by, table.by, check_variable); !why.empty()) return why;
   const struct {
     const Given& values;
     char fixed;
   } lines[] = {{given.isotherm, 'T'}, {given.isobar, 'P'}};
   for (const auto& line : lines) {
     if (line.values.empty()) continue;
-    if (table.line || !given.by.empty()) {
-      return error("give one of --by, --isotherm and --isobar");
-    }
+    if (table.line || !given.by.empty()) return "give one of --by, --isotherm and --isobar";
     double value = 0;
-    if (std::string why = check_each(line.values, value,
-                                     [&line](const char* text, double& v) {
-                                       return check_state_value(text, line.fixed == 'P', v);
-                                     });
-        !why.empty()) {
-      return error(why);
-    }
+    const auto check = [&line](const char* text, double& v) {
+      return check_state_value(text, line.fixed == 'P', v);
+    };
+    if (std::string why = check_each(line.values, value, check); !why.empty()) return why;
     table.line = StateLine{line.fixed, value};
   }
+  return "";
+}
+
+// The rows: --from, --to and --step, each value given checked, or their
+// defaults; returns "" or what is wrong.
+std::string read_table_rows(const TableArguments& given, TableCommand& table) {
   // Along an isotherm the rows step through pressure, along an isobar
   // through temperature, over the model's states; otherwise along the
   // saturation curve.
-  const bool rows_by_T =
-      table.line ? table.line->fixed == 'P' : table.by == TableVariable::temperature;
-  const auto check_row_value = [&table, rows_by_T](const char* text, double& value) {
-    if (table.line) return check_state_value(text, !rows_by_T, value);
-    return check_bound(text, table.by, value);
+  const bool along = table.line.has_value();
+  const bool rows_by_T = along ? table.line->fixed == 'P' : table.by == TableVariable::temperature;
+  const auto check_row_value = [&table, along, rows_by_T](const char* text, double& value) {
+    return along ? check_state_value(text, !rows_by_T, value) : check_bound(text, table.by, value);
   };
-  const char* from_text = given.from.empty() ? table.line  ? "0.1"
-                                               : rows_by_T ? "0.5"
-                                                           : "0.05"
-                                             : given.from.back();
-  const char* to_text = given.to.empty() ? table.line && !rows_by_T ? "2"
-                                           : table.line             ? "1.5"
-                                                                    : "1"
-                                         : given.to.back();
-  const char* step_text = given.step.empty() ? table.line  ? "0.1"
-                                               : rows_by_T ? "0.01"
-                                                           : "0.05"
-                                             : given.step.back();
+  const char* default_from = along ? "0.1" : rows_by_T ? "0.5" : "0.05";
+  const char* default_to = along ? (rows_by_T ? "1.5" : "2") : "1";
+  const char* default_step = along ? "0.1" : rows_by_T ? "0.01" : "0.05";
+  const char* from_text = given.from.empty() ? default_from : given.from.back();
+  const char* to_text = given.to.empty() ? default_to : given.to.back();
+  const char* step_text = given.step.empty() ? default_step : given.step.back();
   double from = 0;
   double to = 0;
   double step = 0;
   for (const Given* bound : {&given.from, &given.to}) {
-    double value = 0;
-    if (std::string why = check_each(*bound, value, check_row_value); !why.empty()) {
-      return error(why);
-    }
+    if (std::string why = check_each(*bound, from, check_row_value); !why.empty()) return why;
   }
-  if (std::string why = check_row_value(from_text, from); !why.empty()) return error(why);
-  if (std::string why = check_row_value(to_text, to); !why.empty()) return error(why);
-  const auto check_step = [](const char* text, double& value) -> std::string {
-    if (const auto why = number_error(text, value)) return "invalid step " + quoted(text) + *why;
-    if (value <= 0) return "invalid step " + quoted(text) + ": it must be positive";
-    return "";
-  };
-  if (std::string why = check_each(given.step, step, check_step); !why.empty()) return error(why);
-  if (std::string why = check_step(step_text, step); !why.empty()) return error(why);
-  if (from > to) return error(std::string("--from ") + from_text + " lies above --to " + to_text);
+  if (std::string why = check_row_value(from_text, from); !why.empty()) return why;
+  if (std::string why = check_row_value(to_text, to); !why.empty()) return why;
+  if (std::string why = check_each(given.step, step, check_step); !why.empty()) return why;
+  if (std::string why = check_step(step_text, step); !why.empty()) return why;
+  if (from > to) return std::string("--from ") + from_text + " lies above --to " + to_text;
   if (even_step_count(from, to, step) > kMaxRows) {
-    return error("invalid step " + quoted(step_text) + ": more than 10000000 rows");
+    return "invalid step " + quoted(step_text) + ": more than 10000000 rows";
   }
   table.steps = even_steps(from, to, step);
+  return "";
+}
+
+Request table_command(const TableArguments& given) {
+  TableCommand table;
+  std::string why = read_table_line(given, table);
+  if (why.empty()) why = check_each(given.format, table.format, check_format);
+  if (why.empty()) why = check_each(given.cv, table.cv, read_cv);
+  if (why.empty()) why = read_table_rows(given, table);
+  if (!why.empty()) return UsageError{why, "table"};
   return table;
 }
 
@@ -549,6 +545,79 @@ bool read_diagram(std::string_view text, Diagram& diagram) {
   return false;
 }
 
+// The option values of `chart`, as given. The lists are read once the
+// options are all known, so that --help anywhere wins over a wrong list; in
+// the order of kIsotherms.. and of list_options in chart_command.
+struct ChartArguments {
+  Given output, diagram, cv;
+  Given lists[6];
+};
+
+// Reads the lists of isolines into `chart`; returns "" or what is wrong.
+std::string read_chart_lists(const ChartArguments& given, ChartCommand& chart) {
+  const struct {
+    const ValueList& list;
+    std::optional<std::vector<double>>& values;
+  } list_options[] = {{kIsothermList, chart.isotherms},   {kIsobarList, chart.isobars},
+                      {kQualityList, chart.qualities},    {kIsochoreList, chart.isochores},
+                      {kIsentropeList, chart.isentropes}, {kIsenthalpList, chart.isenthalps}};
+  for (std::size_t i = 0; i < std::size(list_options); ++i) {
+    if (given.lists[i].empty()) continue;
+    const ValueList& list = list_options[i].list;
+    // Each list is drawn only where the diagram reads its values.
+    if (!diagram_draws(*chart.diagram, list.option + 2)) {
+      std::string where;
+      for (const Diagram d : kDiagrams) {
+        if (!diagram_draws(d, list.option + 2)) continue;
+        where += where.empty() ? "" : " or ";
+        where += diagram_name(d);
+      }
+      return std::string(list.option) + " are drawn on the " + where + " diagram, not on " +
+             diagram_name(*chart.diagram);
+    }
+    std::vector<double>& values = list_options[i].values.emplace();
+    for (const char* text : given.lists[i]) {
+      if (std::string why = read_list(text, list, values); !why.empty()) return why;
+    }
+  }
+  return "";
+}
+
+std::string check_diagram(const char* text, Diagram& diagram) {
+  if (read_diagram(text, diagram)) return "";
+  return "invalid diagram " + quoted(text) + ": choose hs, ts, ph, pv, pt or zp";
+}
+
+Request chart_command(const ChartArguments& given) {
+  const auto error = [](std::string message) { return UsageError{std::move(message), "chart"}; };
+  ChartCommand chart;
+  // The chart of old has no heat capacity to choose: --cv asks for a diagram
+  // too.
+  bool new_format = !given.diagram.empty() || !given.cv.empty();
+  for (const Given& list : given.lists) new_format = new_format || !list.empty();
+  if (new_format) {
+    chart.diagram = Diagram::hs;
+    if (std::string why = check_each(given.diagram, *chart.diagram, check_diagram); !why.empty()) {
+      return error(why);
+    }
+  }
+  if (std::string why = check_each(given.cv, chart.cv, read_cv); !why.empty()) return error(why);
+  if (std::string why = read_chart_lists(given, chart); !why.empty()) return error(why);
+  for (const char* file : given.output) {
+    if (*file == '\0') return error("the output file name is empty");
+  }
+  // A diagram's data never goes to Mollier.csv by default, where it would
+  // replace a chart of the old format that other programs read.
+  if (!given.output.empty()) {
+    chart.output = given.output.back();
+  } else if (chart.diagram) {
+    chart.output = std::string("diagram-") + diagram_name(*chart.diagram) + ".csv";
+  } else {
+    chart.output = "Mollier.csv";
+  }
+  return chart;
+}
+
 // `chart [OPTION]...`, with args[0] the command's name.
 Request parse_chart(int argc, char* const args[]) {
   static const option kOptions[] = {
@@ -564,98 +633,36 @@ Request parse_chart(int argc, char* const args[]) {
       {"help", no_argument, nullptr, 'h'},
       {nullptr, 0, nullptr, 0},
   };
-  const auto error = [](std::string message) { return UsageError{std::move(message), "chart"}; };
-  ChartCommand chart;
-  Given output;
-  Given diagram;
-  Given cv;
-  // The lists as given; read once the options are all known, so that --help
-  // anywhere wins over a wrong list. In the order of kIsotherms.. and of
-  // list_options below.
-  Given lists[6];
+  ChartArguments given;
   for (int c = 0; (c = getopt_long(argc, args, ":ho:", kOptions, nullptr)) != -1;) {
     switch (c) {
       case 'o':
-        output.push_back(optarg);
+        given.output.push_back(optarg);
         break;
       case kDiagram:
-        diagram.push_back(optarg);
+        given.diagram.push_back(optarg);
         break;
       case kCv:
-        cv.push_back(optarg);
+        given.cv.push_back(optarg);
         break;
       case kIsotherms:
       case kIsobars:
       case kQualities:
-        lists[c - kIsotherms].push_back(optarg);
+        given.lists[c - kIsotherms].push_back(optarg);
         break;
       case kIsochores:
       case kIsentropes:
       case kIsenthalps:
-        lists[3 + c - kIsochores].push_back(optarg);
+        given.lists[3 + c - kIsochores].push_back(optarg);
         break;
       case 'h':
         return ShowHelp{"chart"};
       default:
-        return error(option_error(c, args, kOptions));
+        return UsageError{option_error(c, args, kOptions), "chart"};
     }
   }
-  if (optind < argc) return error("extra operand " + quoted(args[optind]));
-  // The chart of old has no heat capacity to choose: --cv asks for a diagram
-  // too.
-  bool new_format = !diagram.empty() || !cv.empty();
-  for (const Given& list : lists) new_format = new_format || !list.empty();
-  if (new_format) {
-    chart.diagram = Diagram::hs;
-    if (std::string why = check_each(diagram, *chart.diagram,
-                                     [](const char* text, Diagram& d) -> std::string {
-                                       if (read_diagram(text, d)) return "";
-                                       return "invalid diagram " + quoted(text) +
-                                              ": choose hs, ts, ph, pv, pt or zp";
-                                     });
-        !why.empty()) {
-      return error(why);
-    }
-  }
-  if (std::string why = check_each(cv, chart.cv, read_cv); !why.empty()) return error(why);
-  const struct {
-    const ValueList& list;
-    std::optional<std::vector<double>>& values;
-  } list_options[] = {{kIsothermList, chart.isotherms},   {kIsobarList, chart.isobars},
-                      {kQualityList, chart.qualities},    {kIsochoreList, chart.isochores},
-                      {kIsentropeList, chart.isentropes}, {kIsenthalpList, chart.isenthalps}};
-  for (std::size_t i = 0; i < std::size(list_options); ++i) {
-    if (lists[i].empty()) continue;
-    const ValueList& list = list_options[i].list;
-    // Each list is drawn only where the diagram reads its values.
-    std::string where;
-    for (const Diagram d : kDiagrams) {
-      if (!diagram_draws(d, list.option + 2)) continue;
-      where += where.empty() ? "" : " or ";
-      where += diagram_name(d);
-    }
-    if (!diagram_draws(*chart.diagram, list.option + 2)) {
-      return error(std::string(list.option) + " are drawn on the " + where + " diagram, not on " +
-                   diagram_name(*chart.diagram));
-    }
-    std::vector<double>& values = list_options[i].values.emplace();
-    for (const char* text : lists[i]) {
-      if (std::string why = read_list(text, list, values); !why.empty()) return error(why);
-    }
-  }
-  // A diagram's data never goes to Mollier.csv by default, where it would
-  // replace a chart of the old format that other programs read.
-  for (const char* file : output) {
-    if (*file == '\0') return error("the output file name is empty");
-  }
-  if (!output.empty()) {
-    chart.output = output.back();
-  } else if (chart.diagram) {
-    chart.output = std::string("diagram-") + diagram_name(*chart.diagram) + ".csv";
-  } else {
-    chart.output = "Mollier.csv";
-  }
-  return chart;
+  if (optind < argc) return UsageError{"extra operand " + quoted(args[optind]), "chart"};
+  return chart_command(given);
 }
 
 }  // namespace

@@ -269,6 +269,46 @@ constexpr std::size_t kBatch = 8192;
 
 }  // namespace
 
+namespace {
+
+// Answers `batch` into `halves`, the first half here and the second in a
+// thread of its own where `two_threads` allows one; `first` tells that the
+// batch begins the table.
+void answer_batch(const StateInput& input, std::span<const InputRow> batch, const StateTable& table,
+                  bool first, bool two_threads, Answer (&halves)[2]) {
+  const std::size_t middle = two_threads ? batch.size() / 2 : batch.size();
+  for (Answer& half : halves) half = Answer{};
+  const auto second_half = [&] {
+    answer_rows(input, batch.subspan(middle), table, first && middle == 0, halves[1]);
+  };
+  std::thread helper;
+  if (middle < batch.size()) {
+    try {
+      helper = std::thread(second_half);
+    } catch (const std::system_error&) {
+      // No thread to be had: the same work, one half after the other.
+    }
+  }
+  answer_rows(input, batch.first(middle), table, first, halves[0]);
+  if (helper.joinable()) {
+    helper.join();
+  } else if (middle < batch.size()) {
+    second_half();
+  }
+}
+
+// Writes `answer` to `out` unless a write failed before, and counts its
+// lines with no state into `run`.
+void write_answer(std::FILE* out, const Answer& answer, InputRun& run) {
+  run.failures += answer.failures;
+  for (const std::int64_t line : answer.first_failures) {
+    if (run.first_failures.size() < 10) run.first_failures.push_back(line);
+  }
+  if (run.error == 0) run.error = write_text(out, answer.text);
+}
+
+}  // namespace
+
 InputRun write_input_states(std::FILE* out, const StateInput& input, TableFormat format) {
   const StateTable table{format, true, true};
   std::string header;
@@ -281,34 +321,9 @@ InputRun write_input_states(std::FILE* out, const StateInput& input, TableFormat
   const std::span<const InputRow> rows = input.rows;
   Answer halves[2];
   for (std::size_t start = 0; start < rows.size() && run.error == 0; start += kBatch) {
-    const std::span<const InputRow> batch =
-        rows.subspan(start, std::min(kBatch, rows.size() - start));
-    const std::size_t middle = two_threads ? batch.size() / 2 : batch.size();
-    for (Answer& half : halves) half = Answer{};
-    const auto second_half = [&] {
-      answer_rows(input, batch.subspan(middle), table, start == 0 && middle == 0, halves[1]);
-    };
-    std::thread helper;
-    if (middle < batch.size()) {
-      try {
-        helper = std::thread(second_half);
-      } catch (const std::system_error&) {
-        // No thread to be had: the same work, one half after the other.
-      }
-    }
-    answer_rows(input, batch.first(middle), table, start == 0, halves[0]);
-    if (helper.joinable()) {
-      helper.join();
-    } else if (middle < batch.size()) {
-      second_half();
-    }
-    for (const Answer& half : halves) {
-      run.failures += half.failures;
-      for (const std::int64_t line : half.first_failures) {
-        if (run.first_failures.size() < 10) run.first_failures.push_back(line);
-      }
-      if (run.error == 0) run.error = write_text(out, half.text);
-    }
+    answer_batch(input, rows.subspan(start, std::min(kBatch, rows.size() - start)), table,
+                 start == 0, two_threads, halves);
+    for (const Answer& half : halves) write_answer(out, half, run);
   }
   std::string end;
   append_state_table_end(end, table);

@@ -376,8 +376,7 @@ std::vector<State> isochore(const Fluid& fluid, double V, const Range& range,
   const auto state_at = [&fluid, V](double T) { return state_from_TV(fluid, T, V).state; };
   // Up to the range's highest pressure, where the one-phase isochore, a
   // straight line in P and T, reaches it; or its highest temperature.
-  const double T_hi =
-      std::clamp((V - B) * (ZC * range.P_hi + (A / V) / V), range.T_lo, range.T_hi);
+  const double T_hi = std::clamp((V - B) * (ZC * range.P_hi + (A / V) / V), range.T_lo, range.T_hi);
   std::vector<State> points;
   trace(points, state_at(range.T_lo), state_at(T_hi), range.T_lo, T_hi, state_at, spot_of);
   return points;

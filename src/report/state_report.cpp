@@ -1,6 +1,7 @@
 #include "report/state_report.hpp"
 
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <string>
 
@@ -143,6 +144,110 @@ void append_json_object(std::string& out, const Fluid& fluid, const State& state
   out += '}';
 }
 
+void append_text_states(std::string& text, const Fluid& fluid, std::span<const State> states) {
+  for (std::size_t i = 0; i < states.size(); ++i) {
+    if (i > 0) text += '\n';
+    const std::string title = states.size() > 1 ? "state " + std::to_string(i + 1) + " of " +
+                                                      std::to_string(states.size())
+                                                : "";
+    append_text_block(text, states[i], title);
+    if (states[i].phase != Phase::two_phase) continue;
+    const SaturatedPhases phases = saturated_phases(fluid, states[i]);
+    text += '\n';
+    append_text_block(text, phases.liquid, "saturated liquid");
+    text += '\n';
+    append_text_block(text, phases.vapour, "saturated vapour");
+  }
+}
+
+void append_csv_states(std::string& text, const Fluid& fluid, std::span<const State> states) {
+  for (const StateField& field : kFields) {
+    text += field.name;
+    text += ',';
+  }
+  text += "phase\n";
+  for (const State& state : states) {
+    append_csv_numbers(text, state);
+    text += phase_name(state.phase);
+    text += '\n';
+    if (state.phase != Phase::two_phase) continue;
+    const SaturatedPhases phases = saturated_phases(fluid, state);
+    append_csv_numbers(text, phases.liquid);
+    text += "saturated liquid\n";
+    append_csv_numbers(text, phases.vapour);
+    text += "saturated vapour\n";
+  }
+}
+
+void append_text_table_row(std::string& out, const StateTable& table, std::string_view line,
+                           const State* state, std::string_view problem) {
+  if (table.line_column) {
+    if (line.size() < 8) out.append(8 - line.size(), ' ');
+    out += line;
+  }
+  for (const StateField& field : kFields) {
+    out += ' ';
+    append_text_value(out, field, state != nullptr ? state->*field.value : NAN, kColumnWidth);
+  }
+  out += "  ";
+  out += state != nullptr ? phase_name(state->phase) : "-";
+  if (table.problem_column && state == nullptr) {
+    out += "  ";
+    out += problem;
+  }
+  out += '\n';
+}
+
+void append_csv_table_row(std::string& out, const StateTable& table, std::string_view line,
+                          const State* state, std::string_view problem) {
+  if (table.line_column) {
+    out += line;
+    out += ',';
+  }
+  if (state != nullptr) {
+    append_csv_numbers(out, *state);
+    out += phase_name(state->phase);
+  } else {
+    out.append(kFields.size(), ',');
+  }
+  if (table.problem_column) {
+    out += ',';
+    append_csv_text(out, problem);
+  }
+  out += '\n';
+}
+
+void append_json_table_row(std::string& out, const StateTable& table, std::string_view line,
+                           const State* state, std::string_view problem, bool first) {
+  out += first ? "  {" : ",\n  {";
+  if (table.line_column) {
+    out += R"("line": )";
+    out += line;
+    out += ", ";
+  }
+  if (state != nullptr) {
+    append_json_numbers(out, *state);
+    out += R"("phase": )";
+    append_json_text(out, phase_name(state->phase));
+  } else {
+    for (const StateField& field : kFields) {
+      out += '"';
+      out += field.name;
+      out += "\": null, ";
+    }
+    out += R"("phase": null)";
+  }
+  if (table.problem_column) {
+    out += R"(, "problem": )";
+    if (state != nullptr) {
+      out += "null";
+    } else {
+      append_json_text(out, problem);
+    }
+  }
+  out += '}';
+}
+
 }  // namespace
 
 const char* phase_name(Phase phase) {
@@ -169,37 +274,10 @@ std::string states_text(const Fluid& fluid, std::span<const State> states, Table
   std::string text;
   switch (format) {
     case TableFormat::text:
-      for (std::size_t i = 0; i < states.size(); ++i) {
-        if (i > 0) text += '\n';
-        const std::string title = states.size() > 1 ? "state " + std::to_string(i + 1) + " of " +
-                                                          std::to_string(states.size())
-                                                    : "";
-        append_text_block(text, states[i], title);
-        if (states[i].phase != Phase::two_phase) continue;
-        const SaturatedPhases phases = saturated_phases(fluid, states[i]);
-        text += '\n';
-        append_text_block(text, phases.liquid, "saturated liquid");
-        text += '\n';
-        append_text_block(text, phases.vapour, "saturated vapour");
-      }
+      append_text_states(text, fluid, states);
       break;
     case TableFormat::csv:
-      for (const StateField& field : kFields) {
-        text += field.name;
-        text += ',';
-      }
-      text += "phase\n";
-      for (const State& state : states) {
-        append_csv_numbers(text, state);
-        text += phase_name(state.phase);
-        text += '\n';
-        if (state.phase != Phase::two_phase) continue;
-        const SaturatedPhases phases = saturated_phases(fluid, state);
-        append_csv_numbers(text, phases.liquid);
-        text += "saturated liquid\n";
-        append_csv_numbers(text, phases.vapour);
-        text += "saturated vapour\n";
-      }
+      append_csv_states(text, fluid, states);
       break;
     case TableFormat::json:
       if (states.size() > 1) text += '[';
@@ -244,71 +322,19 @@ void append_state_table_header(std::string& out, const StateTable& table) {
 
 void append_state_table_row(std::string& out, const StateTable& table, std::int64_t line,
                             const State& state, std::string_view problem, bool first) {
-  const bool has_state = problem.empty();
-  const std::string line_text = std::to_string(line);
+  const State* shown = problem.empty() ? &state : nullptr;
+  char digits[24];
+  const char* end = std::to_chars(digits, digits + sizeof digits, line).ptr;
+  const std::string_view line_text(digits, static_cast<std::size_t>(end - digits));
   switch (table.format) {
     case TableFormat::text:
-      if (table.line_column) {
-        if (line_text.size() < 8) out.append(8 - line_text.size(), ' ');
-        out += line_text;
-      }
-      for (const StateField& field : kFields) {
-        out += ' ';
-        append_text_value(out, field, has_state ? state.*field.value : NAN, kColumnWidth);
-      }
-      out += "  ";
-      out += has_state ? phase_name(state.phase) : "-";
-      if (table.problem_column && !has_state) {
-        out += "  ";
-        out += problem;
-      }
-      out += '\n';
+      append_text_table_row(out, table, line_text, shown, problem);
       break;
     case TableFormat::csv:
-      if (table.line_column) {
-        out += line_text;
-        out += ',';
-      }
-      if (has_state) {
-        append_csv_numbers(out, state);
-        out += phase_name(state.phase);
-      } else {
-        out.append(kFields.size(), ',');
-      }
-      if (table.problem_column) {
-        out += ',';
-        append_csv_text(out, problem);
-      }
-      out += '\n';
+      append_csv_table_row(out, table, line_text, shown, problem);
       break;
     case TableFormat::json:
-      out += first ? "  {" : ",\n  {";
-      if (table.line_column) {
-        out += R"("line": )";
-        out += line_text;
-        out += ", ";
-      }
-      if (has_state) {
-        append_json_numbers(out, state);
-        out += R"("phase": )";
-        append_json_text(out, phase_name(state.phase));
-      } else {
-        for (const StateField& field : kFields) {
-          out += '"';
-          out += field.name;
-          out += "\": null, ";
-        }
-        out += R"("phase": null)";
-      }
-      if (table.problem_column) {
-        out += R"(, "problem": )";
-        if (has_state) {
-          out += "null";
-        } else {
-          append_json_text(out, problem);
-        }
-      }
-      out += '}';
+      append_json_table_row(out, table, line_text, shown, problem, first);
       break;
   }
 }

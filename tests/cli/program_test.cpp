@@ -218,7 +218,7 @@ TEST(CommandLineRun, StatusOutputAndFiles) {
        "T,P,V,u,h,s,g,a,Z,cv,cp,w,kappa_T,alpha_P,mu_JT,phi,x,phase\n", false, "", untouched},
       // States by the thousand: one row per line, a line with no state kept
       // with its reason; a wrong header or number writes nothing.
-      {"printf 'P,T\\n0.5,0.9\\n-1,0.9\\n0.5,0.8\\n0.5,7e6\\n' | vdw-thermo state --input -", 1,
+      {R"(printf 'P,T\n0.5,0.9\n-1,0.9\n0.5,0.8\n0.5,7e6\n' | vdw-thermo state --input -)", 1,
        "    line            T            P            V            u            h            s"
        "            g            a            Z           cv           cp            w      kappa_T"
        "      alpha_P        mu_JT          phi            x  phase  problem\n",
@@ -228,7 +228,7 @@ TEST(CommandLineRun, StatusOutputAndFiles) {
        "x, and if you like cv and branch, as in T,P\n" +
            try_state,
        untouched},
-      {"printf 'T,P\\n0.9,0.5\\n0.9,0.5x\\n' | vdw-thermo state --input -", 2, "", true,
+      {R"(printf 'T,P\n0.9,0.5\n0.9,0.5x\n' | vdw-thermo state --input -)", 2, "", true,
        "vdw-thermo: standard input: line 3: invalid P '0.5x'\n" + try_state, untouched},
       {"printf 'T,P,branch\\n0.9,0.5\\n' | vdw-thermo state --input -", 2, "", true,
        "vdw-thermo: standard input: line 2: 2 fields where the header names 3\n" + try_state,
