@@ -568,13 +568,14 @@ TEST(CommandLineRun, StateHoldsTheLibrarysNumbersExactly) {
 // line's pair, cv and branch; the summary names the lines with none.
 TEST(CommandLineRun, StateInputAnswersEveryLine) {
   const test::TempDir dir;
-  std::ofstream(dir.path() / "rows.csv") << "branch,T,cv,P\r\n"
-                                            ",0.95,,0.8\r\n"
-                                            "liquid,0.9,,0.6\r\n"
-                                            ",0.9,,0.6\r\n"
-                                            ",0.005,,0.5\r\n"
-                                            "vapour,0.9,2.5,0.6\r\n"
-                                            "liquid,0.9,,1\r\n";
+  // P before T in the header, which the model's pair takes the other way.
+  std::ofstream(dir.path() / "rows.csv") << "branch,P,cv,T\r\n"
+                                            ",0.8,,0.95\r\n"
+                                            "liquid,0.6,,0.9\r\n"
+                                            ",0.6,,0.9\r\n"
+                                            ",0.5,,0.005\r\n"
+                                            "vapour,0.6,2.5,0.9\r\n"
+                                            "liquid,1,,0.9\r\n";
   const test::ProgramRun run =
       test::run_in(dir.path(), "\"$VDW\" state --format csv --input rows.csv");
   EXPECT_EQ(run.exit_status, 1);
