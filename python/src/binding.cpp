@@ -277,7 +277,8 @@ PYBIND11_MODULE(_core, m) {
   m.def(
       "no_state_reason",
       [](int code, const std::string& pair) {
-        return vdw::no_state_reason(static_cast<vdw::NoState>(code), pair.at(0), pair.at(1));
+        return vdw::no_state_reason(static_cast<vdw::NoState>(code), pair.at(0), pair.at(1),
+                                    vdw::States{});
       },
       py::arg("code"), py::arg("pair"));
 
