@@ -310,6 +310,13 @@ TEST(StatesFrom, GivesEveryStateOrSaysWhy) {
     for (int i = states.count; i < STATES_MOST; ++i) EXPECT_TRUE(std::isnan(states.states[i].T));
   }
   EXPECT_EQ(states_from(Fluid{-1, 0, 0}, P::T, 1, P::P, 1).problem, NoState::fluid_not_valid);
+  // Along the isotherm of a vapour this thin, h is the ideal gas's to its last
+  // bit: one state stands for that stretch of each piece it lies on (the
+  // saturated vapour, the vapour), beside the compressed liquid of that h.
+  const State thin = states_from(fluid, P::T, 0.0102, P::P, 1e-144).states[0];
+  const States open = states_from(fluid, P::T, thin.T, P::h, thin.h);
+  EXPECT_GE(open.count, 2);
+  EXPECT_LE(open.count, 3);
   // A vapour's P and V on the liquid branch, and a liquid's on the vapour's.
   const State gas = states_from(fluid, P::T, 0.9, P::P, 0.3).states[0];
   const State liquid_state = states_from(fluid, P::T, 0.9, P::P, 0.9).states[0];
