@@ -313,10 +313,13 @@ TEST(StatesFrom, GivesEveryStateOrSaysWhy) {
   // Along the isotherm of a vapour this thin, h is the ideal gas's to its last
   // bit: one state stands for that stretch of each piece it lies on (the
   // saturated vapour, the vapour), beside the compressed liquid of that h.
-  const State thin = states_from(fluid, P::T, 0.0102, P::P, 1e-144).states[0];
-  const States open = states_from(fluid, P::T, thin.T, P::h, thin.h);
-  EXPECT_GE(open.count, 2);
-  EXPECT_LE(open.count, 3);
+  for (const double T : {0.0102, 0.05}) {
+    const State thin = states_from(fluid, P::T, T, P::P, 1e-144).states[0];
+    EXPECT_EQ(thin.phase, Phase::vapour);
+    const States open = states_from(fluid, P::T, thin.T, P::h, thin.h);
+    EXPECT_GE(open.count, 2);
+    EXPECT_LE(open.count, 3);
+  }
   // A vapour's P and V on the liquid branch, and a liquid's on the vapour's.
   const State gas = states_from(fluid, P::T, 0.9, P::P, 0.3).states[0];
   const State liquid_state = states_from(fluid, P::T, 0.9, P::P, 0.9).states[0];
