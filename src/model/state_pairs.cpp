@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <limits>
 
 #include "model/root_finder.hpp"
@@ -127,11 +128,14 @@ double edge_of_states(const Value& value, double t_state, double t_none) {
   return t_state;
 }
 
-// Points of a line and the value less the target there, in order of t.
+// Points of a line and the value less the target there, in order of t:
+// the grid's, up to 8 beside each of its intervals (the ends of states and
+// the finer samples), and as many turns again.
 constexpr int GRID = 32;
+constexpr std::size_t POINTS_MOST = 24 * static_cast<std::size_t>(GRID);
 struct Points {
-  std::array<double, 24 * GRID> t{};
-  std::array<double, 24 * GRID> v{};
+  std::array<double, POINTS_MOST> t{};
+  std::array<double, POINTS_MOST> v{};
   int n = 0;
   void push(double at_t, double value) {
     t[n] = at_t;
