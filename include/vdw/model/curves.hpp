@@ -14,6 +14,8 @@
 // curves.cpp derives them.
 #pragma once
 
+#include "vdw/model/export.hpp"
+
 namespace vdw {
 
 // One state on a curve: reduced temperature, pressure and volume.
@@ -48,7 +50,7 @@ constexpr double SPINODAL_T_LOWEST = 0.01;
 // - T below SPINODAL_T_LOWEST (zero and negative included) or NaN: NaN in
 //   every field.
 // Thread-safe, no allocation.
-Spinodal spinodal_at_temperature(double T);
+VDW_MODEL_EXPORT Spinodal spinodal_at_temperature(double T);
 
 // The Joule-Thomson inversion curve's range, where its pressure is not
 // negative: 3/4 <= t <= 27/4. At T = 0.75 the model's own t lies 2^-54
@@ -69,9 +71,9 @@ constexpr double INVERSION_T_HIGHEST = 6.75;
 //   between the saturation curve and the liquid spinodal.
 // - Elsewhere, NaN included: NaN in every field.
 // Thread-safe, no allocation.
-CurvePoint inversion_at_temperature(double T);
+VDW_MODEL_EXPORT CurvePoint inversion_at_temperature(double T);
 // Its pressure alone.
-double inversion_pressure(double T);
+VDW_MODEL_EXPORT double inversion_pressure(double T);
 
 // The Boyle curve's range, where its pressure is not negative:
 // 27/32 <= t <= 27/8, t = 27/8 being the Boyle temperature, at which the
@@ -92,8 +94,8 @@ constexpr double BOYLE_T_HIGHEST = 3.375;
 //   metastable liquid.
 // - Elsewhere, NaN included: NaN in every field.
 // Thread-safe, no allocation.
-CurvePoint boyle_at_temperature(double T);
+VDW_MODEL_EXPORT CurvePoint boyle_at_temperature(double T);
 // Its pressure alone.
-double boyle_pressure(double T);
+VDW_MODEL_EXPORT double boyle_pressure(double T);
 
 }  // namespace vdw

@@ -2,6 +2,8 @@
 // from which its caloric and mechanical properties follow.
 #pragma once
 
+#include "vdw/model/export.hpp"
+
 namespace vdw {
 
 // The residual Helmholtz energy a_r = a - a_ideal at the same T and V, in
@@ -32,6 +34,6 @@ struct ResidualHelmholtz {
 // last place: relative to the field itself only where the two do not cancel
 // (a_V where Z is near 1, for one, does).
 // Thread-safe, no allocation.
-ResidualHelmholtz residual_helmholtz(double T, double V);
+VDW_MODEL_EXPORT ResidualHelmholtz residual_helmholtz(double T, double V);
 
 }  // namespace vdw
