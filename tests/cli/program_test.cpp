@@ -84,6 +84,8 @@ TEST(CommandLineRun, StatusOutputAndFiles) {
   const std::string try_state = "Try 'vdw-thermo state --help' for more information.\n";
   DiagramLines one_isobar = default_diagram_lines(Diagram::hs);
   one_isobar.isobars = {0.5};
+  DiagramLines one_isochore = default_diagram_lines(Diagram::pt);
+  one_isochore.isochores = {2};
   const struct {
     std::string command;  // as typed, with "vdw-thermo" for the built program
     int status;
@@ -133,6 +135,8 @@ TEST(CommandLineRun, StatusOutputAndFiles) {
        {{"Mollier.csv", "<the ph diagram>"}}},
       {"vdw-thermo chart --isobars 0.5 -o -", 0, diagram_text(Diagram::hs, one_isobar), true, "",
        untouched},
+      {"vdw-thermo chart --diagram pt --isochores 2 -o -", 0,
+       diagram_text(Diagram::pt, one_isochore), true, "", untouched},
       {"vdw-thermo --help table", 0, "Usage: vdw-thermo table [OPTION]...\n", false, "", untouched},
       // Every property, with its unit; "-" for none.
       {"vdw-thermo state T=0.95 P=0.8", 0,
