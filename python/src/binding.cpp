@@ -9,6 +9,7 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -169,16 +170,18 @@ py::array_t<double> saturation(char given, const Values& values) {
 }
 
 // The states that the pair `names` fixes at each (a[i], b[i]) on `branch`
-// (a Branch's code): the fields of each of up to STATES_MOST states, as rows
+// (a Branch's code): the fields of each of the first `most` states (at most
+// STATES_MOST; one where only the first is wanted, to keep a million
+// elements' rows small), as rows
 // (field, k, i); each one's phase code (k, i); how many there are, the
 // problem (NoState) where there are none, and the range (lowest, highest)
 // that the reason for NoState::outside_range names.
 py::tuple states(const vdw::Fluid& fluid, const std::string& names, const Values& a,
-                 const Values& b, int branch) {
+                 const Values& b, int branch, int most) {
   const vdw::PairInfo& pair = pair_named(names);
   if (a.size() != b.size()) throw py::value_error("the arrays differ in size");
   const auto n = static_cast<std::size_t>(a.size());
-  constexpr auto K = static_cast<std::size_t>(vdw::STATES_MOST);
+  const auto K = static_cast<std::size_t>(std::clamp(most, 1, vdw::STATES_MOST));
   constexpr std::size_t F = std::size(kStateFields);
   py::array_t<double> out({F, K, n});
   py::array_t<std::uint8_t> phase({K, n});
@@ -388,7 +391,7 @@ PYBIND11_MODULE(_core, m) {
   m.attr("PAIRS") = pair_table();
   m.attr("STATES_MOST") = vdw::STATES_MOST;
   m.def("states", &states, py::arg("fluid"), py::arg("pair"), py::arg("a"), py::arg("b"),
-        py::arg("branch"));
+        py::arg("branch"), py::arg("most"));
   m.def("saturated_phases", &saturated_phases, py::arg("fluid"), py::arg("values"),
         py::arg("phase"));
   m.def("derivative", &derivative, py::arg("fluid"), py::arg("values"), py::arg("phase"),

@@ -332,7 +332,7 @@ def pairs():
     return [tuple(pair) for pair in _core.PAIRS]
 
 
-def _solve(fluid, given, branch):
+def _solve(fluid, given, branch, most=1):
     """The raw answer of the compiled half for the keyword pair `given`."""
     names = list(given)
     if len(names) != 2 or any(name not in _NAMES for name in names):
@@ -344,7 +344,7 @@ def _solve(fluid, given, branch):
     if branch not in _BRANCHES:
         raise ValueError(f"invalid branch {branch!r}: choose 'liquid', 'vapour' or None")
     (a, b), shape, scalar = _inputs(given[pair[0]], given[pair[1]])
-    found = _core.states(fluid._core, pair, a, b, _BRANCHES[branch])
+    found = _core.states(fluid._core, pair, a, b, _BRANCHES[branch], most)
     return pair, shape, scalar, found
 
 
@@ -376,7 +376,7 @@ def _state(fluid, given, branch=None):
 def _states(fluid, given, branch=None):
     """Every state that the two scalar keyword arguments in `given` fix."""
     pair, shape, scalar, (rows, phase, count, problem, lowest, highest) = _solve(
-        fluid, given, branch)
+        fluid, given, branch, _core.STATES_MOST)
     if not scalar:
         raise TypeError("states() takes scalars: state() takes arrays and gives the first "
                         "state of each element, and how many there are in `count`")
