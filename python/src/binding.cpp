@@ -9,6 +9,8 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -44,8 +46,23 @@ constexpr Field<vdw::Saturation> kSaturationFields[] = {
 };
 
 constexpr Field<vdw::State> kStateFields[] = {
-    {"T", &vdw::State::T}, {"P", &vdw::State::P}, {"V", &vdw::State::V},
-    {"h", &vdw::State::h}, {"s", &vdw::State::s}, {"x", &vdw::State::x},
+    {"T", &vdw::State::T},
+    {"P", &vdw::State::P},
+    {"V", &vdw::State::V},
+    {"u", &vdw::State::u},
+    {"h", &vdw::State::h},
+    {"s", &vdw::State::s},
+    {"g", &vdw::State::g},
+    {"a", &vdw::State::a},
+    {"Z", &vdw::State::Z},
+    {"cv", &vdw::State::cv},
+    {"cp", &vdw::State::cp},
+    {"w", &vdw::State::w},
+    {"kappa_T", &vdw::State::kappa_T},
+    {"alpha_P", &vdw::State::alpha_P},
+    {"mu_JT", &vdw::State::mu_JT},
+    {"phi", &vdw::State::phi},
+    {"x", &vdw::State::x},
 };
 
 constexpr Field<vdw::CurvePoint> kPointFields[] = {
@@ -74,24 +91,40 @@ struct PressureCurve {
 constexpr PressureCurve kPressureCurves[] = {
     {"inversion", vdw::inversion_pressure},
     {"boyle", vdw::boyle_pressure},
+    {"second virial coefficient", vdw::second_virial_coefficient},
 };
 
-// The pairs that fix a state: the given properties' names in the order the
-// function takes them.
-struct Pair {
-  const char* names;
-  vdw::StateResult (*solve)(const vdw::Fluid&, double, double);
+// The properties that pairs and derivatives name, by their letters.
+struct PropertyName {
+  char letter;
+  vdw::Property property;
+};
+constexpr PropertyName kProperties[] = {
+    {'T', vdw::Property::T}, {'P', vdw::Property::P}, {'V', vdw::Property::V},
+    {'u', vdw::Property::u}, {'h', vdw::Property::h}, {'s', vdw::Property::s},
+    {'g', vdw::Property::g}, {'a', vdw::Property::a}, {'x', vdw::Property::x},
 };
 
-constexpr Pair kPairs[] = {
-    {"TP", vdw::state_from_TP}, {"TV", vdw::state_from_TV}, {"Tx", vdw::state_from_Tx},
-    {"Px", vdw::state_from_Px}, {"Ph", vdw::state_from_Ph}, {"Ps", vdw::state_from_Ps},
-    {"hs", vdw::state_from_hs},
-};
+char letter_of(vdw::Property property) {
+  for (const PropertyName& p : kProperties) {
+    if (p.property == property) return p.letter;
+  }
+  return '?';
+}
 
-const Pair& pair_named(const std::string& names) {
-  for (const Pair& pair : kPairs) {
-    if (names == pair.names) return pair;
+vdw::Property property_named(char letter) {
+  for (const PropertyName& p : kProperties) {
+    if (p.letter == letter) return p.property;
+  }
+  throw py::value_error(std::string("no property named ") + letter);
+}
+
+const vdw::PairInfo& pair_named(const std::string& names) {
+  for (const vdw::PairInfo& pair : vdw::PAIRS) {
+    if (names.size() == 2 && names[0] == letter_of(pair.first) &&
+        names[1] == letter_of(pair.second)) {
+      return pair;
+    }
   }
   throw py::value_error("no state function takes " + names);
 }
@@ -136,39 +169,115 @@ py::array_t<double> saturation(char given, const Values& values) {
   return out;
 }
 
-// The states that the pair `names` fixes at each (a[i], b[i]): their fields'
-// rows, each one's phase and problem (NoState) as codes.
+// The states that the pair `names` fixes at each (a[i], b[i]) on `branch`
+// (a Branch's code): the fields of each of the first `most` states (at most
+// STATES_MOST; one where only the first is wanted, to keep a million
+// elements' rows small), as rows
+// (field, k, i); each one's phase code (k, i); how many there are, the
+// problem (NoState) where there are none, and the range (lowest, highest)
+// that the reason for NoState::outside_range names.
 py::tuple states(const vdw::Fluid& fluid, const std::string& names, const Values& a,
-                 const Values& b) {
-  const Pair& pair = pair_named(names);
+                 const Values& b, int branch, int most) {
+  const vdw::PairInfo& pair = pair_named(names);
   if (a.size() != b.size()) throw py::value_error("the arrays differ in size");
   const auto n = static_cast<std::size_t>(a.size());
-  auto out = rows<std::size(kStateFields)>(n);
-  auto phase = column<std::uint8_t>(n);
+  const auto K = static_cast<std::size_t>(std::clamp(most, 1, vdw::STATES_MOST));
+  constexpr std::size_t F = std::size(kStateFields);
+  py::array_t<double> out({F, K, n});
+  py::array_t<std::uint8_t> phase({K, n});
+  auto count = column<std::uint8_t>(n);
   auto problem = column<std::uint8_t>(n);
+  auto lowest = column<double>(n);
+  auto highest = column<double>(n);
   const double* in_a = a.data();
   const double* in_b = b.data();
   double* o = out.mutable_data();
   std::uint8_t* ph = phase.mutable_data();
+  std::uint8_t* c = count.mutable_data();
   std::uint8_t* pr = problem.mutable_data();
+  double* lo = lowest.mutable_data();
+  double* hi = highest.mutable_data();
   {
     const py::gil_scoped_release release;
     for (std::size_t i = 0; i < n; ++i) {
-      const vdw::StateResult result = pair.solve(fluid, in_a[i], in_b[i]);
-      store(result.state, kStateFields, o, n, i);
-      ph[i] = static_cast<std::uint8_t>(result.state.phase);
-      pr[i] = static_cast<std::uint8_t>(result.problem);
+      const vdw::States found = vdw::states_from(fluid, pair.first, in_a[i], pair.second, in_b[i],
+                                                 static_cast<vdw::Branch>(branch));
+      for (std::size_t k = 0; k < K; ++k) {
+        store(found.states[k], kStateFields, o, K * n, k * n + i);
+        ph[k * n + i] = static_cast<std::uint8_t>(found.states[k].phase);
+      }
+      c[i] = static_cast<std::uint8_t>(found.count);
+      pr[i] = static_cast<std::uint8_t>(found.problem);
+      lo[i] = found.lowest;
+      hi[i] = found.highest;
     }
   }
-  return py::make_tuple(out, phase, problem);
+  return py::make_tuple(out, phase, count, problem, lowest, highest);
+}
+
+// The State whose fields are column i of `values` (rows of kStateFields).
+vdw::State state_at(const double* values, const std::uint8_t* phase, std::size_t n, std::size_t i) {
+  vdw::State state{};
+  for (std::size_t f = 0; f < std::size(kStateFields); ++f) {
+    state.*kStateFields[f].member = values[f * n + i];
+  }
+  state.phase = static_cast<vdw::Phase>(phase[i]);
+  return state;
+}
+
+// The saturated liquid and vapour of each state given as rows of its fields.
+py::tuple saturated_phases(const vdw::Fluid& fluid, const Values& values,
+                           const py::array_t<std::uint8_t>& phase) {
+  const auto n = static_cast<std::size_t>(phase.size());
+  if (static_cast<std::size_t>(values.size()) != std::size(kStateFields) * n) {
+    throw py::value_error("the fields and phases differ in size");
+  }
+  auto liquid = rows<std::size(kStateFields)>(n);
+  auto vapour = rows<std::size(kStateFields)>(n);
+  const double* in = values.data();
+  const std::uint8_t* ph = phase.data();
+  double* l = liquid.mutable_data();
+  double* v = vapour.mutable_data();
+  {
+    const py::gil_scoped_release release;
+    for (std::size_t i = 0; i < n; ++i) {
+      const vdw::SaturatedPhases both = vdw::saturated_phases(fluid, state_at(in, ph, n, i));
+      store(both.liquid, kStateFields, l, n, i);
+      store(both.vapour, kStateFields, v, n, i);
+    }
+  }
+  return py::make_tuple(liquid, vapour);
+}
+
+// (d of / d by) at constant `held`, at each state given as rows of its fields.
+py::array_t<double> derivative(const vdw::Fluid& fluid, const Values& values,
+                               const py::array_t<std::uint8_t>& phase, char of, char by,
+                               char held) {
+  const auto n = static_cast<std::size_t>(phase.size());
+  if (static_cast<std::size_t>(values.size()) != std::size(kStateFields) * n) {
+    throw py::value_error("the fields and phases differ in size");
+  }
+  const vdw::Property x = property_named(of);
+  const vdw::Property y = property_named(by);
+  const vdw::Property z = property_named(held);
+  auto out = column<double>(n);
+  const double* in = values.data();
+  const std::uint8_t* ph = phase.data();
+  double* o = out.mutable_data();
+  {
+    const py::gil_scoped_release release;
+    for (std::size_t i = 0; i < n; ++i) {
+      o[i] = vdw::partial_derivative(fluid, state_at(in, ph, n, i), x, y, z);
+    }
+  }
+  return out;
 }
 
 vdw::Diagram diagram_named(const std::string& name) {
-  for (const vdw::Diagram diagram :
-       {vdw::Diagram::hs, vdw::Diagram::ts, vdw::Diagram::ph, vdw::Diagram::pv}) {
+  for (const vdw::Diagram diagram : vdw::kDiagrams) {
     if (name == vdw::diagram_name(diagram)) return diagram;
   }
-  throw py::value_error("unknown diagram '" + name + "': choose hs, ts, ph or pv");
+  throw py::value_error("unknown diagram '" + name + "': choose hs, ts, ph, pv, pt or zp");
 }
 
 using Lines = std::optional<std::vector<double>>;
@@ -178,12 +287,16 @@ using Lines = std::optional<std::vector<double>>;
 // lines not given keeps the diagram's own. The Python layer checks the
 // lines' values against the model's bounds.
 py::list diagram(const vdw::Fluid& fluid, const std::string& name, const Lines& isotherms,
-                 const Lines& isobars, const Lines& qualities) {
+                 const Lines& isobars, const Lines& qualities, const Lines& isochores,
+                 const Lines& isentropes, const Lines& isenthalps) {
   const vdw::Diagram which = diagram_named(name);
   vdw::DiagramLines lines = vdw::default_diagram_lines(which);
   if (isotherms) lines.isotherms = *isotherms;
   if (isobars) lines.isobars = *isobars;
   if (qualities) lines.qualities = *qualities;
+  if (isochores) lines.isochores = *isochores;
+  if (isentropes) lines.isentropes = *isentropes;
+  if (isenthalps) lines.isenthalps = *isenthalps;
   std::vector<vdw::DiagramCurve> curves;
   {
     const py::gil_scoped_release release;
@@ -240,10 +353,16 @@ py::array_t<double> curve_pressures(const std::string& name, const Values& T) {
   return out;
 }
 
-py::tuple pair_names() {
-  py::tuple names(std::size(kPairs));
-  for (std::size_t i = 0; i < std::size(kPairs); ++i) names[i] = kPairs[i].names;
-  return names;
+// The model's table of pairs: (letters, whether a branch applies, the most
+// states, how they are found), in its order.
+py::tuple pair_table() {
+  py::tuple table(vdw::PAIRS.size());
+  for (std::size_t i = 0; i < vdw::PAIRS.size(); ++i) {
+    const vdw::PairInfo& pair = vdw::PAIRS[i];
+    const std::string letters{letter_of(pair.first), letter_of(pair.second)};
+    table[i] = py::make_tuple(letters, pair.branches, pair.most_states, pair.how);
+  }
+  return table;
 }
 
 }  // namespace
@@ -269,20 +388,30 @@ PYBIND11_MODULE(_core, m) {
   m.def("saturation", &saturation, py::arg("given"), py::arg("values"));
 
   m.attr("STATE_FIELDS") = field_names(kStateFields);
-  m.attr("PAIRS") = pair_names();
-  m.def("states", &states, py::arg("fluid"), py::arg("pair"), py::arg("a"), py::arg("b"));
+  m.attr("PAIRS") = pair_table();
+  m.attr("STATES_MOST") = vdw::STATES_MOST;
+  m.def("states", &states, py::arg("fluid"), py::arg("pair"), py::arg("a"), py::arg("b"),
+        py::arg("branch"), py::arg("most"));
+  m.def("saturated_phases", &saturated_phases, py::arg("fluid"), py::arg("values"),
+        py::arg("phase"));
+  m.def("derivative", &derivative, py::arg("fluid"), py::arg("values"), py::arg("phase"),
+        py::arg("of"), py::arg("by"), py::arg("held"));
   m.def(
       "phase_name", [](int code) { return vdw::phase_name(static_cast<vdw::Phase>(code)); },
       py::arg("code"));
   m.def(
       "no_state_reason",
-      [](int code, const std::string& pair) {
-        return vdw::no_state_reason(static_cast<vdw::NoState>(code), pair.at(0), pair.at(1));
+      [](int code, const std::string& pair, double lowest, double highest) {
+        vdw::States range{};
+        range.lowest = lowest;
+        range.highest = highest;
+        return vdw::no_state_reason(static_cast<vdw::NoState>(code), pair.at(0), pair.at(1), range);
       },
-      py::arg("code"), py::arg("pair"));
+      py::arg("code"), py::arg("pair"), py::arg("lowest") = NAN, py::arg("highest") = NAN);
 
   m.def("diagram", &diagram, py::arg("fluid"), py::arg("name"), py::arg("isotherms"),
-        py::arg("isobars"), py::arg("qualities"));
+        py::arg("isobars"), py::arg("qualities"), py::arg("isochores"), py::arg("isentropes"),
+        py::arg("isenthalps"));
 
   m.attr("POINT_FIELDS") = field_names(kPointFields);
   m.def("curve_points", &curve_points, py::arg("name"), py::arg("T"));

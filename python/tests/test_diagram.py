@@ -27,18 +27,29 @@ def program_curves(program, *args):
     (["--diagram", "ph", "--isobars", "1e-5,0.3", "--qualities", "0.5"],
      {"isobars": [1e-5, 0.3], "qualities": [0.5]}),
     (["--diagram", "hs", "--isotherms", "0.02,2"], {"isotherms": [0.02, 2]}),
+    (["--diagram", "pt", "--isochores", "0.5,2"], {"isochores": [0.5, 2]}),
+    (["--diagram", "zp", "--isotherms", "1.2,2"], {"isotherms": [1.2, 2]}),
+    (["--diagram", "ts", "--isochores", "1", "--isenthalps", "2"],
+     {"isochores": [1], "isenthalps": [2]}),
+    (["--diagram", "ph", "--isentropes", "-1,3"], {"isentropes": [-1, 3]}),
 ])
 def test_the_program_s_curves(program, args, lines):
     name = args[1]
     expected = program_curves(program, *args)
     got = vdw_thermo.diagram(name, **lines)
     assert [curve for curve, _ in got] == [curve for curve, _ in expected]
+    # The chart's Z is P V / (ZC T) of the printed state, the package's the
+    # state's own: the same to rounding.
+    columns = FIELDS + ["Z"] if name == "zp" else FIELDS
     for (curve, points), (_, rows) in zip(got, expected):
-        for f, field in enumerate(FIELDS):
+        for f, field in enumerate(columns):
             column = getattr(points, field)
             assert column.shape == (len(rows),)
             want = np.array([math.nan if row[f] is None else row[f] for row in rows])
-            assert np.array_equal(column, want, equal_nan=True), (curve, field)
+            if field == "Z":
+                assert np.allclose(column, want, rtol=1e-14, atol=0), curve
+            else:
+                assert np.array_equal(column, want, equal_nan=True), (curve, field)
 
 
 @pytest.mark.parametrize("lines,message", [
@@ -50,6 +61,7 @@ def test_the_program_s_curves(program, args, lines):
     ({"isobars": [2e6]}, "invalid pressure 2000000.0: the model's states end at P = 1e6"),
     ({"isobars": [math.nan]}, "invalid pressure nan: it must be a finite number"),
     ({"qualities": [1.5]}, "invalid quality 1.5: it must lie between 0 and 1"),
+    ({"isochores": [0.3]}, "invalid volume 0.3: it must exceed 1/3"),
 ])
 def test_lines_outside_the_model(lines, message):
     with pytest.raises(ValueError, match="^" + message.replace(".", r"\.") + "$"):
@@ -59,8 +71,10 @@ def test_lines_outside_the_model(lines, message):
 
 
 def test_empty_lists_leave_the_lines_out():
-    names = [curve for curve, _ in vdw_thermo.diagram("ts", isotherms=[], isobars=[], qualities=[])]
-    assert names == ["saturated liquid", "saturated vapour", "critical point"]
+    names = [curve for curve, _ in vdw_thermo.diagram("ts", isotherms=[], isobars=[], qualities=[],
+                                                      isochores=[], isenthalps=[])]
+    assert names == ["saturated liquid", "saturated vapour", "critical point", "spinodal liquid",
+                     "spinodal vapour"]
 
 
 def test_plot_draws_each_curve():

@@ -106,7 +106,7 @@ def test_the_saturation_line_has_no_single_state(program):
     with pytest.raises(vdw_thermo.NoStateError, match="saturation line"):
         vdw_thermo.state(T=0.9, P=P)
     assert program.state_error("T=0.9", f"P={P!r}") == "T and P lie on the saturation line, " \
-        "where the volume is not fixed (give x)"
+        "where the volume is not fixed (give x, or a branch)"
 
 
 def test_one_bad_element_keeps_the_rest():
@@ -124,7 +124,7 @@ def test_one_bad_element_keeps_the_rest():
     ({"T": 0.9}, "give two of"),
     ({"T": 0.9, "P": 0.5, "V": 1.0}, "give two of"),
     ({"T": 0.9, "Q": 0.5}, "give two of"),
-    ({"T": 0.9, "s": 3.0}, "no state from T and s"),
+    ({"T": 0.9, "g": 0.5}, "give two of"),
 ])
 def test_a_pair_it_does_not_take(given, message):
     with pytest.raises(TypeError, match=message):

@@ -1,16 +1,23 @@
 """The van der Waals fluid in reduced variables, over NumPy arrays.
 
-T, P and V are reduced by their critical values, h is in R*Tc and s in R.
+T, P and V are reduced by their critical values, u, h, g and a are in R*Tc
+and s in R.
 Every number is the vdw-thermo program's own double: the package runs the
 same compiled model.
 
     state(T=0.95, P=0.8)        the state two properties fix, as the `state`
-                                command takes them; NoStateError if none
+                                command takes them (any of pairs(), branch=
+                                "liquid" or "vapour"); NoStateError if none
+    states(T=0.9, h=2)          every state a pair fixes
+    state(...).derivative("V", "T", "P"), .liquid, .vapour
+                                any first derivative; a mixture's phases
+    second_virial_coefficient(T)
     saturation(T=...) / (P=...) the saturation curve
     spinodal(T), inversion_pressure(T), boyle_pressure(T)
                                 the limits of stability, the Joule-Thomson
                                 inversion curve and the Boyle curve
-    diagram("ts", isobars=[..]) the curves of `chart --diagram`
+    diagram("ts", isobars=[..]) the curves of `chart --diagram` (hs, ts, ph,
+                                pv, pt, zp)
     plot("ts", ax=None, ...)    the same drawn with matplotlib
     Fluid(cv=1.5)               a fluid of another heat capacity or reference;
                                 default_fluid is the program's (cv = 3/2 R,
@@ -21,14 +28,14 @@ each other and give numpy.float64 arrays of their shape.
 
     >>> import vdw_thermo
     >>> vdw_thermo.state(T=0.95, P=0.8).s
-    3.963460092857841
+    3.963460092857842
 """
 
 from importlib.metadata import version as _version
 
 from ._api import (CurvePoint, Fluid, NoStateError, Saturation, Spinodal, State, boyle,
-                   boyle_pressure, default_fluid, diagram, inversion, inversion_pressure, plot,
-                   saturation, spinodal, state)
+                   boyle_pressure, default_fluid, diagram, inversion, inversion_pressure, pairs,
+                   plot, saturation, second_virial_coefficient, spinodal, state, states)
 
 # Shown as vdw_thermo.NoStateError, not as the module that defines them.
 for _class in (CurvePoint, Fluid, NoStateError, Saturation, Spinodal, State):
@@ -37,5 +44,5 @@ del _class
 
 __version__ = _version("vdw-thermo")
 __all__ = ["CurvePoint", "Fluid", "NoStateError", "Saturation", "Spinodal", "State", "boyle",
-           "boyle_pressure", "default_fluid", "diagram", "inversion", "inversion_pressure", "plot",
-           "saturation", "spinodal", "state"]
+           "boyle_pressure", "default_fluid", "diagram", "inversion", "inversion_pressure", "pairs",
+           "plot", "saturation", "second_virial_coefficient", "spinodal", "state", "states"]

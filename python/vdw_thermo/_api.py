@@ -20,6 +20,9 @@ __all__ = [
     "Saturation",
     "default_fluid",
     "state",
+    "states",
+    "pairs",
+    "second_virial_coefficient",
     "saturation",
     "diagram",
     "plot",
@@ -75,18 +78,30 @@ class Saturation(_Record):
 
 class State(_Record):
     """A state of the fluid: its properties as attributes (floats for a
-    scalar call, arrays for an array call), `phase` ('liquid', 'vapour',
-    'two-phase', 'supercritical'), and `problem`: '' where there is a state,
-    else the reason there is none (array calls only; a scalar call raises
-    NoStateError). x is NaN outside the two-phase region; an element with a
-    problem is NaN in every property and '' in phase."""
+    scalar call, arrays for an array call) in reduced units: T (Tc), P (Pc),
+    V (Vc), u, h, g, a (R*Tc), s, cv, cp (R), Z, w (sqrt(R*Tc/M)), kappa_T
+    (1/Pc), alpha_P (1/Tc), mu_JT (Tc/Pc), phi and x; `phase` ('liquid',
+    'vapour', 'two-phase', 'supercritical', 'metastable liquid',
+    'metastable vapour'); `count`, how many states the pair gave (this is
+    the first of them, by increasing T, then V; states() gives all); and
+    `problem`: '' where there is a state, else the reason there is none
+    (array calls only; a scalar call raises NoStateError). x is NaN outside
+    the two-phase region, and cp, w, kappa_T, alpha_P and mu_JT inside it;
+    an element with a problem is NaN in every property and '' in phase.
+
+    `liquid` and `vapour` are the saturated phases a two-phase state is a
+    mixture of (NaN elsewhere); derivative() gives any first derivative."""
 
     _fields = tuple(_core.STATE_FIELDS) if hasattr(_core, "STATE_FIELDS") else ()
 
-    def __init__(self, values, phase, problem):
+    def __init__(self, values, phase, problem, count=1, source=None):
         super().__init__(values)
         self._phase = phase
         self._problem = problem
+        self.count = count
+        # (fluid, rows of the fields, phase codes, shape, scalar): what the
+        # saturated phases and derivatives are computed from.
+        self._source = source
 
     @property
     def phase(self):
@@ -98,13 +113,59 @@ class State(_Record):
     @property
     def problem(self):
         if isinstance(self._problem, tuple):
-            codes, shape, pair = self._problem
-            self._problem = _named(codes, functools.partial(_reason, pair=pair)).reshape(shape)
+            self._problem = _reasons(*self._problem)
         return self._problem
+
+    def _saturated(self):
+        fluid, rows, codes, shape, scalar = self._source
+        liquid, vapour = _core.saturated_phases(fluid._core, rows, codes)
+        return [State(_unpack(State._fields, r, shape, scalar), _phase_of(r, shape, scalar, x),
+                      "" if scalar else np.full(shape, "", dtype=object))
+                for r, x in ((liquid, 0.0), (vapour, 1.0))]
+
+    @property
+    def liquid(self):
+        """The saturated liquid of a two-phase state, every field NaN for
+        one that is not two-phase."""
+        return self._saturated()[0]
+
+    @property
+    def vapour(self):
+        """The saturated vapour of a two-phase state, every field NaN for
+        one that is not two-phase."""
+        return self._saturated()[1]
+
+    def derivative(self, of, by, held):
+        """(d of / d by) at constant `held`, each one of "T", "P", "V", "u",
+        "h", "s", "g" and "a": the Jacobian method over (T, V), in the
+        reduced units of the properties. NaN at a two-phase state, where
+        `by` is `held`, or for an element with no state; infinite or NaN where
+        the Jacobian's denominator vanishes (spinodal, critical point).
+        """
+        for name in (of, by, held):
+            if name not in _DERIVATIVE_NAMES:
+                raise ValueError(f"no derivative of, by or at constant {name!r}: choose "
+                                 + ", ".join(_DERIVATIVE_NAMES))
+        fluid, rows, codes, shape, scalar = self._source
+        result = _core.derivative(fluid._core, rows, codes, of, by, held)
+        return float(result[0]) if scalar else result.reshape(shape)
 
     def __repr__(self):
         inner = ", ".join(f"{name}={getattr(self, name)!r}" for name in self._fields)
         return f"State({inner}, phase={self.phase!r})"
+
+
+_DERIVATIVE_NAMES = ("T", "P", "V", "u", "h", "s", "g", "a")
+
+
+def _phase_of(rows, shape, scalar, x):
+    """The saturated phase's name: liquid (x = 0) or vapour (x = 1), '' where
+    the state had none."""
+    name = "liquid" if x == 0 else "vapour"
+    present = ~np.isnan(rows[0])
+    if scalar:
+        return name if present[0] else ""
+    return np.where(present, name, "").astype(object).reshape(shape)
 
 
 class Fluid:
@@ -172,14 +233,19 @@ class Fluid:
         the saturated liquid at T = 0.5 (`state --cv` measures so)."""
         return Fluid._of(_core.measured_from_datum(self._core))
 
-    def state(self, **given):
+    def state(self, branch=None, **given):
         """The state of this fluid that two of its properties fix: see
         vdw_thermo.state, which uses default_fluid."""
-        return _state(self, given)
+        return _state(self, given, branch)
 
-    def diagram(self, name, isotherms=None, isobars=None, qualities=None):
+    def states(self, branch=None, **given):
+        """Every state of this fluid that two of its properties fix: see
+        vdw_thermo.states, which uses default_fluid."""
+        return _states(self, given, branch)
+
+    def diagram(self, name, **lines):
         """The curves of a diagram of this fluid: see vdw_thermo.diagram."""
-        return _diagram(self, name, isotherms, isobars, qualities)
+        return _diagram(self, name, **lines)
 
 
 def _named(codes, name_of):
@@ -196,8 +262,18 @@ def _phase_name(code):
 
 
 @functools.lru_cache(maxsize=None)
-def _reason(code, pair):
-    return _core.no_state_reason(code, pair)
+def _reason(code, pair, lowest=math.nan, highest=math.nan):
+    return _core.no_state_reason(code, pair, lowest, highest)
+
+
+def _reasons(codes, shape, pair, lowest, highest):
+    """The reasons of an array call, '' where there is a state. A reason that
+    names the range of the second value is made for each element."""
+    reasons = _named(codes, functools.partial(_reason, pair=pair))
+    ranged = np.flatnonzero(np.isfinite(lowest) & (codes != 0))
+    for i in ranged:
+        reasons[i] = _reason(int(codes[i]), pair, float(lowest[i]), float(highest[i]))
+    return reasons.reshape(shape)
 
 
 def _inputs(*values):
@@ -239,47 +315,117 @@ def saturation(T=None, P=None):
     return Saturation(_unpack(Saturation._fields, rows, shape, scalar))
 
 
-_PAIRS = {frozenset(pair): pair for pair in _core.PAIRS}
-_NAMES = "".join(dict.fromkeys("".join(_core.PAIRS)))
+_PAIRS = {frozenset(pair[0]): pair[0] for pair in _core.PAIRS}
+_NAMES = "".join(dict.fromkeys("".join(pair[0] for pair in _core.PAIRS)))
+_BRANCHES = {None: 0, "stable": 0, "liquid": 1, "vapour": 2}
 
 
-def _state(fluid, given):
-    """The state(s) that the two keyword arguments in `given` fix."""
+def pairs():
+    """The model's table of the 21 pairs of T, P, V, u, h, s and x that fix
+    states, in its order: (pair, branch, most, how), where `pair` names the
+    two properties ("TP"), `branch` whether state(branch=...) applies,
+    `most` the most states the pair gives and `how` how they are found.
+
+        >>> vdw_thermo.pairs()[3]
+        ('Th', True, 2, 'isotherm')
+    """
+    return [tuple(pair) for pair in _core.PAIRS]
+
+
+def _solve(fluid, given, branch, most=1):
+    """The raw answer of the compiled half for the keyword pair `given`."""
     names = list(given)
     if len(names) != 2 or any(name not in _NAMES for name in names):
         raise TypeError("give two of " + ", ".join(_NAMES) + ", as in T=0.9, P=0.5")
     pair = _PAIRS.get(frozenset(names))
     if pair is None:
-        raise TypeError(f"no state from {names[0]} and {names[1]}: give one of the pairs "
-                        + ", ".join(_core.PAIRS))
+        raise TypeError(f"no state from {names[0]} and {names[1]}: give two different ones of "
+                        + ", ".join(_NAMES))
+    if branch not in _BRANCHES:
+        raise ValueError(f"invalid branch {branch!r}: choose 'liquid', 'vapour' or None")
     (a, b), shape, scalar = _inputs(given[pair[0]], given[pair[1]])
-    rows, phase, problem = _core.states(fluid._core, pair, a, b)
-    values = _unpack(State._fields, rows, shape, scalar)
+    found = _core.states(fluid._core, pair, a, b, _BRANCHES[branch], most)
+    return pair, shape, scalar, found
+
+
+def _kth(fluid, k, shape, scalar, rows, phase, count, problem, pair, lowest, highest):
+    """The k-th state of each element as a State."""
+    values_k = np.ascontiguousarray(rows[:, k, :])
+    codes = phase[k].copy()
+    values = _unpack(State._fields, values_k, shape, scalar)
+    source = (fluid, values_k, codes, shape, scalar)
     if scalar:
-        if problem[0]:
-            raise NoStateError(_reason(int(problem[0]), pair), dict(given))
-        return State(values, _phase_name(int(phase[0])), "")
-    # Where there is no state, the phase means nothing: its name is ''.
-    phase[problem != 0] = 255
-    return State(values, (phase, shape), (problem, shape, pair))
+        return State(values, _phase_name(int(codes[0])), "", int(count[0]), source)
+    # Where there is no k-th state, the phase means nothing: its name is ''.
+    codes_named = codes.copy()
+    codes_named[count <= k] = 255
+    return State(values, (codes_named, shape), (problem, shape, pair, lowest, highest),
+                 count.astype(np.int64).reshape(shape), source)
 
 
-def state(**given):
+def _state(fluid, given, branch=None):
+    """The first state that the two keyword arguments in `given` fix."""
+    pair, shape, scalar, (rows, phase, count, problem, lowest, highest) = _solve(
+        fluid, given, branch)
+    if scalar and count[0] == 0:
+        raise NoStateError(_reason(int(problem[0]), pair, float(lowest[0]), float(highest[0])),
+                           dict(given))
+    return _kth(fluid, 0, shape, scalar, rows, phase, count, problem, pair, lowest, highest)
+
+
+def _states(fluid, given, branch=None):
+    """Every state that the two scalar keyword arguments in `given` fix."""
+    pair, shape, scalar, (rows, phase, count, problem, lowest, highest) = _solve(
+        fluid, given, branch, _core.STATES_MOST)
+    if not scalar:
+        raise TypeError("states() takes scalars: state() takes arrays and gives the first "
+                        "state of each element, and how many there are in `count`")
+    if count[0] == 0:
+        raise NoStateError(_reason(int(problem[0]), pair, float(lowest[0]), float(highest[0])),
+                           dict(given))
+    return [_kth(fluid, k, shape, scalar, rows, phase, count, problem, pair, lowest, highest)
+            for k in range(int(count[0]))]
+
+
+def state(branch=None, **given):
     """The state of default_fluid that two of its properties fix.
 
-    Give two of T, P, V, h, s and x as keywords, as the `vdw-thermo state`
-    command takes them: (T, P), (T, V), (T, x), (P, x), (P, h), (P, s) or
-    (h, s). Scalars give a State of floats, or raise NoStateError with the
-    command's reason; arrays (broadcast against each other and against
-    scalars) give a State of arrays, NaN where there is no state and the
-    reason in its `problem` array:
+    Give two of T, P, V, u, h, s and x as keywords, as the `vdw-thermo state`
+    command takes them: any of the 21 pairs (pairs() lists them). `branch`
+    ("liquid" or "vapour", as `state --branch`) asks for the state on that
+    branch of the isotherm, metastable between the saturation curve and the
+    spinodal, for the pairs pairs() marks; None gives the stable state.
+
+    Scalars give a State of floats, or raise NoStateError with the command's
+    reason; arrays (broadcast against each other and against scalars) give a
+    State of arrays, NaN where there is no state and the reason in its
+    `problem` array. Where a pair gives several states (T with h, V with x,
+    u with h, ...), this is the first, by increasing T, then V, and `count`
+    says how many there are; states() gives every one:
 
         >>> vdw_thermo.state(T=0.95, P=0.8).s
-        3.963460092857841
+        3.963460092857842
         >>> vdw_thermo.state(T=[0.9, 0.9], V=[2.0, 0.2]).problem
         array(['', 'V must exceed 1/3'], dtype=object)
+        >>> vdw_thermo.state(T=0.9, P=0.6, branch="liquid").phase
+        'metastable liquid'
     """
-    return _state(default_fluid, given)
+    return _state(default_fluid, given, branch)
+
+
+def states(branch=None, **given):
+    """Every state of default_fluid that two scalar properties fix, as a
+    list of State, by increasing T, then V; raises NoStateError where there
+    is none, as `vdw-thermo state` prints them.
+    """
+    return _states(default_fluid, given, branch)
+
+
+def second_virial_coefficient(T):
+    """The second virial coefficient B2 at temperatures T, in Vc: Z = 1 +
+    B2 / V + ... at large V. Zero at the Boyle temperature 27/8; NaN for
+    T <= 0 or NaN."""
+    return _pressures("second virial coefficient", T)
 
 
 # Which property each diagram draws over which, and its logarithmic axes.
@@ -288,6 +434,8 @@ _AXES = {
     "ts": ("s", "T", False, False),
     "ph": ("h", "P", False, True),
     "pv": ("V", "P", True, True),
+    "pt": ("T", "P", False, True),
+    "zp": ("P", "Z", True, False),
 }
 _LABELS = {
     "T": "temperature  T / Tc",
@@ -295,6 +443,7 @@ _LABELS = {
     "V": "volume  V / Vc",
     "h": "enthalpy  h / (R Tc)",
     "s": "entropy  s / R",
+    "Z": "compressibility factor  Z",
 }
 
 
@@ -335,37 +484,69 @@ def _check_quality(x):
     return "" if 0 <= x <= 1 else "it must lie between 0 and 1"
 
 
-def _diagram(fluid, name, isotherms, isobars, qualities):
+def _check_volume(V):
+    if not math.isfinite(V):
+        return "it must be a finite number"
+    return "" if V > 1 / 3 else "it must exceed 1/3"
+
+
+def _check_finite(value):
+    return "" if math.isfinite(value) else "it must be a finite number"
+
+
+# The lines a diagram may be given: what each value is and how it is checked.
+_LINES = {
+    "isotherms": ("temperature", _check_temperature),
+    "isobars": ("pressure", _check_pressure),
+    "qualities": ("quality", _check_quality),
+    "isochores": ("volume", _check_volume),
+    "isentropes": ("entropy", _check_finite),
+    "isenthalps": ("enthalpy", _check_finite),
+}
+
+
+def _diagram(fluid, name, **lines):
     if name not in _AXES:
-        raise ValueError(f"unknown diagram {name!r}: choose hs, ts, ph or pv")
-    curves = _core.diagram(fluid._core, name, _lines(isotherms, "temperature", _check_temperature),
-                           _lines(isobars, "pressure", _check_pressure),
-                           _lines(qualities, "quality", _check_quality))
+        raise ValueError(f"unknown diagram {name!r}: choose " + ", ".join(_AXES))
+    for kind in lines:
+        if kind not in _LINES:
+            raise TypeError(f"no lines {kind!r}: choose " + ", ".join(_LINES))
+    checked = {kind: _lines(lines.get(kind), what, check) for kind, (what, check) in _LINES.items()}
+    curves = _core.diagram(fluid._core, name, **checked)
     result = []
     for curve, rows, phase in curves:
         values = _unpack(State._fields, rows, rows.shape[1:], False)
         no_problem = np.zeros(len(phase), dtype=np.uint8)
-        result.append((curve, State(values, (phase, phase.shape), (no_problem, phase.shape, "TP"))))
+        nan = np.full(len(phase), math.nan)
+        result.append((curve, State(values, (phase, phase.shape),
+                                    (no_problem, phase.shape, "TP", nan, nan),
+                                    np.ones(len(phase), dtype=np.int64),
+                                    (fluid, rows, phase, phase.shape, False))))
     return result
 
 
-def diagram(name, isotherms=None, isobars=None, qualities=None, fluid=None):
+def diagram(name, isotherms=None, isobars=None, qualities=None, isochores=None, isentropes=None,
+            isenthalps=None, fluid=None):
     """The curves of a diagram, as `vdw-thermo chart --diagram NAME` writes them.
 
-    `name` is "hs", "ts", "ph" or "pv". isotherms (temperatures), isobars
-    (pressures) and qualities (x from 0 to 1) replace the diagram's own
-    lines where given; [] leaves them out. Returns a list of (name, State)
-    in the file's order: the saturated liquid and vapour, the critical
-    point, the quality lines, isotherms, isobars and, on "pv", each loop and
-    tie line. Each State holds arrays of T, P, V, h, s and x along its curve
-    (h and s NaN where a loop's pressure is not positive).
+    `name` is "hs", "ts", "ph", "pv", "pt" (the phase diagram: saturation
+    curve, spinodals, inversion and Boyle curves, isochores) or "zp" (the
+    compressibility chart, Z over P, with isotherms). isotherms
+    (temperatures), isobars (pressures), qualities (x from 0 to 1),
+    isochores (volumes, on ts and pt), isentropes (on ph) and isenthalps (on
+    ts) replace the diagram's own lines where given; [] leaves them out.
+    Returns a list of (name, State) in the file's order. Each State holds
+    arrays of every property along its curve (h and s NaN where a loop's
+    pressure is not positive).
 
         >>> [name for name, _ in vdw_thermo.diagram("ts", isotherms=[], isobars=[0.5])][:4]
         ['saturated liquid', 'saturated vapour', 'critical point', 'quality x=0.1']
 
     h and s are those of `fluid` (default_fluid unless given).
     """
-    return _diagram(default_fluid if fluid is None else fluid, name, isotherms, isobars, qualities)
+    return _diagram(default_fluid if fluid is None else fluid, name, isotherms=isotherms,
+                    isobars=isobars, qualities=qualities, isochores=isochores,
+                    isentropes=isentropes, isenthalps=isenthalps)
 
 
 def _style(curve):
@@ -399,7 +580,8 @@ def plot(name, ax=None, isotherms=None, isobars=None, qualities=None, labels=Tru
         raise ImportError("vdw_thermo.plot needs matplotlib (apt-get install "
                           "python3-matplotlib)") from error
     x_name, y_name, log_x, log_y = _AXES.get(name, (None,) * 4)
-    curves = _diagram(default_fluid if fluid is None else fluid, name, isotherms, isobars, qualities)
+    curves = _diagram(default_fluid if fluid is None else fluid, name, isotherms=isotherms,
+                      isobars=isobars, qualities=qualities)
     if ax is None:
         _, ax = plt.subplots(figsize=(8, 6))
     seen = set()
@@ -420,7 +602,8 @@ def plot(name, ax=None, isotherms=None, isobars=None, qualities=None, labels=Tru
     ax.set_xlabel(_LABELS[x_name])
     ax.set_ylabel(_LABELS[y_name])
     ax.set_title({"hs": "h-s (Mollier) diagram", "ts": "T-s diagram", "ph": "P-h diagram",
-                  "pv": "P-v diagram"}[name])
+                  "pv": "P-v diagram", "pt": "P-T phase diagram",
+                  "zp": "compressibility chart"}[name])
     ax.legend(fontsize=8)
     return ax
 

@@ -1,11 +1,255 @@
 #include "report/state_report.hpp"
 
+#include <array>
+#include <charconv>
 #include <cmath>
 #include <string>
 
 #include "report/number_format.hpp"
+#include "vdw/model/saturation.hpp"
 
 namespace vdw {
+
+namespace {
+
+constexpr std::array<StateField, 17> kFields = {{
+    {"T", "Tc", &State::T},
+    {"P", "Pc", &State::P},
+    {"V", "Vc", &State::V},
+    {"u", "R*Tc", &State::u},
+    {"h", "R*Tc", &State::h},
+    {"s", "R", &State::s},
+    {"g", "R*Tc", &State::g},
+    {"a", "R*Tc", &State::a},
+    {"Z", "", &State::Z},
+    {"cv", "R", &State::cv},
+    {"cp", "R", &State::cp},
+    {"w", "sqrt(R*Tc/M)", &State::w},
+    {"kappa_T", "1/Pc", &State::kappa_T},
+    {"alpha_P", "1/Tc", &State::alpha_P},
+    {"mu_JT", "Tc/Pc", &State::mu_JT},
+    {"phi", "", &State::phi},
+    {"x", "", &State::x},
+}};
+
+// Energies, entropy and quality are measured from a reference or from zero:
+// one that rounds to zero is printed without a sign. The others are
+// magnitudes, tiny and huge ones in exponent form.
+bool is_difference(const StateField& field) {
+  const std::string_view name = field.name;
+  return name == "u" || name == "h" || name == "s" || name == "g" || name == "a" || name == "x";
+}
+
+// Below a million the fixed form with four decimals; a huge energy goes to
+// exponent form, as magnitudes do, so that no number outgrows its column.
+constexpr double kFixedBelow = 1e6;
+
+// Appends `value` as the text forms show it, right-aligned to `width`; "-"
+// for no value.
+void append_text_value(std::string& out, const StateField& field, double value, int width) {
+  if (std::isnan(value)) {
+    out.append(static_cast<std::size_t>(width > 1 ? width - 1 : 0), ' ');
+    out += '-';
+  } else if (is_difference(field) && std::fabs(value) < kFixedBelow) {
+    append_unsigned_zero(out, value, width, 4);
+  } else {
+    append_magnitude(out, value, width);
+  }
+}
+
+// The widest number of the text forms: "-1.234E-146", "-999999.9999".
+constexpr int kColumnWidth = 12;
+
+// `text` as a CSV field: quoted where it holds a comma or a quote.
+void append_csv_text(std::string& out, std::string_view text) {
+  if (text.find_first_of(",\"") == std::string_view::npos) {
+    out += text;
+    return;
+  }
+  out += '"';
+  for (const char c : text) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  out += '"';
+}
+
+void append_json_text(std::string& out, std::string_view text) {
+  out += '"';
+  for (const char c : text) {
+    if (c == '"' || c == '\\') out += '\\';
+    out += c;
+  }
+  out += '"';
+}
+
+void append_csv_numbers(std::string& out, const State& state) {
+  for (const StateField& field : kFields) {
+    const double value = state.*field.value;
+    if (!std::isnan(value)) append_shortest(out, value);
+    out += ',';
+  }
+}
+
+void append_json_numbers(std::string& out, const State& state) {
+  for (const StateField& field : kFields) {
+    out += '"';
+    out += field.name;
+    out += "\": ";
+    const double value = state.*field.value;
+    if (std::isnan(value)) {
+      out += "null";
+    } else {
+      append_shortest(out, value);
+    }
+    out += ", ";
+  }
+}
+
+// One state in text: a "name value unit" line each, under `title` where
+// there is one.
+void append_text_block(std::string& out, const State& state, std::string_view title) {
+  if (!title.empty()) {
+    out += title;
+    out += '\n';
+  }
+  for (const StateField& field : kFields) {
+    out += field.name;
+    out.append(8 - std::string_view(field.name).size(), ' ');
+    std::string value;
+    append_text_value(value, field, state.*field.value, 0);
+    out += value;
+    if (*field.unit != '\0') {
+      out.append(value.size() < 12 ? 14 - value.size() : 2, ' ');
+      out += field.unit;
+    }
+    out += '\n';
+  }
+  out += "phase   ";
+  out += phase_name(state.phase);
+  out += '\n';
+}
+
+void append_json_object(std::string& out, const Fluid& fluid, const State& state) {
+  out += '{';
+  append_json_numbers(out, state);
+  out += R"("phase": )";
+  append_json_text(out, phase_name(state.phase));
+  if (state.phase == Phase::two_phase) {
+    const SaturatedPhases phases = saturated_phases(fluid, state);
+    out += R"(, "saturated_liquid": )";
+    append_json_object(out, fluid, phases.liquid);
+    out += R"(, "saturated_vapour": )";
+    append_json_object(out, fluid, phases.vapour);
+  }
+  out += '}';
+}
+
+void append_text_states(std::string& text, const Fluid& fluid, std::span<const State> states) {
+  for (std::size_t i = 0; i < states.size(); ++i) {
+    if (i > 0) text += '\n';
+    const std::string title = states.size() > 1 ? "state " + std::to_string(i + 1) + " of " +
+                                                      std::to_string(states.size())
+                                                : "";
+    append_text_block(text, states[i], title);
+    if (states[i].phase != Phase::two_phase) continue;
+    const SaturatedPhases phases = saturated_phases(fluid, states[i]);
+    text += '\n';
+    append_text_block(text, phases.liquid, "saturated liquid");
+    text += '\n';
+    append_text_block(text, phases.vapour, "saturated vapour");
+  }
+}
+
+void append_csv_states(std::string& text, const Fluid& fluid, std::span<const State> states) {
+  for (const StateField& field : kFields) {
+    text += field.name;
+    text += ',';
+  }
+  text += "phase\n";
+  for (const State& state : states) {
+    append_csv_numbers(text, state);
+    text += phase_name(state.phase);
+    text += '\n';
+    if (state.phase != Phase::two_phase) continue;
+    const SaturatedPhases phases = saturated_phases(fluid, state);
+    append_csv_numbers(text, phases.liquid);
+    text += "saturated liquid\n";
+    append_csv_numbers(text, phases.vapour);
+    text += "saturated vapour\n";
+  }
+}
+
+void append_text_table_row(std::string& out, const StateTable& table, std::string_view line,
+                           const State* state, std::string_view problem) {
+  if (table.line_column) {
+    if (line.size() < 8) out.append(8 - line.size(), ' ');
+    out += line;
+  }
+  for (const StateField& field : kFields) {
+    out += ' ';
+    append_text_value(out, field, state != nullptr ? state->*field.value : NAN, kColumnWidth);
+  }
+  out += "  ";
+  out += state != nullptr ? phase_name(state->phase) : "-";
+  if (table.problem_column && state == nullptr) {
+    out += "  ";
+    out += problem;
+  }
+  out += '\n';
+}
+
+void append_csv_table_row(std::string& out, const StateTable& table, std::string_view line,
+                          const State* state, std::string_view problem) {
+  if (table.line_column) {
+    out += line;
+    out += ',';
+  }
+  if (state != nullptr) {
+    append_csv_numbers(out, *state);
+    out += phase_name(state->phase);
+  } else {
+    out.append(kFields.size(), ',');
+  }
+  if (table.problem_column) {
+    out += ',';
+    append_csv_text(out, problem);
+  }
+  out += '\n';
+}
+
+void append_json_table_row(std::string& out, const StateTable& table, std::string_view line,
+                           const State* state, std::string_view problem, bool first) {
+  out += first ? "  {" : ",\n  {";
+  if (table.line_column) {
+    out += R"("line": )";
+    out += line;
+    out += ", ";
+  }
+  if (state != nullptr) {
+    append_json_numbers(out, *state);
+    out += R"("phase": )";
+    append_json_text(out, phase_name(state->phase));
+  } else {
+    for (const StateField& field : kFields) {
+      out += '"';
+      out += field.name;
+      out += "\": null, ";
+    }
+    out += R"("phase": null)";
+  }
+  if (table.problem_column) {
+    out += R"(, "problem": )";
+    if (state != nullptr) {
+      out += "null";
+    } else {
+      append_json_text(out, problem);
+    }
+  }
+  out += '}';
+}
+
+}  // namespace
 
 const char* phase_name(Phase phase) {
   switch (phase) {
@@ -17,33 +261,138 @@ const char* phase_name(Phase phase) {
       return "two-phase";
     case Phase::supercritical:
       return "supercritical";
+    case Phase::metastable_liquid:
+      return "metastable liquid";
+    case Phase::metastable_vapour:
+      return "metastable vapour";
   }
   return "";
 }
 
-const char* no_state_reason(NoState problem, char first, char second) {
+std::span<const StateField> state_fields() { return kFields; }
+
+std::string states_text(const Fluid& fluid, std::span<const State> states, TableFormat format) {
+  std::string text;
+  switch (format) {
+    case TableFormat::text:
+      append_text_states(text, fluid, states);
+      break;
+    case TableFormat::csv:
+      append_csv_states(text, fluid, states);
+      break;
+    case TableFormat::json:
+      if (states.size() > 1) text += '[';
+      for (std::size_t i = 0; i < states.size(); ++i) {
+        if (i > 0) text += ", ";
+        append_json_object(text, fluid, states[i]);
+      }
+      if (states.size() > 1) text += ']';
+      text += '\n';
+      break;
+  }
+  return text;
+}
+
+void append_state_table_header(std::string& out, const StateTable& table) {
+  switch (table.format) {
+    case TableFormat::text:
+      if (table.line_column) out += "    line";
+      for (const StateField& field : kFields) {
+        out += ' ';
+        out.append(static_cast<std::size_t>(kColumnWidth) - std::string_view(field.name).size(),
+                   ' ');
+        out += field.name;
+      }
+      out += "  phase";
+      if (table.problem_column) out += "  problem";
+      out += '\n';
+      break;
+    case TableFormat::csv:
+      if (table.line_column) out += "line,";
+      for (const StateField& field : kFields) {
+        out += field.name;
+        out += ',';
+      }
+      out += table.problem_column ? "phase,problem\n" : "phase\n";
+      break;
+    case TableFormat::json:
+      out += "[\n";
+      break;
+  }
+}
+
+void append_state_table_row(std::string& out, const StateTable& table, std::int64_t line,
+                            const State& state, std::string_view problem, bool first) {
+  const State* shown = problem.empty() ? &state : nullptr;
+  char digits[24];
+  const char* end = std::to_chars(digits, digits + sizeof digits, line).ptr;
+  const std::string_view line_text(digits, static_cast<std::size_t>(end - digits));
+  switch (table.format) {
+    case TableFormat::text:
+      append_text_table_row(out, table, line_text, shown, problem);
+      break;
+    case TableFormat::csv:
+      append_csv_table_row(out, table, line_text, shown, problem);
+      break;
+    case TableFormat::json:
+      append_json_table_row(out, table, line_text, shown, problem, first);
+      break;
+  }
+}
+
+void append_state_table_end(std::string& out, const StateTable& table) {
+  if (table.format == TableFormat::json) out += "\n]\n";
+}
+
+std::string printed_bound(double bound) {
+  char buffer[32];
+  const char* end =
+      std::to_chars(buffer, buffer + sizeof buffer, bound, std::chars_format::general, 3).ptr;
+  std::string text(buffer, static_cast<std::size_t>(end - buffer));
+  // "1e+06" as a user writes it: "1e6".
+  if (const std::size_t e = text.find('e'); e != std::string::npos) {
+    std::size_t digits = e + 1;
+    if (text[digits] == '+') text.erase(digits, 1);
+    if (text[digits] == '-') ++digits;
+    while (digits + 1 < text.size() && text[digits] == '0') text.erase(digits, 1);
+  }
+  return text;
+}
+
+const std::string& lowest_pressure_text() {
+  static const std::string text = printed_bound(SATURATION_P_LOWEST);
+  return text;
+}
+
+std::string no_state_reason(NoState problem, char first, char second, const States& states) {
   const bool T_given = first == 'T';
   const bool P_given = first == 'P' || second == 'P';
+  const std::string T_lowest = printed_bound(SATURATION_T_LOWEST);
   switch (problem) {
     case NoState::none:
       break;
     case NoState::not_finite:
       return "a value is not a finite number";
     case NoState::temperature_below_lowest:
-      return T_given ? "T must be at least 0.01"
-                     : "its temperature would lie below T = 0.01, where the model's states end";
+      return T_given ? "T must be at least " + T_lowest
+                     : "its temperature would lie below T = " + T_lowest +
+                           ", where the model's states end";
     case NoState::temperature_above_highest:
-      return T_given ? "T must be at most 1e6"
-                     : "its temperature would lie above T = 1e6, where the model's states end";
+      return T_given ? "T must be at most " + printed_bound(STATE_T_MAX)
+                     : "its temperature would lie above T = " + printed_bound(STATE_T_MAX) +
+                           ", where the model's states end";
     case NoState::pressure_not_positive:
       return "P must be positive";
     case NoState::pressure_below_lowest:
-      return P_given ? "P must be at least 7.17e-146, the saturation pressure at T = 0.01"
-                     : "its pressure would lie below 7.17e-146, the saturation pressure at "
-                       "T = 0.01, where the model's states end";
+      return P_given ? "P must be at least " + lowest_pressure_text() +
+                           ", the saturation pressure at T = " + T_lowest
+                     : "its pressure would lie below " + lowest_pressure_text() +
+                           ", the saturation pressure at T = " + T_lowest +
+                           ", where the model's states end";
     case NoState::pressure_above_highest:
-      return P_given ? "P must be at most 1e6"
-                     : "its pressure would lie above P = 1e6, where the model's states end";
+      return P_given ? "P must be at most " + printed_bound(STATE_P_MAX)
+                     : "its pressure would lie above P = " + printed_bound(STATE_P_MAX) +
+                           ", where the model's states end";
     case NoState::volume_not_above_covolume:
       return "V must exceed 1/3";
     case NoState::quality_outside_0_1:
@@ -53,7 +402,8 @@ const char* no_state_reason(NoState problem, char first, char second) {
     case NoState::no_two_phases_at_pressure:
       return "no two phases at or above the critical pressure, P = 1";
     case NoState::on_saturation_line:
-      return "T and P lie on the saturation line, where the volume is not fixed (give x)";
+      return "T and P lie on the saturation line, where the volume is not fixed (give x, or a "
+             "branch)";
     case NoState::h_below_lowest_at_pressure:
       return "h lies below the lowest enthalpy at that pressure";
     case NoState::s_below_lowest_at_pressure:
@@ -62,64 +412,24 @@ const char* no_state_reason(NoState problem, char first, char second) {
       return "h lies below the lowest enthalpy at that entropy";
     case NoState::fluid_not_valid:
       return "cv must be a positive number";
+    case NoState::mechanically_unstable:
+      return "the state lies between the spinodals, where the fluid is mechanically unstable";
+    case NoState::beyond_spinodal:
+      return "the state lies beyond the spinodal, where the branch ends";
+    case NoState::outside_range: {
+      std::string why = std::string(1, second) + " lies outside the range it takes at that " +
+                        std::string(1, first);
+      if (!std::isnan(states.lowest) && states.lowest <= states.highest) {
+        why += ", " + printed_bound(states.lowest) + " to " + printed_bound(states.highest);
+      }
+      return why;
+    }
+    case NoState::pair_not_supported:
+      return std::string("no state from ") + first + " and " + second;
+    case NoState::no_branch_for_pair:
+      return std::string("no branch for ") + first + " and " + second;
   }
   return "";
-}
-
-std::string state_text(const State& state, TableFormat format) {
-  const struct {
-    const char* name;
-    double value;
-    bool magnitude;  // positive, from tiny to huge; else a difference from the reference
-  } fields[] = {{"T", state.T, true},  {"P", state.P, true},  {"V", state.V, true},
-                {"h", state.h, false}, {"s", state.s, false}, {"x", state.x, false}};
-  std::string text;
-  switch (format) {
-    case TableFormat::text:
-      for (const auto& field : fields) {
-        text += field.name;
-        text += "      ";
-        if (std::isnan(field.value)) {
-          text += '-';
-        } else if (field.magnitude) {
-          append_magnitude(text, field.value, 0);
-        } else {
-          append_unsigned_zero(text, field.value, 0, 4);
-        }
-        text += '\n';
-      }
-      text += "phase  ";
-      text += phase_name(state.phase);
-      text += '\n';
-      break;
-    case TableFormat::csv:
-      text += "T,P,V,h,s,x,phase\n";
-      for (const auto& field : fields) {
-        if (!std::isnan(field.value)) append_shortest(text, field.value);
-        text += ',';
-      }
-      text += phase_name(state.phase);
-      text += '\n';
-      break;
-    case TableFormat::json:
-      text += '{';
-      for (const auto& field : fields) {
-        text += '"';
-        text += field.name;
-        text += "\": ";
-        if (std::isnan(field.value)) {
-          text += "null";
-        } else {
-          append_shortest(text, field.value);
-        }
-        text += ", ";
-      }
-      text += R"("phase": ")";
-      text += phase_name(state.phase);
-      text += "\"}\n";
-      break;
-  }
-  return text;
 }
 
 }  // namespace vdw

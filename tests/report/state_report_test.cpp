@@ -35,7 +35,7 @@ TEST(NoStateReason, NamesTheGivenValueOrTheState) {
       {NoState::none, 'T', 'P', ""},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(std::string(no_state_reason(c.problem, c.first, c.second)), c.reason)
+    EXPECT_EQ(no_state_reason(c.problem, c.first, c.second, States{}), c.reason)
         << c.first << c.second << " " << static_cast<int>(c.problem);
   }
 }
