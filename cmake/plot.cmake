@@ -26,7 +26,7 @@ endfunction()
 
 run("${COMMAND}" ${COMMAND})
 run("gnuplot" ${GNUPLOT} -c ${PLOT_DIR}/mollier.gp Mollier.csv Mollier)
-foreach(diagram hs ts ph pv)
+foreach(diagram hs ts ph pv pt zp)
   run("${COMMAND} chart --diagram ${diagram}" ${COMMAND} chart --diagram ${diagram})
   run("gnuplot" ${GNUPLOT} -c ${PLOT_DIR}/diagram.gp diagram-${diagram}.csv ${diagram})
 endforeach()

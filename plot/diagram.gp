@@ -3,14 +3,15 @@
 #
 #   gnuplot -c diagram.gp CSV DIAGRAM [OUT [WIDTH,HEIGHT]]
 #
-# DIAGRAM is hs, ts, ph or pv: what is drawn over what (every point of the
-# file holds T, P, V, h, s and x, so a file may be drawn as any diagram).
+# DIAGRAM is hs, ts, ph, pv, pt or zp: what is drawn over what (every point
+# of the file holds T, P, V, h, s and x, and on zp Z, so a file may be drawn
+# as any of the first five diagrams).
 # OUT defaults to diagram-DIAGRAM, the size to 1200,900 pixels. The curves
 # are found by the comment line that names each ("# isotherm T=0.9"), in
 # whatever number the file has them.
 
 if (ARGC < 2) {
-  print "usage: gnuplot -c diagram.gp CSV hs|ts|ph|pv [OUT [WIDTH,HEIGHT]]"
+  print "usage: gnuplot -c diagram.gp CSV hs|ts|ph|pv|pt|zp [OUT [WIDTH,HEIGHT]]"
   exit status 2
 }
 csv = ARG1
@@ -20,8 +21,11 @@ size = (ARGC >= 4 && ARG4 ne "") ? ARG4 : "1200,900"
 
 # The file's columns, which each diagram picks its axes from; labels go
 # upright (0) or along a vertical line (90) where they would crowd.
-cT = 1; cP = 2; cV = 3; ch = 4; cs = 5
+cT = 1; cP = 2; cV = 3; ch = 4; cs = 5; cZ = 7
 logx = 0; logy = 0; isotherm_turn = 0; quality_turn = 0
+# A fixed range where the curves reach far beyond what is read: the liquid
+# spinodal down to P = -27, isochores up to P = 100.
+xrange = ""; yrange = ""
 if (diagram eq "hs") {
   cx = cs; cy = ch
   name = "Mollier (h-s) diagram"
@@ -42,10 +46,22 @@ if (diagram eq "hs") {
   name = "P-v diagram"
   set xlabel "volume  V / V_c"
   set ylabel "pressure  P / P_c"
+} else { if (diagram eq "pt") {
+  cx = cT; cy = cP
+  xrange = "[0:7]"; yrange = "[-3:10]"
+  name = "P-T (phase) diagram"
+  set xlabel "temperature  T / T_c"
+  set ylabel "pressure  P / P_c"
+} else { if (diagram eq "zp") {
+  cx = cP; cy = cZ
+  xrange = "[0:10]"; yrange = "[0:*]"
+  name = "compressibility chart (Z over P)"
+  set xlabel "pressure  P / P_c"
+  set ylabel "compressibility factor  Z = P V / (R T)"
 } else {
-  print "unknown diagram '".diagram."': choose hs, ts, ph or pv"
+  print "unknown diagram '".diagram."': choose hs, ts, ph, pv, pt or zp"
   exit status 2
-}}}}
+}}}}}}
 
 set datafile separator ","
 
@@ -60,6 +76,7 @@ set datafile commentschars "#"
 
 # The blocks of each kind, as lists of indices.
 isotherms = ""; isobars = ""; qualities = ""; loops = ""; ties = ""
+isochores = ""; isentropes = ""; isenthalps = ""; spinodals = ""; inversion = ""; boyle = ""
 do for [i = 1:words(kinds)] {
   kind = word(kinds, i)
   if (kind eq "isotherm") { isotherms = isotherms." ".(i - 1) }
@@ -67,6 +84,12 @@ do for [i = 1:words(kinds)] {
   if (kind eq "quality") { qualities = qualities." ".(i - 1) }
   if (kind eq "loop") { loops = loops." ".(i - 1) }
   if (kind eq "tie") { ties = ties." ".(i - 1) }
+  if (kind eq "isochore") { isochores = isochores." ".(i - 1) }
+  if (kind eq "isentrope") { isentropes = isentropes." ".(i - 1) }
+  if (kind eq "isenthalp") { isenthalps = isenthalps." ".(i - 1) }
+  if (kind eq "spinodal") { spinodals = spinodals." ".(i - 1) }
+  if (kind eq "inversion") { inversion = inversion." ".(i - 1) }
+  if (kind eq "Boyle") { boyle = boyle." ".(i - 1) }
 }
 # A plot's "for" over an empty list still reads its first element.
 block(list, j) = j <= words(list) ? word(list, j) + 0 : 0
@@ -81,6 +104,12 @@ colour(j, n) = sprintf("#%06x", hsv2rgb(hue(j, n), 0.95, shade(hue(j, n))))
 isotherm_colour(j) = colour(j, words(isotherms))
 isobar_colour = "#1b7837"
 quality_colour = "#666666"
+isochore_colour = "#8c510a"
+isentrope_colour = "#01665e"
+isenthalp_colour = "#c51b7d"
+spinodal_colour = "#b2182b"
+inversion_colour = "#542788"
+boyle_colour = "#e08214"
 # A loop is drawn in the colour of its isotherm.
 isotherm_of_loop(j) = sum [k = 1:words(isotherms)] \
   (label_of(isotherms, k) eq label_of(loops, j) ? k : 0)
@@ -91,13 +120,20 @@ set style textbox opaque noborder margins 1, 1
 # isobars at their hot end, quality lines at their cold end.
 do for [j = 1:words(isotherms)] {
   stats csv index block(isotherms, j) using (lx = column(cx), ly = column(cy)) nooutput
-  if (isotherm_turn) {
+  # On Z-P every isotherm ends at Z = 1 near zero pressure: labelled at its
+  # high-pressure start instead, inside the right edge.
+  if (diagram eq "zp") {
+    stats csv index block(isotherms, j) every ::0::0 using (lx = column(cx), ly = column(cy)) \
+      nooutput
+    set label label_of(isotherms, j) at lx, ly right offset -0.4, 0 \
+      font ",10" tc rgb isotherm_colour(j) boxed front
+  } else { if (isotherm_turn) {
     set label label_of(isotherms, j) at lx, ly rotate by 90 right offset 0, -0.4 \
       font ",10" tc rgb isotherm_colour(j) boxed front
   } else {
     set label label_of(isotherms, j) at lx, ly left offset 0.4, 0 \
       font ",10" tc rgb isotherm_colour(j) boxed front
-  }
+  }}
 }
 do for [j = 1:words(isobars)] {
   stats csv index block(isobars, j) using (lx = column(cx), ly = column(cy)) nooutput
@@ -113,6 +149,22 @@ do for [j = 1:words(qualities)] {
     set label label_of(qualities, j) at lx, ly center offset 0, -0.8 \
       font ",9" tc rgb quality_colour front
   }
+}
+# Isochores, isentropes and isenthalps labelled at their last point.
+do for [j = 1:words(isochores)] {
+  stats csv index block(isochores, j) using (lx = column(cx), ly = column(cy)) nooutput
+  set label label_of(isochores, j) at lx, ly left offset 0.3, 0 \
+    font ",10" tc rgb isochore_colour boxed front
+}
+do for [j = 1:words(isentropes)] {
+  stats csv index block(isentropes, j) using (lx = column(cx), ly = column(cy)) nooutput
+  set label label_of(isentropes, j) at lx, ly left offset 0.3, 0.4 \
+    font ",10" tc rgb isentrope_colour boxed front
+}
+do for [j = 1:words(isenthalps)] {
+  stats csv index block(isenthalps, j) using (lx = column(cx), ly = column(cy)) nooutput
+  set label label_of(isenthalps, j) at lx, ly left offset 0.3, 0.4 \
+    font ",10" tc rgb isenthalp_colour boxed front
 }
 stats csv index 2 using (cpx = column(cx), cpy = column(cy)) nooutput
 set label "critical point" at cpx, cpy right offset -1, 0.7 font ",11" front
@@ -146,6 +198,9 @@ set key outside bottom center horizontal maxrows 2 samplen 3 spacing 1.2 width 1
 # Tight ranges, with room for the labels at the curves' ends.
 set autoscale fix
 set offsets graph 0.03, graph 0.09, graph 0.06, graph 0.09
+if (xrange ne "") { set xrange @xrange; set offsets 0, 0, 0, 0 }
+if (yrange ne "") { set yrange @yrange }
+if (diagram eq "pt") { set xzeroaxis lt 1 lc rgb "#909090" lw 1 }
 
 # The loops' shading only where there are loops: an empty "for" of
 # filledcurves would still stretch the range down to zero.
@@ -168,6 +223,18 @@ plot @shading \
     lw 1.6 dt (6, 4) lc rgb isotherm_colour(isotherm_of_loop(j)) notitle, \
   for [j = 1:words(isotherms)] csv index block(isotherms, j) using cx:cy with lines \
     lw 1.8 lc rgb isotherm_colour(j) notitle, \
+  for [j = 1:words(isochores)] csv index block(isochores, j) using cx:cy with lines \
+    lw 1.4 dt (8, 4) lc rgb isochore_colour notitle, \
+  for [j = 1:words(isentropes)] csv index block(isentropes, j) using cx:cy with lines \
+    lw 1.4 dt (8, 4) lc rgb isentrope_colour notitle, \
+  for [j = 1:words(isenthalps)] csv index block(isenthalps, j) using cx:cy with lines \
+    lw 1.4 dt (8, 4) lc rgb isenthalp_colour notitle, \
+  for [j = 1:words(spinodals)] csv index block(spinodals, j) using cx:cy with lines \
+    lw 2.2 dt (4, 3) lc rgb spinodal_colour notitle, \
+  for [j = 1:words(inversion)] csv index block(inversion, j) using cx:cy with lines \
+    lw 2.2 lc rgb inversion_colour notitle, \
+  for [j = 1:words(boyle)] csv index block(boyle, j) using cx:cy with lines \
+    lw 2.2 lc rgb boyle_colour notitle, \
   csv index 0 using cx:cy with lines lw 3.5 lc rgb "black" title "saturated liquid and vapour", \
   csv index 1 using cx:cy with lines lw 3.5 lc rgb "black" notitle, \
   csv index 2 using cx:cy with points pt 7 ps 2 lc rgb "black" title "critical point", \
@@ -180,7 +247,19 @@ plot @shading \
   NaN with lines lw 1.6 dt (6, 4) lc rgb "#555555" \
     title (words(loops) > 0 ? "van der Waals loops, and the tie lines" : ""), \
   NaN with filledcurves lc rgb "#c0c0c0" \
-    title (words(loops) > 0 ? "that cut them into equal areas" : "")
+    title (words(loops) > 0 ? "that cut them into equal areas" : ""), \
+  NaN with lines lw 1.4 dt (8, 4) lc rgb isochore_colour \
+    title (words(isochores) > 0 ? "isochores" : ""), \
+  NaN with lines lw 1.4 dt (8, 4) lc rgb isentrope_colour \
+    title (words(isentropes) > 0 ? "isentropes" : ""), \
+  NaN with lines lw 1.4 dt (8, 4) lc rgb isenthalp_colour \
+    title (words(isenthalps) > 0 ? "isenthalps" : ""), \
+  NaN with lines lw 2.2 dt (4, 3) lc rgb spinodal_colour \
+    title (words(spinodals) > 0 ? "spinodals (limits of stability)" : ""), \
+  NaN with lines lw 2.2 lc rgb inversion_colour \
+    title (words(inversion) > 0 ? "Joule-Thomson inversion curve" : ""), \
+  NaN with lines lw 2.2 lc rgb boyle_colour \
+    title (words(boyle) > 0 ? "Boyle curve" : "")
 
 set terminal svg size @size dynamic enhanced font "sans,12"
 set output out.".svg"

@@ -11,6 +11,9 @@
 #include <system_error>
 #include <vector>
 
+#include "cli/from_model.hpp"
+#include "cli/read_number.hpp"
+#include "vdw/model/properties.hpp"
 #include "vdw/model/saturation.hpp"
 #include "vdw/model/state.hpp"
 
@@ -33,6 +36,13 @@ enum LongOnly {
   kIsobars,
   kQualities,
   kCv,
+  kIsotherm,
+  kIsobar,
+  kInput,
+  kBranch,
+  kIsochores,
+  kIsentropes,
+  kIsenthalps,
 };
 
 std::string quoted(std::string_view text) {
@@ -92,14 +102,6 @@ std::string option_error(int result, char* const args[], const option options[])
                                            : " requires an argument");
 }
 
-// Reads all of `text` as a finite number, in the C locale's notation whatever
-// the user's locale: "0.6", "6e-1", "+0.6"; not "0.6x", "nan", "inf", "1e400".
-bool read_number(std::string_view text, double& value) {
-  if (text.starts_with('+') && text.size() > 1 && text[1] != '-') text.remove_prefix(1);
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  return error == std::errc() && end == text.data() + text.size() && std::isfinite(value);
-}
-
 // Reads the value of --format.
 bool read_format(std::string_view text, TableFormat& format) {
   const struct {
@@ -120,66 +122,150 @@ bool read_format(std::string_view text, TableFormat& format) {
 // in R; returns "" or what is wrong with it.
 std::string read_cv(const char* text, double& cv) {
   std::string what = "invalid heat capacity " + quoted(text);
-  if (!read_number(text, cv)) return what;
+  if (const auto why = number_error(text, cv)) return what + *why;
   if (!(cv > 0)) return what + ": it must be positive";
   return "";
 }
 
-// The option values of `table`, as given; null where a default of --by holds.
+// Every value given to one option, in order: the last one counts, and each
+// must be valid, so that a wrong value is never hidden by a later one.
+using Given = std::vector<const char*>;
+
+// The option values of `table`, as given.
 struct TableArguments {
-  const char* by = "temperature";
-  const char* from = nullptr;
-  const char* to = nullptr;
-  const char* step = nullptr;
-  const char* format = "text";
-  const char* cv = nullptr;
+  Given by, from, to, step, format, cv, isotherm, isobar;
 };
 
-// Checks one bound of `table`; returns "" or what is wrong with it.
+// Reads the value of --format; returns "" or what is wrong with it.
+std::string check_format(const char* text, TableFormat& format) {
+  if (read_format(text, format)) return "";
+  return "invalid format " + quoted(text) + ": choose text, csv or json";
+}
+
+// Checks one bound of a saturation table; returns "" or what is wrong with it.
 std::string check_bound(const char* text, TableVariable by, double& value) {
   const bool by_T = by == TableVariable::temperature;
   std::string what = (by_T ? "invalid temperature " : "invalid pressure ") + quoted(text);
-  if (!read_number(text, value)) return what;
-  if (by_T && value < SATURATION_T_LOWEST) return what + ": the table starts at T = 0.01";
+  if (const auto why = number_error(text, value)) return what + *why;
+  if (!by_T) value = at_lowest_pressure(value);
+  if (by_T && value < SATURATION_T_LOWEST) {
+    return what + ": the table starts at T = " + printed_bound(SATURATION_T_LOWEST);
+  }
   if (!by_T && value < SATURATION_P_LOWEST) {
-    return what + ": the table starts at P = 7.17e-146, the saturation pressure at T = 0.01";
+    return what + ": the table starts at P = " + lowest_pressure_text() +
+           ", the saturation pressure at T = " + printed_bound(SATURATION_T_LOWEST);
   }
   if (value > 1) return what + ": above 1, the critical point";
   return "";
 }
 
-Request table_command(const TableArguments& given) {
-  const auto error = [](std::string message) { return UsageError{std::move(message), "table"}; };
-  TableCommand table;
-  if (std::strcmp(given.by, "temperature") == 0) {
-    table.by = TableVariable::temperature;
-  } else if (std::strcmp(given.by, "pressure") == 0) {
-    table.by = TableVariable::pressure;
+std::string check_temperature(double T);
+std::string check_pressure(double P);
+
+// Checks a temperature or pressure of the model's states (`pressure` tells
+// which); returns "" or what is wrong with it.
+std::string check_state_value(const char* text, bool pressure, double& value) {
+  std::string what = (pressure ? "invalid pressure " : "invalid temperature ") + quoted(text);
+  if (const auto why = number_error(text, value)) return what + *why;
+  if (pressure) value = at_lowest_pressure(value);
+  if (std::string why = pressure ? check_pressure(value) : check_temperature(value); !why.empty()) {
+    return what + ": " + why;
+  }
+  return "";
+}
+
+// Checks each value of `given` with `check`, which reads it into `value`;
+// returns "" or what is wrong with the first that is wrong. `value` holds
+// the last one's.
+template <class Value, class Check>
+std::string check_each(const Given& given, Value& value, const Check& check) {
+  for (const char* text : given) {
+    if (std::string why = check(text, value); !why.empty()) return why;
+  }
+  return "";
+}
+
+// Reads the value of --by; returns "" or what is wrong with it.
+std::string check_variable(const char* text, TableVariable& by) {
+  if (std::strcmp(text, "temperature") == 0) {
+    by = TableVariable::temperature;
+  } else if (std::strcmp(text, "pressure") == 0) {
+    by = TableVariable::pressure;
   } else {
-    return error("invalid variable " + quoted(given.by) + ": choose temperature or pressure");
+    return "invalid variable " + quoted(text) + ": choose temperature or pressure";
   }
-  if (!read_format(given.format, table.format)) {
-    return error("invalid format " + quoted(given.format) + ": choose text, csv or json");
+  return "";
+}
+
+std::string check_step(const char* text, double& value) {
+  if (const auto why = number_error(text, value)) return "invalid step " + quoted(text) + *why;
+  if (value <= 0) return "invalid step " + quoted(text) + ": it must be positive";
+  return "";
+}
+
+// What the table goes along: --by, or --isotherm or --isobar into
+// table.line; returns "" or what is wrong.
+std::string read_table_line(const TableArguments& given, TableCommand& table) {
+  if (std::string why = check_each(given.by, table.by, check_variable); !why.empty()) return why;
+  const struct {
+    const Given& values;
+    char fixed;
+  } lines[] = {{given.isotherm, 'T'}, {given.isobar, 'P'}};
+  for (const auto& line : lines) {
+    if (line.values.empty()) continue;
+    if (table.line || !given.by.empty()) return "give one of --by, --isotherm and --isobar";
+    double value = 0;
+    const auto check = [&line](const char* text, double& v) {
+      return check_state_value(text, line.fixed == 'P', v);
+    };
+    if (std::string why = check_each(line.values, value, check); !why.empty()) return why;
+    table.line = StateLine{line.fixed, value};
   }
-  if (given.cv != nullptr) {
-    if (std::string why = read_cv(given.cv, table.cv); !why.empty()) return error(why);
-  }
-  const bool by_T = table.by == TableVariable::temperature;
-  const char* from_text = given.from != nullptr ? given.from : by_T ? "0.5" : "0.05";
-  const char* to_text = given.to != nullptr ? given.to : "1";
-  const char* step_text = given.step != nullptr ? given.step : by_T ? "0.01" : "0.05";
+  return "";
+}
+
+// The rows: --from, --to and --step, each value given checked, or their
+// defaults; returns "" or what is wrong.
+std::string read_table_rows(const TableArguments& given, TableCommand& table) {
+  // Along an isotherm the rows step through pressure, along an isobar
+  // through temperature, over the model's states; otherwise along the
+  // saturation curve.
+  const bool along = table.line.has_value();
+  const bool rows_by_T = along ? table.line->fixed == 'P' : table.by == TableVariable::temperature;
+  const auto check_row_value = [&table, along, rows_by_T](const char* text, double& value) {
+    return along ? check_state_value(text, !rows_by_T, value) : check_bound(text, table.by, value);
+  };
+  const char* default_from = along ? "0.1" : rows_by_T ? "0.5" : "0.05";
+  const char* default_to = along ? (rows_by_T ? "1.5" : "2") : "1";
+  const char* default_step = along ? "0.1" : rows_by_T ? "0.01" : "0.05";
+  const char* from_text = given.from.empty() ? default_from : given.from.back();
+  const char* to_text = given.to.empty() ? default_to : given.to.back();
+  const char* step_text = given.step.empty() ? default_step : given.step.back();
   double from = 0;
   double to = 0;
   double step = 0;
-  if (std::string why = check_bound(from_text, table.by, from); !why.empty()) return error(why);
-  if (std::string why = check_bound(to_text, table.by, to); !why.empty()) return error(why);
-  if (!read_number(step_text, step)) return error("invalid step " + quoted(step_text));
-  if (step <= 0) return error("invalid step " + quoted(step_text) + ": it must be positive");
-  if (from > to) return error(std::string("--from ") + from_text + " lies above --to " + to_text);
+  for (const Given* bound : {&given.from, &given.to}) {
+    if (std::string why = check_each(*bound, from, check_row_value); !why.empty()) return why;
+  }
+  if (std::string why = check_row_value(from_text, from); !why.empty()) return why;
+  if (std::string why = check_row_value(to_text, to); !why.empty()) return why;
+  if (std::string why = check_each(given.step, step, check_step); !why.empty()) return why;
+  if (std::string why = check_step(step_text, step); !why.empty()) return why;
+  if (from > to) return std::string("--from ") + from_text + " lies above --to " + to_text;
   if (even_step_count(from, to, step) > kMaxRows) {
-    return error("invalid step " + quoted(step_text) + ": more than 10000000 rows");
+    return "invalid step " + quoted(step_text) + ": more than 10000000 rows";
   }
   table.steps = even_steps(from, to, step);
+  return "";
+}
+
+Request table_command(const TableArguments& given) {
+  TableCommand table;
+  std::string why = read_table_line(given, table);
+  if (why.empty()) why = check_each(given.format, table.format, check_format);
+  if (why.empty()) why = check_each(given.cv, table.cv, read_cv);
+  if (why.empty()) why = read_table_rows(given, table);
+  if (!why.empty()) return UsageError{why, "table"};
   return table;
 }
 
@@ -192,6 +278,8 @@ Request parse_table(int argc, char* const args[]) {
       {"step", required_argument, nullptr, kStep},
       {"format", required_argument, nullptr, kFormat},
       {"cv", required_argument, nullptr, kCv},
+      {"isotherm", required_argument, nullptr, kIsotherm},
+      {"isobar", required_argument, nullptr, kIsobar},
       {"help", no_argument, nullptr, 'h'},
       {nullptr, 0, nullptr, 0},
   };
@@ -199,22 +287,28 @@ Request parse_table(int argc, char* const args[]) {
   for (int c = 0; (c = getopt_long(argc, args, ":h", kOptions, nullptr)) != -1;) {
     switch (c) {
       case kFrom:
-        given.from = optarg;
+        given.from.push_back(optarg);
         break;
       case kTo:
-        given.to = optarg;
+        given.to.push_back(optarg);
         break;
       case kStep:
-        given.step = optarg;
+        given.step.push_back(optarg);
         break;
       case kFormat:
-        given.format = optarg;
+        given.format.push_back(optarg);
         break;
       case kBy:
-        given.by = optarg;
+        given.by.push_back(optarg);
         break;
       case kCv:
-        given.cv = optarg;
+        given.cv.push_back(optarg);
+        break;
+      case kIsotherm:
+        given.isotherm.push_back(optarg);
+        break;
+      case kIsobar:
+        given.isobar.push_back(optarg);
         break;
       case 'h':
         return ShowHelp{"table"};
@@ -226,8 +320,44 @@ Request parse_table(int argc, char* const args[]) {
   return table_command(given);
 }
 
-// The pairs that fix a state, each in the order its function takes it.
-constexpr std::string_view kStatePairs[] = {"TP", "TV", "Tx", "Px", "Ph", "Ps", "hs"};
+// Reads the value of --branch; returns "" or what is wrong with it.
+std::string check_branch(const char* text, Branch& branch) {
+  const std::string_view name = text;
+  if (name == "liquid") {
+    branch = Branch::liquid;
+  } else if (name == "vapour") {
+    branch = Branch::vapour;
+  } else {
+    return "invalid branch " + quoted(text) + ": choose liquid or vapour";
+  }
+  return "";
+}
+
+// The pairs that take a branch, as a user reads them: "T with P, V, u, h or
+// s, and P with V".
+std::string branch_pairs() {
+  std::string text;
+  char first = 0;
+  std::string seconds;
+  const auto flush = [&text, &first, &seconds] {
+    if (first == 0) return;
+    if (!text.empty()) text += ", and ";
+    text += first;
+    text += " with ";
+    text += letters_listed(seconds, "or");
+  };
+  for (const PairInfo& pair : PAIRS) {
+    if (!pair.branches) continue;
+    if (property_letter(pair.first) != first) {
+      flush();
+      first = property_letter(pair.first);
+      seconds.clear();
+    }
+    seconds += property_letter(pair.second);
+  }
+  flush();
+  return text;
+}
 
 // Reads one NAME=VALUE of `state`; returns "" or what is wrong with it.
 std::string read_property(const char* text, StateCommand::Given& given) {
@@ -237,13 +367,16 @@ std::string read_property(const char* text, StateCommand::Given& given) {
     return "invalid property " + quoted(typed) + ": write it as NAME=VALUE, as in T=0.9";
   }
   const std::string_view name = typed.substr(0, equals);
-  if (name.size() != 1 || std::string_view("TPVhsx").find(name[0]) == std::string_view::npos) {
-    return "unknown property " + quoted(name) + " in " + quoted(typed) +
-           ": choose T, P, V, h, s or x";
+  if (name.size() != 1 || !property_named(name[0])) {
+    return "unknown property " + quoted(name) + " in " + quoted(typed) + ": choose " +
+           letters_listed(pair_letters(), "or");
   }
-  if (!read_number(typed.substr(equals + 1), given.value)) {
-    return "invalid number " + quoted(typed.substr(equals + 1)) + " in " + quoted(typed);
+  const std::string_view number = typed.substr(equals + 1);
+  if (const auto why = number_error(number, given.value)) {
+    if (why->empty()) return "invalid number " + quoted(number) + " in " + quoted(typed);
+    return "number " + quoted(number) + " in " + quoted(typed) + " is out of range";
   }
+  if (name[0] == 'P') given.value = at_lowest_pressure(given.value);
   given.name = name[0];
   given.typed = typed;
   return "";
@@ -254,19 +387,29 @@ Request parse_state(int argc, char* const args[]) {
   static const option kOptions[] = {
       {"format", required_argument, nullptr, kFormat},
       {"cv", required_argument, nullptr, kCv},
+      {"input", required_argument, nullptr, kInput},
+      {"branch", required_argument, nullptr, kBranch},
       {"help", no_argument, nullptr, 'h'},
       {nullptr, 0, nullptr, 0},
   };
   const auto error = [](std::string message) { return UsageError{std::move(message), "state"}; };
-  const char* format = "text";
-  const char* cv = nullptr;
+  Given format;
+  Given cv;
+  Given input;
+  Given branch;
   for (int c = 0; (c = getopt_long(argc, args, ":h", kOptions, nullptr)) != -1;) {
     switch (c) {
+      case kBranch:
+        branch.push_back(optarg);
+        break;
       case kFormat:
-        format = optarg;
+        format.push_back(optarg);
         break;
       case kCv:
-        cv = optarg;
+        cv.push_back(optarg);
+        break;
+      case kInput:
+        input.push_back(optarg);
         break;
       case 'h':
         return ShowHelp{"state"};
@@ -275,14 +418,26 @@ Request parse_state(int argc, char* const args[]) {
     }
   }
   StateCommand state;
-  if (!read_format(format, state.format)) {
-    return error("invalid format " + quoted(format) + ": choose text, csv or json");
+  if (std::string why = check_each(format, state.format, check_format); !why.empty()) {
+    return error(why);
   }
-  if (cv != nullptr) {
-    if (std::string why = read_cv(cv, state.cv); !why.empty()) return error(why);
+  if (std::string why = check_each(cv, state.cv, read_cv); !why.empty()) return error(why);
+  if (std::string why = check_each(branch, state.branch, check_branch); !why.empty()) {
+    return error(why);
+  }
+  for (const char* file : input) {
+    if (*file == '\0') return error("the input file name is empty");
+  }
+  if (!input.empty()) {
+    if (optind < argc) {
+      return error("extra operand " + quoted(args[optind]) + ": --input gives the states");
+    }
+    state.input = input.back();
+    return state;
   }
   if (argc - optind < 2) {
-    return error("missing operand: give two of T, P, V, h, s and x, as in T=0.9 P=0.5");
+    return error("missing operand: give two of " + letters_listed(pair_letters(), "and") +
+                 ", as in T=0.9 P=0.5");
   }
   if (argc - optind > 2) return error("extra operand " + quoted(args[optind + 2]));
   StateCommand::Given given[2];
@@ -294,17 +449,19 @@ Request parse_state(int argc, char* const args[]) {
   if (given[0].name == given[1].name) {
     return error(std::string(1, given[0].name) + " is given twice");
   }
-  for (const std::string_view pair : kStatePairs) {
-    for (int i = 0; i < 2; ++i) {
-      if (pair[0] == given[i].name && pair[1] == given[1 - i].name) {
-        state.first = given[i];
-        state.second = given[1 - i];
-        return state;
-      }
-    }
+  const PairInfo* pair = pair_of(*property_named(given[0].name), *property_named(given[1].name));
+  if (pair == nullptr) {
+    return error(std::string("no state from ") + given[0].name + " and " + given[1].name);
   }
-  return error(std::string("no state from ") + given[0].name + " and " + given[1].name +
-               ": give T with P, V or x; P with x, h or s; or h with s");
+  if (state.branch != Branch::stable && !pair->branches) {
+    return error(std::string("no branch for ") + given[0].name + " and " + given[1].name +
+                 ": --branch takes " + branch_pairs());
+  }
+  // In the order of the model's table: T before P, P before V.
+  const bool in_order = property_letter(pair->first) == given[0].name;
+  state.first = given[in_order ? 0 : 1];
+  state.second = given[in_order ? 1 : 0];
+  return state;
 }
 
 // A list option of `chart`: what its values are, and what is wrong with one
@@ -317,17 +474,20 @@ struct ValueList {
 };
 
 std::string check_temperature(double T) {
-  if (T < SATURATION_T_LOWEST) return "the model's states start at T = 0.01";
-  if (T > STATE_T_MAX) return "the model's states end at T = 1e6";
+  if (T < SATURATION_T_LOWEST) {
+    return "the model's states start at T = " + printed_bound(SATURATION_T_LOWEST);
+  }
+  if (T > STATE_T_MAX) return "the model's states end at T = " + printed_bound(STATE_T_MAX);
   return "";
 }
 
 std::string check_pressure(double P) {
   if (P <= 0) return "it must be positive";
   if (P < SATURATION_P_LOWEST) {
-    return "the model's states start at P = 7.17e-146, the saturation pressure at T = 0.01";
+    return "the model's states start at P = " + lowest_pressure_text() +
+           ", the saturation pressure at T = " + printed_bound(SATURATION_T_LOWEST);
   }
-  if (P > STATE_P_MAX) return "the model's states end at P = 1e6";
+  if (P > STATE_P_MAX) return "the model's states end at P = " + printed_bound(STATE_P_MAX);
   return "";
 }
 
@@ -335,13 +495,20 @@ std::string check_quality(double x) {
   return x >= 0 && x <= 1 ? "" : "it must lie between 0 and 1";
 }
 
+std::string check_volume(double V) { return V > B ? "" : "it must exceed 1/3"; }
+
+std::string check_any(double /*value*/) { return ""; }
+
 constexpr ValueList kIsothermList = {"--isotherms", "temperature", "0.6,0.8,1.2",
                                      check_temperature};
 constexpr ValueList kIsobarList = {"--isobars", "pressure", "0.1,0.2,0.5", check_pressure};
 constexpr ValueList kQualityList = {"--qualities", "quality", "0.1,0.5,0.9", check_quality};
+constexpr ValueList kIsochoreList = {"--isochores", "volume", "0.5,1,2", check_volume};
+constexpr ValueList kIsentropeList = {"--isentropes", "entropy", "1,2,3", check_any};
+constexpr ValueList kIsenthalpList = {"--isenthalps", "enthalpy", "1,2,3", check_any};
 
 // Reads the comma-separated values of `list` from `text`, each in full as
-// read_number reads a number; returns "" or what is wrong with the first
+// number_error reads a number; returns "" or what is wrong with the first
 // value that is wrong.
 std::string read_list(std::string_view text, const ValueList& list, std::vector<double>& values) {
   if (text.empty()) {
@@ -358,11 +525,10 @@ std::string read_list(std::string_view text, const ValueList& list, std::vector<
     what += quoted(item);
     what += in;
     double value = 0;
-    if (!read_number(item, value)) return what;
+    if (const auto why = number_error(item, value)) return what + *why;
+    if (list.check == check_pressure) value = at_lowest_pressure(value);
     if (const std::string why = list.check(value); !why.empty()) return what.append(": ") + why;
-    // + 0.0 makes a quality typed as -0 the 0 that it means, in the curve's
-    // name and in the file.
-    values.push_back(value + 0.0);
+    values.push_back(value);
     if (comma == std::string_view::npos) return "";
     start = comma + 1;
   }
@@ -370,13 +536,86 @@ std::string read_list(std::string_view text, const ValueList& list, std::vector<
 
 // Reads the value of --diagram.
 bool read_diagram(std::string_view text, Diagram& diagram) {
-  for (const Diagram d : {Diagram::hs, Diagram::ts, Diagram::ph, Diagram::pv}) {
+  for (const Diagram d : kDiagrams) {
     if (text == diagram_name(d)) {
       diagram = d;
       return true;
     }
   }
   return false;
+}
+
+// The option values of `chart`, as given. The lists are read once the
+// options are all known, so that --help anywhere wins over a wrong list; in
+// the order of kIsotherms.. and of list_options in chart_command.
+struct ChartArguments {
+  Given output, diagram, cv;
+  Given lists[6];
+};
+
+// Reads the lists of isolines into `chart`; returns "" or what is wrong.
+std::string read_chart_lists(const ChartArguments& given, ChartCommand& chart) {
+  const struct {
+    const ValueList& list;
+    std::optional<std::vector<double>>& values;
+  } list_options[] = {{kIsothermList, chart.isotherms},   {kIsobarList, chart.isobars},
+                      {kQualityList, chart.qualities},    {kIsochoreList, chart.isochores},
+                      {kIsentropeList, chart.isentropes}, {kIsenthalpList, chart.isenthalps}};
+  for (std::size_t i = 0; i < std::size(list_options); ++i) {
+    if (given.lists[i].empty()) continue;
+    const ValueList& list = list_options[i].list;
+    // Each list is drawn only where the diagram reads its values.
+    if (!diagram_draws(*chart.diagram, list.option + 2)) {
+      std::string where;
+      for (const Diagram d : kDiagrams) {
+        if (!diagram_draws(d, list.option + 2)) continue;
+        where += where.empty() ? "" : " or ";
+        where += diagram_name(d);
+      }
+      return std::string(list.option) + " are drawn on the " + where + " diagram, not on " +
+             diagram_name(*chart.diagram);
+    }
+    std::vector<double>& values = list_options[i].values.emplace();
+    for (const char* text : given.lists[i]) {
+      if (std::string why = read_list(text, list, values); !why.empty()) return why;
+    }
+  }
+  return "";
+}
+
+std::string check_diagram(const char* text, Diagram& diagram) {
+  if (read_diagram(text, diagram)) return "";
+  return "invalid diagram " + quoted(text) + ": choose hs, ts, ph, pv, pt or zp";
+}
+
+Request chart_command(const ChartArguments& given) {
+  const auto error = [](std::string message) { return UsageError{std::move(message), "chart"}; };
+  ChartCommand chart;
+  // The chart of old has no heat capacity to choose: --cv asks for a diagram
+  // too.
+  bool new_format = !given.diagram.empty() || !given.cv.empty();
+  for (const Given& list : given.lists) new_format = new_format || !list.empty();
+  if (new_format) {
+    chart.diagram = Diagram::hs;
+    if (std::string why = check_each(given.diagram, *chart.diagram, check_diagram); !why.empty()) {
+      return error(why);
+    }
+  }
+  if (std::string why = check_each(given.cv, chart.cv, read_cv); !why.empty()) return error(why);
+  if (std::string why = read_chart_lists(given, chart); !why.empty()) return error(why);
+  for (const char* file : given.output) {
+    if (*file == '\0') return error("the output file name is empty");
+  }
+  // A diagram's data never goes to Mollier.csv by default, where it would
+  // replace a chart of the old format that other programs read.
+  if (!given.output.empty()) {
+    chart.output = given.output.back();
+  } else if (chart.diagram) {
+    chart.output = std::string("diagram-") + diagram_name(*chart.diagram) + ".csv";
+  } else {
+    chart.output = "Mollier.csv";
+  }
+  return chart;
 }
 
 // `chart [OPTION]...`, with args[0] the command's name.
@@ -387,78 +626,43 @@ Request parse_chart(int argc, char* const args[]) {
       {"isotherms", required_argument, nullptr, kIsotherms},
       {"isobars", required_argument, nullptr, kIsobars},
       {"qualities", required_argument, nullptr, kQualities},
+      {"isochores", required_argument, nullptr, kIsochores},
+      {"isentropes", required_argument, nullptr, kIsentropes},
+      {"isenthalps", required_argument, nullptr, kIsenthalps},
       {"cv", required_argument, nullptr, kCv},
       {"help", no_argument, nullptr, 'h'},
       {nullptr, 0, nullptr, 0},
   };
-  const auto error = [](std::string message) { return UsageError{std::move(message), "chart"}; };
-  ChartCommand chart;
-  const char* output = nullptr;
-  const char* diagram = nullptr;
-  const char* cv = nullptr;
-  // The lists as given; read once the options are all known, so that --help
-  // anywhere wins over a wrong list.
-  const char* lists[3] = {};
+  ChartArguments given;
   for (int c = 0; (c = getopt_long(argc, args, ":ho:", kOptions, nullptr)) != -1;) {
     switch (c) {
       case 'o':
-        output = optarg;
+        given.output.push_back(optarg);
         break;
       case kDiagram:
-        diagram = optarg;
+        given.diagram.push_back(optarg);
         break;
       case kCv:
-        cv = optarg;
+        given.cv.push_back(optarg);
         break;
       case kIsotherms:
       case kIsobars:
       case kQualities:
-        lists[c - kIsotherms] = optarg;
+        given.lists[c - kIsotherms].push_back(optarg);
+        break;
+      case kIsochores:
+      case kIsentropes:
+      case kIsenthalps:
+        given.lists[3 + c - kIsochores].push_back(optarg);
         break;
       case 'h':
         return ShowHelp{"chart"};
       default:
-        return error(option_error(c, args, kOptions));
+        return UsageError{option_error(c, args, kOptions), "chart"};
     }
   }
-  if (optind < argc) return error("extra operand " + quoted(args[optind]));
-  // The chart of old has no heat capacity to choose: --cv asks for a diagram
-  // too.
-  const bool new_format = diagram != nullptr || lists[0] != nullptr || lists[1] != nullptr ||
-                          lists[2] != nullptr || cv != nullptr;
-  if (new_format) {
-    chart.diagram = Diagram::hs;
-    if (diagram != nullptr && !read_diagram(diagram, *chart.diagram)) {
-      return error("invalid diagram " + quoted(diagram) + ": choose hs, ts, ph or pv");
-    }
-  }
-  if (cv != nullptr) {
-    if (std::string why = read_cv(cv, chart.cv); !why.empty()) return error(why);
-  }
-  const struct {
-    const ValueList& list;
-    std::optional<std::vector<double>>& values;
-  } list_options[] = {{kIsothermList, chart.isotherms},
-                      {kIsobarList, chart.isobars},
-                      {kQualityList, chart.qualities}};
-  for (std::size_t i = 0; i < std::size(list_options); ++i) {
-    if (lists[i] == nullptr) continue;
-    std::vector<double>& values = list_options[i].values.emplace();
-    if (std::string why = read_list(lists[i], list_options[i].list, values); !why.empty()) {
-      return error(why);
-    }
-  }
-  // A diagram's data never goes to Mollier.csv by default, where it would
-  // replace a chart of the old format that other programs read.
-  if (output != nullptr) {
-    chart.output = output;
-  } else if (chart.diagram) {
-    chart.output = std::string("diagram-") + diagram_name(*chart.diagram) + ".csv";
-  } else {
-    chart.output = "Mollier.csv";
-  }
-  if (chart.output.empty()) return error("the output file name is empty");
-  return chart;
+  if (optind < argc) return UsageError{"extra operand " + quoted(args[optind]), "chart"};
+  return chart_command(given);
 }
 
 }  // namespace
@@ -481,6 +685,10 @@ Request parse_command_line(int argc, char* const argv[]) {
   for (int c = 0; (c = getopt_long(argc, args.data(), "+:hV", kOptions, nullptr)) != -1;) {
     switch (c) {
       case 'h':
+        // "--help table" asks for the command's help, as "table --help" does.
+        for (const char* command : {"table", "state", "chart"}) {
+          if (optind < argc && std::strcmp(args[optind], command) == 0) return ShowHelp{command};
+        }
         return ShowHelp{};
       case 'V':
         return ShowVersion{};

@@ -22,8 +22,16 @@ struct ShowHelp {
 
 struct ShowVersion {};
 
+// The fixed temperature (an isotherm, rows over P) or pressure (an isobar,
+// rows over T) of a table of states.
+struct StateLine {
+  char fixed;  // 'T' or 'P'
+  double value;
+};
+
 struct TableCommand {
   EvenSteps steps;
+  std::optional<StateLine> line;  // none for the saturation table
   TableVariable by = TableVariable::temperature;
   TableFormat format = TableFormat::text;
   double cv = 1.5;  // the ideal gas's heat capacity at constant volume, in R
@@ -32,18 +40,22 @@ struct TableCommand {
 // A state from two of its properties, as NAME=VALUE.
 struct StateCommand {
   struct Given {
-    char name;  // 'T', 'P', 'V', 'h', 's' or 'x'
+    char name;  // 'T', 'P', 'V', 'u', 'h', 's' or 'x'
     double value;
     std::string typed;  // "T=0.9", as the user wrote it
   };
-  Given first;   // in the order the model's function takes them: T before P
-  Given second;  // before V and x; P before x, h and s; h before s
+  Given first;   // in the order of the model's table of pairs (PAIRS): T
+  Given second;  // before P, P before V, and so on
   TableFormat format = TableFormat::text;
   double cv = 1.5;
+  Branch branch = Branch::stable;
+  // With --input, the file whose rows give the states ("-" for standard
+  // input) in place of the two given above.
+  std::string input;
 };
 
-// The Mollier chart of old, or with any of --diagram, --isotherms, --isobars,
-// --qualities and --cv a diagram's data; a list not given keeps the
+// The Mollier chart of old, or with --diagram, --cv or any list of isolines
+// a diagram's data; a list not given keeps the
 // diagram's own.
 struct ChartCommand {
   std::string output;              // "-" for standard output
@@ -51,6 +63,9 @@ struct ChartCommand {
   std::optional<std::vector<double>> isotherms;
   std::optional<std::vector<double>> isobars;
   std::optional<std::vector<double>> qualities;
+  std::optional<std::vector<double>> isochores;
+  std::optional<std::vector<double>> isentropes;
+  std::optional<std::vector<double>> isenthalps;
   double cv = 1.5;  // the diagram's; the chart of old has its own
 };
 

@@ -1,11 +1,18 @@
 // One function per request; each returns the exit status.
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <variant>
+#include <vector>
 
 #include "cli/command_line.hpp"
+#include "cli/from_model.hpp"
+#include "cli/state_input.hpp"
 #include "cli/usage.hpp"
 #include "platform/file_replace.hpp"
 #include "report/bare_model.hpp"
@@ -73,39 +80,125 @@ int run_bare(bool stdout_closed) {
 // The fluid whose heat capacity is cv, measured from the program's datum.
 Fluid program_fluid(double cv) { return measured_from_datum(Fluid{cv}); }
 
+int run_state_line_table(const TableCommand& table, bool stdout_closed);
+
 int run_table(const TableCommand& table, bool stdout_closed) {
+  if (table.line) return run_state_line_table(table, stdout_closed);
   return finish(
       write_saturation_table(stdout, program_fluid(table.cv), table.steps, table.by, table.format),
       stdout_closed);
 }
 
-StateResult state_from(const Fluid& fluid, const StateCommand& state) {
-  const double a = state.first.value;
-  const double b = state.second.value;
-  switch (state.first.name) {
-    case 'T':
-      if (state.second.name == 'P') return state_from_TP(fluid, a, b);
-      if (state.second.name == 'V') return state_from_TV(fluid, a, b);
-      return state_from_Tx(fluid, a, b);
-    case 'P':
-      if (state.second.name == 'x') return state_from_Px(fluid, a, b);
-      if (state.second.name == 'h') return state_from_Ph(fluid, a, b);
-      return state_from_Ps(fluid, a, b);
-    default:
-      return state_from_hs(fluid, a, b);
+// A table of states along an isotherm (rows over P) or an isobar (rows over
+// T), with a row for each state and one with its reason where there is none.
+int run_state_line_table(const TableCommand& table, bool stdout_closed) {
+  const Fluid fluid = program_fluid(table.cv);
+  const StateTable layout{table.format, false, true};
+  const bool isotherm = table.line->fixed == 'T';
+  const Property fixed = isotherm ? Property::T : Property::P;
+  const Property stepped = isotherm ? Property::P : Property::T;
+  constexpr std::size_t kChunk = 1 << 16;
+  std::string text;
+  append_state_table_header(text, layout);
+  bool first = true;
+  for (std::int64_t i = 0; i < table.steps.count; ++i) {
+    const double value = step_value(table.steps, i);
+    const States states = states_from(fluid, fixed, table.line->value, stepped, value);
+    if (states.count == 0) {
+      append_state_table_row(text, layout, i + 1, states.states[0],
+                             no_state_reason(states.problem, 'T', 'P', states), first);
+      first = false;
+    }
+    for (int k = 0; k < states.count; ++k) {
+      append_state_table_row(text, layout, i + 1, states.states[static_cast<std::size_t>(k)], "",
+                             first);
+      first = false;
+    }
+    if (text.size() >= kChunk) {
+      if (const int error = write_text(stdout, text); error != 0) {
+        return finish(error, stdout_closed);
+      }
+      text.clear();
+    }
   }
+  append_state_table_end(text, layout);
+  return finish(write_text(stdout, text), stdout_closed);
+}
+
+// The whole of `name` ("-" for standard input), or nothing with the reason
+// in `error`.
+std::optional<std::string> read_input_file(const std::string& name, std::string& error) {
+  std::FILE* in = name == "-" ? stdin : std::fopen(name.c_str(), "rb");
+  if (in == nullptr) {
+    error = std::strerror(errno);
+    return std::nullopt;
+  }
+  std::string text;
+  // A file's size, where it tells one, saves copying a large input as it grows.
+  if (in != stdin && std::fseek(in, 0, SEEK_END) == 0) {
+    if (const long size = std::ftell(in); size > 0) text.reserve(static_cast<std::size_t>(size));
+    std::rewind(in);
+  }
+  std::vector<char> buffer(std::size_t{1} << 16);
+  for (std::size_t n = 0; (n = std::fread(buffer.data(), 1, buffer.size(), in)) > 0;) {
+    text.append(buffer.data(), n);
+  }
+  const bool failed = std::ferror(in) != 0;
+  const int read_errno = errno;
+  if (in != stdin) std::fclose(in);
+  if (failed) {
+    error = std::strerror(read_errno != 0 ? read_errno : EIO);
+    return std::nullopt;
+  }
+  return text;
+}
+
+int report_usage_error(const UsageError& usage);
+
+int run_state_input(const StateCommand& state, bool stdout_closed) {
+  std::string error;
+  const std::optional<std::string> text = read_input_file(state.input, error);
+  if (!text) {
+    report_failure("cannot read " + state.input, error.c_str());
+    return 1;
+  }
+  const auto input = read_state_input(*text, state.cv, state.branch);
+  if (const auto* why = std::get_if<std::string>(&input)) {
+    const std::string name = state.input == "-" ? "standard input" : state.input;
+    return report_usage_error({name + ": " + *why, "state"});
+  }
+  const InputRun run = write_input_states(stdout, std::get<StateInput>(input), state.format);
+  const int status = finish(run.error, stdout_closed);
+  if (run.failures == 0) return status;
+  std::string lines;
+  for (const std::int64_t line : run.first_failures) {
+    lines += lines.empty() ? "" : ", ";
+    lines += std::to_string(line);
+  }
+  if (run.failures > static_cast<std::int64_t>(run.first_failures.size())) lines += ", ...";
+  const std::size_t rows = std::get<StateInput>(input).rows.size();
+  std::fprintf(stderr, "vdw-thermo: no state on %lld of %zu lines: %s %s\n",
+               static_cast<long long>(run.failures), rows, run.failures > 1 ? "lines" : "line",
+               lines.c_str());
+  return 1;
 }
 
 int run_state(const StateCommand& state, bool stdout_closed) {
+  if (!state.input.empty()) return run_state_input(state, stdout_closed);
   // h and s are given, and printed, from the program's datum.
-  const StateResult result = state_from(program_fluid(state.cv), state);
-  if (result.problem != NoState::none) {
-    std::fprintf(stderr, "vdw-thermo: no state with %s and %s: %s\n", state.first.typed.c_str(),
-                 state.second.typed.c_str(),
-                 no_state_reason(result.problem, state.first.name, state.second.name));
+  const Fluid fluid = program_fluid(state.cv);
+  const States states =
+      states_from(fluid, *property_named(state.first.name), state.first.value,
+                  *property_named(state.second.name), state.second.value, state.branch);
+  if (states.count == 0) {
+    std::fprintf(
+        stderr, "vdw-thermo: no state with %s and %s: %s\n", state.first.typed.c_str(),
+        state.second.typed.c_str(),
+        no_state_reason(states.problem, state.first.name, state.second.name, states).c_str());
     return 2;
   }
-  return finish(write_text(stdout, state_text(result.state, state.format)), stdout_closed);
+  const std::span<const State> found(states.states.data(), static_cast<std::size_t>(states.count));
+  return finish(write_text(stdout, states_text(fluid, found, state.format)), stdout_closed);
 }
 
 int run_chart(const ChartCommand& chart, bool stdout_closed) {

@@ -1,5 +1,7 @@
 #include "cli/usage.hpp"
 
+#include "cli/from_model.hpp"
+#include "vdw/model/state.hpp"
 #include "version.hpp"
 
 namespace vdw::cli {
@@ -9,9 +11,9 @@ namespace {
 constexpr std::string_view kProgramHelp = R"(Usage: vdw-thermo
   or:  vdw-thermo COMMAND [OPTION]...
   or:  vdw-thermo OPTION
-Saturation states and the Mollier chart of a fluid that obeys the van der Waals
-equation of state, in reduced units: T, P and V over their critical values,
-enthalpy in R*Tc and entropy in R.
+Saturation states, states and the diagrams of a fluid that obeys the van der
+Waals equation of state, in reduced units: T, P and V over their critical
+values, energies in R*Tc and entropy in R.
 
 The model: P = 8T/(3V - 1) - 3/V^2; the ideal gas's heat capacity at constant
 volume is cv = 3/2 R (a monatomic gas) unless a command is told another; h and
@@ -22,10 +24,12 @@ Without a command, print the saturation table from T = 0.50 to 1.00 and write
 the Mollier chart to Mollier.csv in the current directory.
 
 Commands:
-  table  print the saturation table
-  state  print the state that two properties fix
-  chart  write the Mollier chart, or the data of the h-s, T-s, P-h or P-v
-         diagram
+  table  print the saturation table, or the states along an isotherm or an
+         isobar
+  state  print every property of the states that two properties fix, for
+         one pair or for each line of a CSV file
+  chart  write the Mollier chart, or the data of the h-s, T-s, P-h, P-v,
+         P-T (phase) or Z-P (compressibility) diagram
 
 Options:
   -h, --help     display this help and exit
@@ -41,49 +45,106 @@ constexpr std::string_view kTableHelp = R"(Usage: vdw-thermo table [OPTION]...
 Print the vapour-liquid saturation states from T = 0.01 up to 1, the critical
 point: the pressure, the volumes of the liquid (f) and the vapour (g), the
 vapour's compressibility factor, and the enthalpies and entropies of both
-phases.
+phases. With --isotherm or --isobar, print instead the states along it, with
+every property that 'vdw-thermo state' prints.
 
 Options:
-      --by=VAR      step through temperature (the default) or pressure
-      --from=VALUE  first temperature or pressure (default 0.5, or 0.05 by
-                      pressure)
-      --to=VALUE    last one, at most 1 (default 1)
-      --step=STEP   step between rows (default 0.01, or 0.05 by pressure);
-                      the rows are FROM + i*STEP, and the last is the critical
-                      point when the steps reach 1
-      --format=FMT  text (default): aligned columns, four decimals;
-                      csv or json: every number as the shortest decimal that
-                      reads back as the same double
-      --cv=C        the ideal gas's heat capacity at constant volume, in R
-                      (default 1.5)
-  -h, --help        display this help and exit
+      --by=VAR        step through temperature (the default) or pressure
+      --isotherm=T    the states at temperature T, a row per pressure
+      --isobar=P      the states at pressure P, a row per temperature
+      --from=VALUE    first temperature or pressure (default 0.5, or 0.05 by
+                        pressure; 0.1 along an isotherm or an isobar)
+      --to=VALUE      last one, at most 1 on the saturation curve (default
+                        1; 2 along an isotherm, 1.5 along an isobar)
+      --step=STEP     step between rows (default 0.01, or 0.05 by pressure,
+                        0.1 along an isotherm or an isobar); the rows are
+                        FROM + i*STEP, and the last is the critical point
+                        when the steps reach 1
+      --format=FMT    text (default): aligned columns, four decimals;
+                        csv or json: every number as the shortest decimal
+                        that reads back as the same double
+      --cv=C          the ideal gas's heat capacity at constant volume, in
+                        R (default 1.5)
+  -h, --help          display this help and exit
 
 Temperatures run from 0.01 to 1, pressures from 7.17e-146 (the saturation
-pressure at T = 0.01) to 1; ten million rows at most.
+pressure at T = 0.01) to 1; ten million rows at most. Along an isotherm or
+an isobar temperatures run up to 1e6 and pressures up to 1e6; a row whose
+state the model does not give keeps its place, with the reason in its
+'problem' column.
 )";
 
 constexpr std::string_view kStateHelp = R"(Usage: vdw-thermo state [OPTION]... NAME=VALUE NAME=VALUE
-Print the state that two of its properties fix: its temperature T, pressure P,
-volume V, enthalpy h, entropy s, quality x (the vapour's share, in the
-two-phase region only) and phase (liquid, vapour, two-phase, supercritical).
-The pairs are T with P, V or x; P with x, h or s; and h with s.
+  or:  vdw-thermo state [OPTION]... --input=FILE
+Print every property of the states that two properties fix, given as
+NAME=VALUE for any two of T, P, V, u, h, s and x (the pairs are listed
+below), in reduced units:
+  T, P, V       temperature, pressure, volume     Tc, Pc, Vc
+  u, h, g, a    internal energy, enthalpy, Gibbs  R*Tc
+                and Helmholtz energies
+  s, cv, cp     entropy, heat capacities          R
+  Z             compressibility factor, P V/(R T)
+  w             speed of sound                    sqrt(R*Tc/M), M the molar
+                                                  mass
+  kappa_T       isothermal compressibility        1/Pc
+  alpha_P       isobaric expansivity              1/Tc
+  mu_JT         Joule-Thomson coefficient         Tc/Pc
+  phi           fugacity coefficient
+  x             quality, the vapour's share (two-phase states only)
+and the phase: liquid, vapour, two-phase, supercritical, metastable liquid or
+metastable vapour. A two-phase state is followed by its saturated liquid and
+vapour; where a pair fixes several states, each is printed. A property with
+no value (cp, w, kappa_T, alpha_P and mu_JT in the two-phase region) is "-"
+in text, empty in CSV and null in JSON.
 
 Options:
-      --format=FMT  text (default): one name and value a line;
+      --branch=B    liquid or vapour: the state on that branch of the
+                      isotherm, metastable between the saturation curve and
+                      the spinodal; between the spinodals none is given
+      --input=FILE  read the pairs from FILE (- for standard input), CSV
+                      whose first line names two properties, and if it
+                      likes a cv and a branch column; print a row per state,
+                      with the line it answers, and for a line with no state
+                      a row with the reason in its 'problem' column
+      --format=FMT  text (default): one name, value and unit a line;
                       csv or json: every number as the shortest decimal that
                       reads back as the same double
       --cv=C        the ideal gas's heat capacity at constant volume, in R
                       (default 1.5)
   -h, --help        display this help and exit
 
-h and s are measured from the saturated liquid at T = 0.5, as everywhere.
-A pair that fixes no state, or more than one (T and P on the saturation line),
-is refused with the reason.
+u, h, s, g and a are measured from the saturated liquid at T = 0.5, as
+everywhere. A pair that fixes no state is refused with the reason; with
+--input a line with none ends the run with status 1 and the lines named.
 
-Examples:
-  vdw-thermo state T=0.95 P=0.8   a vapour
-  vdw-thermo state P=0.5 s=4      a wet vapour, where the Mollier chart shows it
+Pairs, what they give and how:
 )";
+
+constexpr std::string_view kStateExamples = R"(
+Examples:
+  vdw-thermo state T=0.95 P=0.8                  a vapour
+  vdw-thermo state P=0.5 s=4                     a wet vapour, where the
+                                                 Mollier chart shows it
+  vdw-thermo state T=0.9 P=0.6 --branch liquid   a superheated liquid
+  vdw-thermo state --input states.csv --format csv
+)";
+
+// The model's table of pairs, as the state command's help lists it.
+std::string pairs_table() {
+  std::string text = "  pair  branch  at most   how\n";
+  for (const PairInfo& pair : PAIRS) {
+    text += "  ";
+    text += property_letter(pair.first);
+    text += ' ';
+    text += property_letter(pair.second);
+    text += pair.branches ? "   yes     " : "   no      ";
+    text += std::to_string(pair.most_states);
+    text += pair.most_states > 1 ? " states  " : " state   ";
+    text += pair.how;
+    text += '\n';
+  }
+  return text;
+}
 
 constexpr std::string_view kChartHelp = R"(Usage: vdw-thermo chart [OPTION]...
 Write the points of the fluid's diagrams, for gnuplot, Python or a
@@ -94,24 +155,32 @@ Mollier.csv: one "s,h" line per point and an empty line after every curve;
 25 isotherms below the critical temperature, the saturation dome, and 31
 isotherms above it.
 
-With any of --diagram, --isotherms, --isobars, --qualities or --cv: the data
-of one diagram, to diagram-NAME.csv: its saturation dome through the critical
-point (also given alone), isotherms, isobars and lines of constant quality,
-and on P-v the van der Waals loops with their equal-area tie lines. A header
-line "T,P,V,h,s,x", then each curve as a comment line that names it
-("# isobar P=0.5") and one line per point with all six properties (x empty
-outside the dome); two empty lines between curves. Points lie as close as
-the curve's bends need.
+With --diagram, --cv or any list of isolines: the data of one diagram, to
+diagram-NAME.csv: its saturation dome through the critical point (also given
+alone), isotherms, isobars and lines of constant quality, on P-v the van der
+Waals loops with their equal-area tie lines, on P-v, T-s and P-T both
+spinodals (the limits of stability), and on P-T the Joule-Thomson inversion
+curve and the Boyle curve. A header line "T,P,V,h,s,x" (with ",Z" on Z-P),
+then each curve as a comment line that names it ("# isobar P=0.5",
+"# spinodal liquid", "# inversion curve", "# Boyle curve") and one line per
+point (x empty outside the dome, h and s where the pressure is not
+positive); two empty lines between curves. Points lie as close as the
+curve's bends need.
 
 Options:
       --diagram=NAME     hs (the default: h over s), ts (T over s), ph (P
-                           over h) or pv (P over V)
+                           over h), pv (P over V), pt (P over T, the phase
+                           diagram) or zp (Z over P, the compressibility
+                           chart)
       --isotherms=LIST   temperatures of the isotherms, as in 0.6,0.8,1.2,
                            from 0.01 to 1e6
       --isobars=LIST     pressures of the isobars, as in 0.1,0.2,0.5, from
                            7.17e-146 to 1e6
       --qualities=LIST   qualities of the lines in the dome, as in
                            0.1,0.5,0.9, from 0 to 1
+      --isochores=LIST   volumes of the isochores, above 1/3 (ts and pt)
+      --isentropes=LIST  entropies of the isentropes (ph)
+      --isenthalps=LIST  enthalpies of the isenthalps (ts)
       --cv=C             the ideal gas's heat capacity at constant volume,
                            in R (default 1.5)
   -o, --output=FILE      write to FILE (default Mollier.csv, or
@@ -121,22 +190,25 @@ Options:
                            permissions
   -h, --help             display this help and exit
 
-A list replaces the diagram's own isolines of that kind; the curves span the
-diagram's range of temperature and pressure, widened to take in every value
-given.
+Isotherms, isobars and qualities are drawn on hs, ts, ph and pv, isotherms
+on zp too. A list replaces the diagram's own isolines of that kind; the
+curves span the diagram's range of temperature and pressure, widened to take
+in every value given.
 
 Examples:
   vdw-thermo chart --diagram pv
   vdw-thermo chart --diagram ts --isobars 0.05,0.2,0.5,1,2 -o ts.csv
+  vdw-thermo chart --diagram pt --isochores 0.5,1,3
 )";
 
 }  // namespace
 
-std::string_view help_text(std::string_view command) {
-  if (command == "table") return kTableHelp;
-  if (command == "state") return kStateHelp;
-  if (command == "chart") return kChartHelp;
-  return kProgramHelp;
+std::string help_text(std::string_view command) {
+  if (command == "table") return std::string(kTableHelp);
+  if (command == "state")
+    return std::string(kStateHelp) + pairs_table() + std::string(kStateExamples);
+  if (command == "chart") return std::string(kChartHelp);
+  return std::string(kProgramHelp);
 }
 
 std::string version_text() {

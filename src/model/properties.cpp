@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+#include "model/state_build.hpp"
+
 namespace vdw {
 
 namespace {
@@ -17,16 +19,6 @@ double positive_pressure(double T, double V) {
   if (!(V > B) || !(T > 0)) return NaN;
   const double P = reduced_pressure(T, V);
   return P > 0 ? P : NaN;
-}
-
-// The formulas behind ln_fugacity_coefficient and enthalpy_departure, at a
-// state whose pressure P = reduced_pressure(T, V) is known to be positive.
-// ln phi is summed as such: its exponential overflows for a liquid pressed
-// close to the co-volume, and underflows for a very cold one.
-double ln_fugacity_at(double T, double V, double P) {
-  const double Z = ((P * ZC) * V) / T;
-  const double L = std::log(V / (V - B));
-  return (((Z - 1) - std::log(Z)) + L) - (A / V) / T;
 }
 
 double enthalpy_departure_at(double T, double V, double P) {
@@ -61,6 +53,16 @@ double nudged(double offset, double scale, Value value) {
 }
 
 }  // namespace
+
+// The formula behind ln_fugacity_coefficient (and a State's phi), at a
+// state whose pressure P = reduced_pressure(T, V) is known to be positive.
+// ln phi is summed as such: its exponential overflows for a liquid pressed
+// close to the co-volume, and underflows for a very cold one.
+double ln_fugacity_at(double T, double V, double P) {
+  const double Z = ((P * ZC) * V) / T;
+  const double L = std::log(V / (V - B));
+  return (((Z - 1) - std::log(Z)) + L) - (A / V) / T;
+}
 
 bool fluid_is_valid(const Fluid& fluid) {
   return fluid.cv > 0 && std::isfinite(fluid.cv) && std::isfinite(fluid.h0) &&

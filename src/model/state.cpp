@@ -6,6 +6,8 @@
 #include "vdw/model/properties.hpp"
 #include "vdw/model/saturation.hpp"
 
+#include "model/state_build.hpp"
+
 namespace vdw {
 
 namespace {
@@ -13,36 +15,28 @@ namespace {
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double EPSILON = std::numeric_limits<double>::epsilon();
 
-StateResult no_state(NoState why) { return {{NaN, NaN, NaN, NaN, NaN, NaN, Phase::liquid}, why}; }
+StateResult no_state(NoState why) { return {nan_state(), why}; }
 
 // Enthalpy and entropy without the offsets, at (T, P, V) with w = V - B, of
 // a fluid whose ideal-gas heat capacity at constant volume is cv. They follow
 // from enthalpy and entropy with the pressure's part worked out:
 // h = cv T + ZC P V - A / V and s = cv ln T + ln(ZC (V - B)). Neither
 // subtracts the equation of state's two terms, which in a cold liquid cancel
-// to a pressure smaller than their rounding.
+// to a pressure smaller than their rounding. A State's h and s
+// (state_properties.cpp) are these plus the offsets.
 double enthalpy_of(double cv, double T, double P, double V) {
   return (cv * T + ZC * P * V) - A / V;
 }
 double entropy_of(double cv, double T, double w) { return cv * std::log(T) + std::log(ZC * w); }
 
 StateResult one_phase(const Fluid& fluid, double T, double P, double V, double w, Phase phase) {
-  return {{T, P, V, enthalpy_of(fluid.cv, T, P, V) + fluid.h0,
-           entropy_of(fluid.cv, T, w) + fluid.s0, NaN, phase},
-          NoState::none};
+  return {one_phase_state(fluid, T, P, V, w, phase), NoState::none};
 }
 
 // The saturated liquid (x = 0) and vapour (x = 1) at `sat`, and mixtures of
 // them, by the lever rule.
 StateResult mixture(const Fluid& fluid, const Saturation& sat, double x) {
-  const double hf = enthalpy_of(fluid.cv, sat.T, sat.P, sat.Vf) + fluid.h0;
-  const double hg = enthalpy_of(fluid.cv, sat.T, sat.P, sat.Vg) + fluid.h0;
-  const double sf = entropy_of(fluid.cv, sat.T, sat.Vf - B) + fluid.s0;
-  const double sg = entropy_of(fluid.cv, sat.T, sat.Vg - B) + fluid.s0;
-  const double y = 1 - x;
-  return {{sat.T, sat.P, y * sat.Vf + x * sat.Vg, y * hf + x * hg, y * sf + x * sg, x,
-           Phase::two_phase},
-          NoState::none};
+  return {mixture_state(fluid, sat, x), NoState::none};
 }
 
 // The phase of a one-phase state below T = 1 is known from the branch it was
@@ -261,9 +255,7 @@ StateResult state_from_TV(const Fluid& fluid, double T, double V) {
   if (T < 1) {
     const Saturation sat = saturation_at_temperature(T);
     if (V >= sat.Vf && V <= sat.Vg) {
-      StateResult mixed = mixture(fluid, sat, (V - sat.Vf) / (sat.Vg - sat.Vf));
-      mixed.state.V = V;
-      return mixed;
+      return {mixture_state(fluid, sat, (V - sat.Vf) / (sat.Vg - sat.Vf), V), NoState::none};
     }
     phase = V < sat.Vf ? Phase::liquid : Phase::vapour;
     P = pressure_on_its_side(P, sat, phase);

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "report/number_format.hpp"
+#include "vdw/model/curves.hpp"
 #include "vdw/model/properties.hpp"
 #include "vdw/model/saturation.hpp"
 
@@ -41,9 +42,16 @@ Layout layout_of(Diagram diagram) {
       return {{0.5, 1.7, 0.02, 5}, 7, 2.5};
     case Diagram::pv:
       return {{0.7, 1.6, 0.2, 3}, 2, 1.2};
+    case Diagram::pt:
+      // Up to where the inversion curve ends, at T = 6.75, on linear axes.
+      return {{0.4, 7, 0.01, 10}, 7, 12};
+    case Diagram::zp:
+      return {{0.7, 3, 0.01, 10}, 10, 1};
   }
   return {};
 }
+
+double compressibility(const State& state) { return ((ZC * state.P) * state.V) / state.T; }
 
 // A point on the diagram's axes, in units of the diagram's size.
 struct Spot {
@@ -60,6 +68,10 @@ Spot spot_of(Diagram diagram, const Layout& layout, const State& state) {
       return {state.h / layout.width, std::log10(state.P) / layout.height};
     case Diagram::pv:
       return {std::log10(state.V) / layout.width, std::log10(state.P) / layout.height};
+    case Diagram::pt:
+      return {state.T / layout.width, state.P / layout.height};
+    case Diagram::zp:
+      return {state.P / layout.width, compressibility(state) / layout.height};
   }
   return {NaN, NaN};
 }
@@ -261,10 +273,27 @@ std::vector<State> isobar(const Fluid& fluid, double P, const Range& range, cons
 
 // A state of the isotherm T at volume V straight from the equation of
 // state, where between the saturated volumes it is metastable or unstable;
-// h and s are NaN where its pressure is not positive.
+// h and s are NaN where its pressure is not positive, and the properties the
+// diagrams do not draw are NaN throughout.
 State loop_state(const Fluid& fluid, double T, double V) {
-  return {T,   reduced_pressure(T, V), V, enthalpy(fluid, T, V), entropy(fluid, T, V),
-          NaN, Phase::two_phase};
+  return {T,
+          reduced_pressure(T, V),
+          V,
+          NaN,
+          enthalpy(fluid, T, V),
+          entropy(fluid, T, V),
+          NaN,
+          NaN,
+          NaN,
+          NaN,
+          NaN,
+          NaN,
+          NaN,
+          NaN,
+          NaN,
+          NaN,
+          NaN,
+          Phase::two_phase};
 }
 
 // The van der Waals loop of the isotherm T, from the saturated liquid's
@@ -294,11 +323,91 @@ std::vector<State> loop(const Fluid& fluid, double T) {
   return points;
 }
 
-void append_state(std::string& out, const State& state) {
+// A state on one of the model's curves (spinodal, inversion, Boyle), where
+// it may be metastable: its T, P and V as the curve gives them, h and s from
+// (T, V), NaN where the pressure is not positive.
+State curve_state(const Fluid& fluid, const CurvePoint& point) {
+  State state = loop_state(fluid, point.T, point.V);
+  state.P = point.P;
+  return state;
+}
+
+// The temperature at which the liquid spinodal's pressure is P, for
+// 0 < P < 1: that pressure grows with T from zero at T = 27/32 to the
+// critical point.
+double liquid_spinodal_temperature(double P) {
+  double lo = BOYLE_T_LOWEST;
+  double hi = 1;
+  for (int i = 0; i < 100 && lo < hi; ++i) {
+    const double mid = lo + 0.5 * (hi - lo);
+    if (mid == lo || mid == hi) break;
+    (spinodal_at_temperature(mid).liquid.P < P ? lo : hi) = mid;
+  }
+  return hi;
+}
+
+// One branch of the spinodal, from T_lo up to the critical point.
+template <class SpotOf>
+std::vector<State> spinodal(const Fluid& fluid, bool liquid, double T_lo, const SpotOf& spot_of) {
+  const auto state_at = [&fluid, liquid](double T) {
+    const Spinodal both = spinodal_at_temperature(T);
+    return curve_state(fluid, liquid ? both.liquid : both.vapour);
+  };
+  std::vector<State> points;
+  trace(points, state_at(T_lo), state_at(1), T_lo, 1.0, state_at, spot_of);
+  return points;
+}
+
+// A curve of the P-T plane that `point_at` gives over [T_lo, T_hi].
+template <class PointAt, class SpotOf>
+std::vector<State> curve_over_T(const Fluid& fluid, double T_lo, double T_hi,
+                                const PointAt& point_at, const SpotOf& spot_of) {
+  const auto state_at = [&fluid, &point_at](double T) { return curve_state(fluid, point_at(T)); };
+  std::vector<State> points;
+  trace(points, state_at(T_lo), state_at(T_hi), T_lo, T_hi, state_at, spot_of);
+  return points;
+}
+
+// The isochore V from the range's lowest temperature: on the saturation
+// curve where V lies in the dome, the one-phase states elsewhere.
+template <class SpotOf>
+std::vector<State> isochore(const Fluid& fluid, double V, const Range& range,
+                            const SpotOf& spot_of) {
+  const auto state_at = [&fluid, V](double T) { return state_from_TV(fluid, T, V).state; };
+  // Up to the range's highest pressure, where the one-phase isochore, a
+  // straight line in P and T, reaches it; or its highest temperature.
+  const double T_hi = std::clamp((V - B) * (ZC * range.P_hi + (A / V) / V), range.T_lo, range.T_hi);
+  std::vector<State> points;
+  trace(points, state_at(range.T_lo), state_at(T_hi), range.T_lo, T_hi, state_at, spot_of);
+  return points;
+}
+
+// The line of constant s (isentrope) or h (isenthalp) over the range's
+// pressures, along ln P; points where the pair fixes no state are left out.
+template <class StateOf, class SpotOf>
+std::vector<State> line_over_P(const Range& range, const StateOf& state_of, const SpotOf& spot_of) {
+  const auto state_at = [&state_of](double u) {
+    const StateResult result = state_of(std::exp(u));
+    if (result.problem != NoState::none) return loop_state(Fluid{NaN}, NaN, NaN);
+    return result.state;
+  };
+  const double u_lo = std::log(range.P_lo);
+  const double u_hi = std::log(range.P_hi);
+  std::vector<State> points;
+  trace(points, state_at(u_lo), state_at(u_hi), u_lo, u_hi, state_at, spot_of);
+  std::erase_if(points, [](const State& state) { return std::isnan(state.T); });
+  return points;
+}
+
+void append_state(std::string& out, const State& state, bool with_Z) {
   const double values[] = {state.T, state.P, state.V, state.h, state.s, state.x};
   for (std::size_t i = 0; i < std::size(values); ++i) {
     if (i > 0) out += ',';
     if (!std::isnan(values[i])) append_shortest(out, values[i]);
+  }
+  if (with_Z) {
+    out += ',';
+    append_shortest(out, compressibility(state));
   }
   out += '\n';
 }
@@ -315,8 +424,23 @@ const char* diagram_name(Diagram diagram) {
       return "ph";
     case Diagram::pv:
       return "pv";
+    case Diagram::pt:
+      return "pt";
+    case Diagram::zp:
+      return "zp";
   }
   return "";
+}
+
+bool diagram_draws(Diagram diagram, std::string_view kind) {
+  const bool of_h_s_P_V = diagram == Diagram::hs || diagram == Diagram::ts ||
+                          diagram == Diagram::ph || diagram == Diagram::pv;
+  if (kind == "isotherms") return of_h_s_P_V || diagram == Diagram::zp;
+  if (kind == "isobars" || kind == "qualities") return of_h_s_P_V;
+  if (kind == "isochores") return diagram == Diagram::ts || diagram == Diagram::pt;
+  if (kind == "isentropes") return diagram == Diagram::ph;
+  if (kind == "isenthalps") return diagram == Diagram::ts;
+  return false;
 }
 
 DiagramLines default_diagram_lines(Diagram diagram) {
@@ -329,10 +453,18 @@ DiagramLines default_diagram_lines(Diagram diagram) {
     case Diagram::ts:
       return {{0.6, 0.7, 0.8, 0.9, 1, 1.2, 1.4}, {0.05, 0.1, 0.2, 0.5, 1, 2, 5}, qualities};
     case Diagram::ph:
-      return {{0.6, 0.7, 0.8, 0.9, 1, 1.1, 1.2, 1.4, 1.6}, {0.05, 0.2, 1, 3}, qualities};
+      return {{0.6, 0.7, 0.8, 0.9, 1, 1.1, 1.2, 1.4, 1.6},
+              {0.05, 0.2, 1, 3},
+              qualities,
+              {},
+              {2, 3, 4, 5}};
     case Diagram::pv:
       // Colder loops reach zero pressure, off a logarithmic axis.
       return {{0.88, 0.92, 0.96, 1, 1.1, 1.25, 1.5}, {}, qualities};
+    case Diagram::pt:
+      return {{}, {}, {}, {0.5, 0.75, 1, 2, 5}};
+    case Diagram::zp:
+      return {{0.8, 0.9, 1, 1.1, 1.2, 1.5, 2, 3}, {}, {}};
   }
   return {};
 }
@@ -357,6 +489,38 @@ std::vector<DiagramCurve> diagram_curves(const Fluid& fluid, Diagram diagram,
   for (const double P : lines.isobars) {
     curves.push_back({"isobar P=" + shortest(P), isobar(fluid, P, range, spot)});
   }
+  for (const double V : lines.isochores) {
+    curves.push_back({"isochore V=" + shortest(V), isochore(fluid, V, range, spot)});
+  }
+  for (const double s : lines.isentropes) {
+    curves.push_back(
+        {"isentrope s=" + shortest(s),
+         line_over_P(
+             range, [&fluid, s](double P) { return state_from_Ps(fluid, P, s); }, spot)});
+  }
+  for (const double h : lines.isenthalps) {
+    curves.push_back(
+        {"isenthalp h=" + shortest(h),
+         line_over_P(
+             range, [&fluid, h](double P) { return state_from_Ph(fluid, P, h); }, spot)});
+  }
+  if (diagram == Diagram::pv || diagram == Diagram::ts || diagram == Diagram::pt) {
+    // On the phase diagram the liquid's limit of stability goes on into
+    // tension, below zero pressure; elsewhere it ends at the range's lowest
+    // pressure, on a logarithmic axis or where h and s end.
+    const double T_liquid = diagram == Diagram::pt
+                                ? range.T_lo
+                                : std::max(range.T_lo, liquid_spinodal_temperature(range.P_lo));
+    curves.push_back({"spinodal liquid", spinodal(fluid, true, T_liquid, spot)});
+    curves.push_back({"spinodal vapour", spinodal(fluid, false, range.T_lo, spot)});
+  }
+  if (diagram == Diagram::pt) {
+    curves.push_back(
+        {"inversion curve", curve_over_T(fluid, INVERSION_T_LOWEST, INVERSION_T_HIGHEST,
+                                         inversion_at_temperature, spot)});
+    curves.push_back({"Boyle curve", curve_over_T(fluid, BOYLE_T_LOWEST, BOYLE_T_HIGHEST,
+                                                  boyle_at_temperature, spot)});
+  }
   if (diagram == Diagram::pv) {
     for (const double T : lines.isotherms) {
       if (T >= 1) continue;
@@ -370,7 +534,9 @@ std::vector<DiagramCurve> diagram_curves(const Fluid& fluid, Diagram diagram,
 
 void append_diagram(std::string& out, const Fluid& fluid, Diagram diagram,
                     const DiagramLines& lines) {
-  out += "T,P,V,h,s,x\n";
+  // Z over P plots a seventh column, the compressibility factor.
+  const bool with_Z = diagram == Diagram::zp;
+  out += with_Z ? "T,P,V,h,s,x,Z\n" : "T,P,V,h,s,x\n";
   bool first = true;
   for (const DiagramCurve& curve : diagram_curves(fluid, diagram, lines)) {
     // Two empty lines between curves: gnuplot's data blocks.
@@ -379,7 +545,7 @@ void append_diagram(std::string& out, const Fluid& fluid, Diagram diagram,
     out += "# ";
     out += curve.name;
     out += '\n';
-    for (const State& state : curve.points) append_state(out, state);
+    for (const State& state : curve.points) append_state(out, state, with_Z);
   }
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "vdw/model/fluid.hpp"
@@ -12,19 +13,33 @@
 namespace vdw {
 
 // Which quantities the diagram plots, as (horizontal, vertical): h over s,
-// T over s, P over h, P over V.
-enum class Diagram { hs, ts, ph, pv };
+// T over s, P over h, P over V, P over T (the phase diagram) and Z over P
+// (the compressibility chart).
+enum class Diagram { hs, ts, ph, pv, pt, zp };
 
-// "hs", "ts", "ph" or "pv".
+inline constexpr Diagram kDiagrams[] = {Diagram::hs, Diagram::ts, Diagram::ph,
+                                        Diagram::pv, Diagram::pt, Diagram::zp};
+
+// "hs", "ts", "ph", "pv", "pt" or "zp".
 const char* diagram_name(Diagram diagram);
+
+// Whether `diagram` draws isolines of `kind`: "isotherms", "isobars" and
+// "qualities" on the four diagrams of h, s, P and V; "isotherms" on Z over
+// P too; "isochores" on T-s and P-T, "isentropes" on P-h, "isenthalps" on
+// T-s, where each is read.
+bool diagram_draws(Diagram diagram, std::string_view kind);
 
 // The values of the isolines. Temperatures from SATURATION_T_LOWEST to
 // STATE_T_MAX, pressures from SATURATION_P_LOWEST to STATE_P_MAX, qualities
-// from 0 to 1; each list in the order its curves are written.
+// from 0 to 1, volumes above B, entropies and enthalpies of `fluid`; each
+// list in the order its curves are written.
 struct DiagramLines {
   std::vector<double> isotherms;
   std::vector<double> isobars;
   std::vector<double> qualities;
+  std::vector<double> isochores = {};
+  std::vector<double> isentropes = {};
+  std::vector<double> isenthalps = {};
 };
 
 // The isolines that `diagram` shows unless told otherwise.

@@ -1,6 +1,8 @@
 #include "report/saturation_table.hpp"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <iterator>
@@ -56,13 +58,32 @@ SaturationRow precise_row(const Fluid& fluid, const Saturation& saturation) {
           vapour.s};
 }
 
-// "Trs   Prs ...", with the first gap widened as the first column is for more
-// decimals. The first two labels change places in a table by pressure.
-void append_text_header(std::string& out, int first_decimals, TableVariable by) {
+// Each column's width in the text form, first column first.
+using Widths = std::array<int, 9>;
+
+// The bare table's widths, with `first_width` for the first column.
+Widths bare_widths(int first_width) { return {first_width, 6, 6, 7, 6, 6, 6, 6, 6}; }
+
+// "Trs   Prs ...", each label as far right of the bare table's place as its
+// column is wider than there. The first two labels change places in a table
+// by pressure.
+void append_text_header(std::string& out, const Widths& widths, int first_decimals,
+                        TableVariable by) {
+  const Widths bare = bare_widths(first_decimals + 2);
+  const auto extra = [&](std::size_t k) {
+    return static_cast<std::size_t>(std::max(0, widths[k] - bare[k]));
+  };
   out += by == TableVariable::temperature ? "Trs " : "Prs ";
-  out.append(static_cast<std::size_t>(first_decimals), ' ');
+  out.append(static_cast<std::size_t>(first_decimals) + extra(0), ' ');
+  out.append(extra(1), ' ');
   out += by == TableVariable::temperature ? "Prs" : "Trs";
-  out += "    Vrf     Vrg     Zg    Hrf    Hrg    Srf   Srg\n";
+  const char* labels[] = {"    Vrf", "     Vrg", "     Zg", "    Hrf",
+                          "    Hrg", "    Srf",  "   Srg"};
+  for (std::size_t k = 2; k < 9; ++k) {
+    out.append(extra(k), ' ');
+    out += labels[k - 2];
+  }
+  out += '\n';
 }
 
 // printf's "%4.2lf %6.4lf %6.4lf %7.4lf %6.4lf %6.4lf %6.4lf %6.4lf %6.4lf\n".
@@ -80,28 +101,78 @@ void append_bare_row(std::string& out, const SaturationRow& row) {
   out += '\n';
 }
 
+// How the first column shows its values: fixed with `decimals`, or where
+// the rows need more than fifteen decimals to tell apart, in exponent form
+// with `digits` significant digits.
+struct FirstColumn {
+  int decimals;
+  bool exponent;
+  int digits;
+};
+
+FirstColumn first_column_of(const EvenSteps& steps) {
+  const int decimals = decimals_to_show(steps, 2);
+  const double needed =
+      steps.decimals >= 0 ? steps.decimals : std::ceil(-std::log10(steps.step)) + 1;
+  if (needed <= 15) return {decimals, false, 0};
+  const double span = std::fabs(steps.to) / steps.step;
+  const int digits = span > 1 ? static_cast<int>(std::ceil(std::log10(span))) + 1 : 1;
+  return {2, true, std::clamp(digits, 4, 17)};
+}
+
+void append_first_value(std::string& out, double value, const FirstColumn& first, int width) {
+  if (!first.exponent) {
+    append_fixed(out, value, width, first.decimals);
+    return;
+  }
+  char buffer[32];
+  char* end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific,
+                            first.digits - 1)
+                  .ptr;
+  for (char* c = buffer; c != end; ++c) {
+    if (*c == 'e') *c = 'E';
+  }
+  const auto length = static_cast<int>(end - buffer);
+  if (length < width) out.append(static_cast<std::size_t>(width - length), ' ');
+  out.append(buffer, static_cast<std::size_t>(length));
+}
+
 // The bare table's layout for any row: the first column with as many
 // decimals as the rows need, magnitudes beyond four decimals' reach in
-// exponent form, enthalpies and entropies that round to zero without a sign.
-void append_text_row(std::string& out, const SaturationRow& row, int first_decimals,
-                     TableVariable by) {
+// exponent form, enthalpies and entropies that round to zero without a sign;
+// each column right-aligned to `widths`.
+void append_text_row(std::string& out, const SaturationRow& row, const FirstColumn& first,
+                     TableVariable by, const Widths& widths) {
   const bool by_T = by == TableVariable::temperature;
-  append_fixed(out, by_T ? row.T : row.P, first_decimals + 2, first_decimals);
+  append_first_value(out, by_T ? row.T : row.P, first, widths[0]);
   out += ' ';
-  append_magnitude(out, by_T ? row.P : row.T, 6);
-  const struct {
-    double value;
-    int width;
-  } magnitudes[] = {{row.Vf, 6}, {row.Vg, 7}, {row.Zg, 6}};
-  for (const auto& field : magnitudes) {
+  append_magnitude(out, by_T ? row.P : row.T, widths[1]);
+  const double magnitudes[] = {row.Vf, row.Vg, row.Zg};
+  for (std::size_t k = 0; k < 3; ++k) {
     out += ' ';
-    append_magnitude(out, field.value, field.width);
+    append_magnitude(out, magnitudes[k], widths[k + 2]);
   }
-  for (const double value : {row.hf, row.hg, row.sf, row.sg}) {
+  const double differences[] = {row.hf, row.hg, row.sf, row.sg};
+  for (std::size_t k = 0; k < 4; ++k) {
     out += ' ';
-    append_unsigned_zero(out, value, 6, 4);
+    append_unsigned_zero(out, differences[k], widths[k + 5], 4);
   }
   out += '\n';
+}
+
+// Widens `widths` to the fields of `row` as append_text_row writes them
+// with no width of their own.
+void widen_to(Widths& widths, const SaturationRow& row, const FirstColumn& first,
+              TableVariable by) {
+  static constexpr Widths kNone = {};
+  std::string text;
+  append_text_row(text, row, first, by, kNone);
+  std::size_t k = 0;
+  for (std::size_t start = 0; start < text.size() && k < widths.size(); ++k) {
+    std::size_t end = text.find_first_of(" \n", start);
+    widths[k] = std::max(widths[k], static_cast<int>(end - start));
+    start = end + 1;
+  }
 }
 
 constexpr const char* kNames[] = {"T", "P", "Vf", "Vg", "Zg", "hf", "hg", "sf", "sg"};
@@ -159,7 +230,7 @@ std::string bare_saturation_table() {
   // Formatted whole, and written by the caller with one call: the stream then
   // does no work per number.
   std::string text = kBanner;
-  append_text_header(text, 2, TableVariable::temperature);
+  append_text_header(text, bare_widths(4), 2, TableVariable::temperature);
   text.reserve(4096);  // the whole table, about 3.3 kB: the string never moves
 
   // T is accumulated, not recomputed from a row count: the last row then has
@@ -191,7 +262,18 @@ Fluid measured_from_datum(const Fluid& fluid) {
 
 int write_saturation_table(std::FILE* out, const Fluid& fluid, const EvenSteps& steps,
                            TableVariable by, TableFormat format) {
-  const int first_decimals = decimals_to_show(steps, 2);
+  const FirstColumn first = first_column_of(steps);
+  const auto row_at = [&fluid, &steps, by](std::int64_t i) {
+    const double value = step_value(steps, i);
+    return precise_row(fluid, by == TableVariable::temperature ? saturation_at_temperature(value)
+                                                               : saturation_at_pressure(value));
+  };
+  // The text's columns are as wide as their widest field, which a first
+  // pass over the rows finds: the rows are computed twice, and not kept.
+  Widths widths = bare_widths(first.decimals + 2);
+  if (format == TableFormat::text) {
+    for (std::int64_t i = 0; i < steps.count; ++i) widen_to(widths, row_at(i), first, by);
+  }
   constexpr std::size_t kChunk = 1 << 16;
   std::string text;
   text.reserve(kChunk + 1024);
@@ -199,7 +281,7 @@ int write_saturation_table(std::FILE* out, const Fluid& fluid, const EvenSteps& 
   switch (format) {
     case TableFormat::text:
       text += kBanner;
-      append_text_header(text, first_decimals, by);
+      append_text_header(text, widths, first.decimals, by);
       break;
     case TableFormat::csv:
       text += by == TableVariable::temperature ? "T,P" : "P,T";
@@ -210,13 +292,10 @@ int write_saturation_table(std::FILE* out, const Fluid& fluid, const EvenSteps& 
       break;
   }
   for (std::int64_t i = 0; i < steps.count; ++i) {
-    const double value = step_value(steps, i);
-    const SaturationRow row =
-        precise_row(fluid, by == TableVariable::temperature ? saturation_at_temperature(value)
-                                                            : saturation_at_pressure(value));
+    const SaturationRow row = row_at(i);
     switch (format) {
       case TableFormat::text:
-        append_text_row(text, row, first_decimals, by);
+        append_text_row(text, row, first, by, widths);
         break;
       case TableFormat::csv:
         append_csv_row(text, row, by);

@@ -1,23 +1,63 @@
-// One state of the fluid, as the state command prints it.
+// States of the fluid, as the state command prints them and as rows of a
+// table of states (along an isotherm or an isobar, or one per input line).
 #pragma once
 
+#include <cstdint>
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "report/saturation_table.hpp"
+#include "vdw/model/fluid.hpp"
 #include "vdw/model/state.hpp"
 
 namespace vdw {
 
-// The phase's name as the reports write it: "liquid", "vapour", "two-phase"
-// or "supercritical".
+// The phase's name as the reports write it: "liquid", "vapour", "two-phase",
+// "supercritical", "metastable liquid" or "metastable vapour".
 const char* phase_name(Phase phase);
 
-// T, P, V, h, s, x and the phase of `state`: in text one
-// "name value" line each, numbers as the table's text shows them and "-" for
-// an x outside the two-phase region; in CSV a header row and one row, every
-// number in its shortest exact form and an empty field for that x; in JSON
-// one object, null for it.
-std::string state_text(const State& state, TableFormat format);
+// Every property of a state, in the order the reports write them, with its
+// name in CSV and JSON and its unit in text ("" for a pure number): T, P, V,
+// u, h, s, g, a, Z, cv, cp, w, kappa_T, alpha_P, mu_JT, phi, x.
+struct StateField {
+  const char* name;
+  const char* unit;
+  double State::*value;
+};
+std::span<const StateField> state_fields();
+
+// The states a pair gave, every property of each: in text one "name value
+// unit" line each, numbers to four decimals (tiny and huge ones in exponent
+// form), "-" where a property has no value; in CSV a header row
+// "T,P,...,x,phase" and one row per state, every number in its shortest
+// exact form and an empty field for no value; in JSON an object per state,
+// null for no value, and an array of them where there are several. A
+// two-phase state is followed by its saturated liquid and vapour (of
+// `fluid`): in text as blocks of their own, in CSV as rows whose phase is
+// "saturated liquid" and "saturated vapour", in JSON as the objects
+// "saturated_liquid" and "saturated_vapour" within its own.
+std::string states_text(const Fluid& fluid, std::span<const State> states, TableFormat format);
+
+// The layout of a table of states: which columns come before and after the
+// properties.
+struct StateTable {
+  TableFormat format;
+  bool line_column;     // "line" first: the input line a row answers
+  bool problem_column;  // "problem" last: why a row has no state
+};
+
+// The header: in text the names right-aligned over their columns, in CSV
+// the names, in JSON the opening bracket.
+void append_state_table_header(std::string& out, const StateTable& table);
+
+// One row: `state` where `problem` is empty, else empty numbers and the
+// problem. `first` tells the first row of a JSON array.
+void append_state_table_row(std::string& out, const StateTable& table, std::int64_t line,
+                            const State& state, std::string_view problem, bool first);
+
+// What ends the table: the closing bracket in JSON, nothing elsewhere.
+void append_state_table_end(std::string& out, const StateTable& table);
 
 // Why the given pair fixes no single state, in a user's words: the reason the
 // state command and the Python package give. `first` and `second` name the

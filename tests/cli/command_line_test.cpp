@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <iomanip>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -22,6 +24,14 @@ std::string cv_of(double cv) {
   return text.str();
 }
 
+// As std::to_string, but a tiny number with all its digits.
+std::string number(double value) {
+  if (value == 0 || std::fabs(value) >= 1e-6) return std::to_string(value);
+  std::ostringstream text;
+  text << std::setprecision(15) << value;
+  return text.str();
+}
+
 // A request in a few words, to compare with a table's.
 std::string describe(const Request& request) {
   struct Describer {
@@ -33,16 +43,24 @@ std::string describe(const Request& request) {
     std::string operator()(const TableCommand& table) const {
       const EvenSteps& T = table.steps;
       const char* formats[] = {"text", "csv", "json"};
+      std::ostringstream along;
+      if (table.line) along << "along " << table.line->fixed << "=" << table.line->value << " ";
       return std::string("table ") + (table.by == TableVariable::pressure ? "by pressure " : "") +
-             std::to_string(T.count) + " rows " + std::to_string(step_value(T, 0)) + ".." +
-             std::to_string(step_value(T, T.count - 1)) + " " +
+             along.str() + std::to_string(T.count) + " rows " + std::to_string(step_value(T, 0)) +
+             ".." + std::to_string(step_value(T, T.count - 1)) + " " +
              formats[static_cast<int>(table.format)] + cv_of(table.cv);
     }
     std::string operator()(const StateCommand& state) const {
       const char* formats[] = {"text", "csv", "json"};
-      return "state " + std::string(1, state.first.name) + "=" + std::to_string(state.first.value) +
-             " " + std::string(1, state.second.name) + "=" + std::to_string(state.second.value) +
-             " " + formats[static_cast<int>(state.format)] + cv_of(state.cv);
+      if (!state.input.empty()) {
+        return "state from " + state.input + " " + formats[static_cast<int>(state.format)] +
+               cv_of(state.cv);
+      }
+      const char* branches[] = {"", " branch=liquid", " branch=vapour"};
+      return "state " + std::string(1, state.first.name) + "=" + number(state.first.value) + " " +
+             std::string(1, state.second.name) + "=" + number(state.second.value) + " " +
+             formats[static_cast<int>(state.format)] + cv_of(state.cv) +
+             branches[static_cast<int>(state.branch)];
     }
     std::string operator()(const ChartCommand& chart) const {
       if (!chart.diagram) return "chart to " + chart.output;
@@ -51,9 +69,9 @@ std::string describe(const Request& request) {
       const struct {
         const char* name;
         const std::optional<std::vector<double>>& values;
-      } lists[] = {{"isotherms", chart.isotherms},
-                   {"isobars", chart.isobars},
-                   {"qualities", chart.qualities}};
+      } lists[] = {{"isotherms", chart.isotherms},   {"isobars", chart.isobars},
+                   {"qualities", chart.qualities},   {"isochores", chart.isochores},
+                   {"isentropes", chart.isentropes}, {"isenthalps", chart.isenthalps}};
       for (const auto& list : lists) {
         if (!list.values) continue;
         text << " " << list.name;
@@ -91,6 +109,9 @@ TEST(CommandLine, ParsesWhatUsersType) {
       {{"--version"}, "version"},
       {{"-V"}, "version"},
       {{"table", "--help"}, "help table"},
+      {{"--help", "table"}, "help table"},  // the command's help, whichever comes first
+      {{"-h", "chart"}, "help chart"},
+      {{"--help", "frobnicate"}, "help"},
       {{"chart", "-h"}, "help chart"},
       {{"table", "--from", "0.6x", "--help"}, "help table"},  // --help wins, as GNU tools do
       {{"table"}, "table 51 rows 0.500000..1.000000 text"},
@@ -113,6 +134,13 @@ TEST(CommandLine, ParsesWhatUsersType) {
        "table 10000000 rows 0.900000..1.000000 text"},
       {{"table", "--from", "0.01", "--to", "0.50999995", "--step", "5e-8"},
        "table 10000000 rows 0.010000..0.510000 text"},
+      // The lowest pressure as printed is the model's; each repeat is checked.
+      {{"table", "--by", "pressure", "--from", "7.17e-146", "--to", "1e-145", "--step", "1e-146"},
+       "table by pressure 3 rows 0.000000..0.000000 text"},
+      // Along an isotherm the rows step through P, along an isobar through T.
+      {{"table", "--isotherm", "0.9", "--from", "0.1", "--to", "2", "--step", "0.1"},
+       "table along T=0.9 20 rows 0.100000..2.000000 text"},
+      {{"table", "--isobar", "0.5"}, "table along P=0.5 15 rows 0.100000..1.500000 text"},
       // Two properties, in any order, given to the model's function in its own.
       {{"state", "T=0.9", "P=0.5"}, "state T=0.900000 P=0.500000 text"},
       {{"state", "--cv", "2.5", "T=0.9", "P=0.5"}, "state T=0.900000 P=0.500000 text cv=2.5"},
@@ -130,6 +158,23 @@ TEST(CommandLine, ParsesWhatUsersType) {
       {{"state", "x=1", "T=0.6", "--format", "json"}, "state T=0.600000 x=1.000000 json"},
       {{"state", "h=-1e-1", "s=+2"}, "state h=-0.100000 s=2.000000 text"},
       {{"state", "V=2", "T=0.9"}, "state T=0.900000 V=2.000000 text"},
+      // Every pair of the model's table, in its order: T before P, P before V.
+      {{"state", "h=2", "T=0.9"}, "state T=0.900000 h=2.000000 text"},
+      {{"state", "V=2", "P=0.5"}, "state P=0.500000 V=2.000000 text"},
+      {{"state", "x=0.5", "V=2"}, "state V=2.000000 x=0.500000 text"},
+      {{"state", "u=1", "h=1.5"}, "state u=1.000000 h=1.500000 text"},
+      {{"state", "--branch", "liquid", "T=0.9", "P=0.6"},
+       "state T=0.900000 P=0.600000 text branch=liquid"},
+      {{"state", "--branch=vapour", "V=2", "P=0.5"},
+       "state P=0.500000 V=2.000000 text branch=vapour"},
+      // -0 is the 0 it means; a number no double holds is out of range, not malformed.
+      {{"state", "T=0.9", "x=-0", "--format", "csv"}, "state T=0.900000 x=0.000000 csv"},
+      // The lowest pressure as the messages print it means the model's bound.
+      {{"state", "P=7.17e-146", "x=0"}, "state P=7.17274665592661e-146 x=0.000000 text"},
+      {{"state", "P=7.16e-146", "x=0"}, "state P=7.16e-146 x=0.000000 text"},
+      // Each of a repeated option is checked; the last counts.
+      {{"state", "--input", "rows.csv"}, "state from rows.csv text"},
+      {{"state", "--input=-", "--format", "csv", "--cv", "2.5"}, "state from - csv cv=2.5"},
       // Any diagram option asks for a diagram, to its own file by default.
       {{"chart", "--diagram", "ts"}, "ts diagram to diagram-ts.csv"},
       {{"chart", "--dia=pv", "-o", "-"}, "pv diagram to -"},
@@ -143,6 +188,16 @@ TEST(CommandLine, ParsesWhatUsersType) {
        "hs diagram to diagram-hs.csv isotherms=0.01,1e+06 isobars=7.2e-146,1e+06"},
       {{"chart", "--isobars", "0.5", "--isobars=0.2"}, "hs diagram to diagram-hs.csv isobars=0.2"},
       {{"chart", "--isobars", "x", "--help"}, "help chart"},
+      {{"chart", "--diagram", "pt"}, "pt diagram to diagram-pt.csv"},
+      {{"chart", "--diagram", "zp", "--isotherms", "1.2,2"},
+       "zp diagram to diagram-zp.csv isotherms=1.2,2"},
+      {{"chart", "--diagram", "pt", "--isochores", "0.5,2"},
+       "pt diagram to diagram-pt.csv isochores=0.5,2"},
+      {{"chart", "--diagram", "ph", "--isentropes", "-1,3"},
+       "ph diagram to diagram-ph.csv isentropes=-1,3"},
+      {{"chart", "--diagram", "ts", "--isenthalps", "2", "--isochores", "1"},
+       "ts diagram to diagram-ts.csv isochores=1 isenthalps=2"},
+      {{"chart", "--isobars", "7.17e-146"}, "hs diagram to diagram-hs.csv isobars=7.17275e-146"},
   };
   for (const auto& c : cases) {
     std::string line;

@@ -81,6 +81,7 @@ TEST(CommandLineRun, StatusOutputAndFiles) {
   const std::string usage = "Usage: vdw-thermo\n";
   const std::string version_line = std::string("vdw-thermo ") + VERSION + "\n";
   const std::map<std::string, std::string> untouched = {{"Mollier.csv", kOld}};
+  const std::string try_state = "Try 'vdw-thermo state --help' for more information.\n";
   DiagramLines one_isobar = default_diagram_lines(Diagram::hs);
   one_isobar.isobars = {0.5};
   const struct {
@@ -132,21 +133,66 @@ TEST(CommandLineRun, StatusOutputAndFiles) {
        {{"Mollier.csv", "<the ph diagram>"}}},
       {"vdw-thermo chart --isobars 0.5 -o -", 0, diagram_text(Diagram::hs, one_isobar), true, "",
        untouched},
+      {"vdw-thermo --help table", 0, "Usage: vdw-thermo table [OPTION]...\n", false, "", untouched},
+      // Every property, with its unit; "-" for none.
       {"vdw-thermo state T=0.95 P=0.8", 0,
-       "T      0.9500\nP      0.8000\nV      1.8090\nh      3.3574\ns      3.9635\nx      -\n"
-       "phase  vapour\n",
+       "T       0.9500        Tc\nP       0.8000        Pc\nV       1.8090        Vc\n"
+       "u       2.8147        R*Tc\nh       3.3574        R*Tc\ns       3.9635        R\n"
+       "g       -0.4079       R*Tc\na       -0.9506       R*Tc\nZ       0.5713\n"
+       "cv      1.5000        R\ncp      9.2639        R\nw       1.0657        sqrt(R*Tc/M)\n"
+       "kappa_T 3.6892        1/Pc\nalpha_P 6.6667        1/Tc\nmu_JT   0.3906        Tc/Pc\n"
+       "phi     0.7263\nx       -\nphase   vapour\n",
        true, "", untouched},
-      {"vdw-thermo state s=4.0 P=0.5 --format csv", 0, "T,P,V,h,s,x,phase\n", false, "", untouched},
+      {"vdw-thermo state s=4.0 P=0.5 --format csv", 0,
+       "T,P,V,u,h,s,g,a,Z,cv,cp,w,kappa_T,alpha_P,mu_JT,phi,x,phase\n", false, "", untouched},
       // No quality outside the dome: null, which JSON has for it.
       {"vdw-thermo state T=0.95 P=0.8 --format json", 0,
-       "{\"T\": 0.95, \"P\": 0.8, \"V\": 1.809016994374946, \"h\": 3.357385213737736, "
-       "\"s\": 3.963460092857842, \"x\": null, \"phase\": \"vapour\"}\n",
+       "{\"T\": 0.95, \"P\": 0.8, \"V\": 1.809016994374946, \"u\": 2.814680115425252, "
+       "\"h\": 3.357385213737736, \"s\": 3.963460092857842, \"g\": -0.4079018744772136, "
+       "\"a\": -0.9506069727896973, \"Z\": 0.5712685245394566, \"cv\": 1.5, "
+       "\"cp\": 9.263932022500244, \"w\": 1.0656690891821101, \"kappa_T\": 3.6892091526040476, "
+       "\"alpha_P\": 6.666666666666696, \"mu_JT\": 0.39055057614438743, "
+       "\"phi\": 0.7263023970947087, \"x\": null, \"phase\": \"vapour\"}\n",
        true, "", untouched},
+      // Several states: each under its number; in JSON an array.
+      {"vdw-thermo state T=0.9 h=2", 0, "state 1 of 2\n", false, "", untouched},
+      {"vdw-thermo state T=0.9 P=0.6 --branch liquid --format csv", 0,
+       "T,P,V,u,h,s,g,a,Z,cv,cp,w,kappa_T,alpha_P,mu_JT,phi,x,phase\n"
+       "0.9,0.6,0.6125741132772067,1.5250523469499144,1.662881522437286,2.2175570207431234,"
+       "-0.3329197962315251,-0.4707489717188966,0.15314352831930167,1.5,8.081138830084177,"
+       "1.88296037391423,0.3490509749298409,3.3333333333333255,0.05685220791499725,"
+       "0.7981564350763879,,metastable liquid\n",
+       true, "", untouched},
+      {"vdw-thermo state T=0.9 V=1 --branch vapour", 2, "", true,
+       "vdw-thermo: no state with T=0.9 and V=1: the state lies between the spinodals, where the "
+       "fluid is mechanically unstable\n",
+       untouched},
+      {"vdw-thermo state P=7.17e-146 x=0 --format csv", 0,
+       "T,P,V,u,h,s,g,a,Z,cv,cp,w,kappa_T,alpha_P,mu_JT,phi,x,phase\n", false, "", untouched},
+      // States by the thousand: one row per line, a line with no state kept
+      // with its reason; a wrong header or number writes nothing.
+      {R"(printf 'P,T\n0.5,0.9\n-1,0.9\n0.5,0.8\n0.5,7e6\n' | vdw-thermo state --input -)", 1,
+       "    line            T            P            V            u            h            s"
+       "            g            a            Z           cv           cp            w      kappa_T"
+       "      alpha_P        mu_JT          phi            x  phase  problem\n",
+       false, "vdw-thermo: no state on 2 of 4 lines: lines 3, 5\n", untouched},
+      {"printf 'T,q\\n0.9,0.5\\n' | vdw-thermo state --input -", 2, "", true,
+       "vdw-thermo: standard input: line 1: unknown column 'q': name two of T, P, V, u, h, s and "
+       "x, and if you like cv and branch, as in T,P\n" +
+           try_state,
+       untouched},
+      {R"(printf 'T,P\n0.9,0.5\n0.9,0.5x\n' | vdw-thermo state --input -)", 2, "", true,
+       "vdw-thermo: standard input: line 3: invalid P '0.5x'\n" + try_state, untouched},
+      {"printf 'T,P,branch\\n0.9,0.5\\n' | vdw-thermo state --input -", 2, "", true,
+       "vdw-thermo: standard input: line 2: 2 fields where the header names 3\n" + try_state,
+       untouched},
+      {"vdw-thermo state --input missing.csv", 1, "", true,
+       "vdw-thermo: cannot read missing.csv: No such file or directory\n", untouched},
       {"vdw-thermo state T=0.9 V=0.2", 2, "", true,
        "vdw-thermo: no state with T=0.9 and V=0.2: V must exceed 1/3\n", untouched},
       {"vdw-thermo state T=0.5 P=0.027788695043210274", 2, "", true,
        "vdw-thermo: no state with T=0.5 and P=0.027788695043210274: T and P lie on the saturation "
-       "line, where the volume is not fixed (give x)\n",
+       "line, where the volume is not fixed (give x, or a branch)\n",
        untouched},
       {"vdw-thermo state T=1.5 x=0.5", 2, "", true,
        "vdw-thermo: no state with T=1.5 and x=0.5: no two phases at or above the critical "
@@ -173,13 +219,26 @@ TEST(CommandLineRun, StatusOutputAndFiles) {
        untouched},
       {"vdw-thermo table --by pressure --format csv", 0, "P,T,Vf,Vg,Zg,hf,hg,sf,sg\n", false, "",
        untouched},
-      // The coldest states: pressures and volumes beyond four decimals' reach.
+      // The coldest states: pressures and volumes beyond four decimals' reach,
+      // each column as wide as its widest value, its label moved along.
       {"vdw-thermo table --from 0.01 --to 0.05 --step 0.04", 0,
        "van der Waals Equation of State\nsaturation properties\n"
-       "Trs   Prs    Vrf     Vrg     Zg    Hrf    Hrg    Srf   Srg\n"
+       "Trs       Prs    Vrf        Vrg     Zg     Hrf    Hrg      Srf     Srg\n"
        "0.01 7.173E-146 0.3343 3.718E+143 1.0000 -1.3384 2.0366 -10.1707 327.3263\n"
-       "0.05 1.288E-28 0.3384 1.035E+27 1.0000 -1.2377 2.1366 -6.1227 61.3620\n",
+       "0.05  1.288E-28 0.3384  1.035E+27 1.0000 -1.2377 2.1366  -6.1227  61.3620\n",
        true, "", untouched},
+      // Pressures that fifteen decimals cannot tell apart, in exponent form.
+      {"vdw-thermo table --by pressure --from 1e-16 --to 3e-16 --step 1e-16", 0,
+       "van der Waals Equation of State\nsaturation properties\n"
+       "Prs        Trs    Vrf       Vrg     Zg     Hrf    Hrg     Srf    Srg\n"
+       "1.000E-16 0.0841 0.3421 2.244E+15 1.0000 -1.1509 2.2219 -4.8001 35.2853\n"
+       "2.000E-16 0.0856 0.3422 1.142E+15 1.0000 -1.1471 2.2256 -4.7555 34.6358\n"
+       "3.000E-16 0.0865 0.3423 7.690E+14 1.0000 -1.1448 2.2278 -4.7291 34.2562\n",
+       true, "", untouched},
+      // The lowest pressure, as the messages print it, starts the table there.
+      {"vdw-thermo table --by pressure --from 7.17e-146 --to 7.17e-146 --format csv", 0,
+       "P,T,Vf,Vg,Zg,hf,hg,sf,sg\n", false, "", untouched},
+      {"vdw-thermo chart --isobars 7.17e-146 -o -", 0, "T,P,V,h,s,x\n", false, "", untouched},
       {"vdw-thermo table --by pressure --to 0.1", 0,
        "van der Waals Equation of State\nsaturation properties\n"
        "Prs   Trs    Vrf     Vrg     Zg    Hrf    Hrg    Srf   Srg\n"
@@ -372,7 +431,15 @@ TEST(CommandLineRun, PythonReadsTheDiagramAsDocumented) {
           std::from_chars(field.data(), field.data() + field.size(), value, std::chars_format::hex);
       EXPECT_TRUE(error == std::errc() && end == field.data() + field.size()) << line;
     }
-    read.back().points.push_back({v[0], v[1], v[2], v[3], v[4], v[5], Phase::liquid});
+    State point{};
+    point.T = v[0];
+    point.P = v[1];
+    point.V = v[2];
+    point.h = v[3];
+    point.s = v[4];
+    point.x = v[5];
+    point.phase = Phase::liquid;
+    read.back().points.push_back(point);
   }
 
   DiagramLines lines = default_diagram_lines(Diagram::pv);
@@ -397,38 +464,206 @@ TEST(CommandLineRun, PythonReadsTheDiagramAsDocumented) {
   }
 }
 
-// The state command's CSV and JSON carry the library's numbers too, from the
-// same reference as the table's.
+// The rows of a CSV text, each field under its header's name; empty fields
+// are kept, as empty strings, and quoted ones read as RFC 4180 has them.
+std::vector<std::map<std::string, std::string>> csv_rows(const std::string& text) {
+  std::vector<std::map<std::string, std::string>> rows;
+  std::istringstream in(text);
+  std::vector<std::string> names;
+  for (std::string line; std::getline(in, line);) {
+    // Fields split at commas outside quotes, a quoted one unquoted.
+    std::vector<std::string> fields(1);
+    bool quoted = false;
+    for (std::size_t k = 0; k < line.size(); ++k) {
+      if (line[k] == '"') {
+        if (quoted && k + 1 < line.size() && line[k + 1] == '"') {
+          fields.back() += '"';
+          ++k;
+        } else {
+          quoted = !quoted;
+        }
+      } else if (line[k] == ',' && !quoted) {
+        fields.emplace_back();
+      } else {
+        fields.back() += line[k];
+      }
+    }
+    if (names.empty()) {
+      names = fields;
+      continue;
+    }
+    EXPECT_EQ(fields.size(), names.size()) << line;
+    auto& row = rows.emplace_back();
+    for (std::size_t k = 0; k < names.size() && k < fields.size(); ++k) row[names[k]] = fields[k];
+  }
+  return rows;
+}
+
+// The field `name` of `row` read back exactly; NaN where it is empty.
+double number_in(const std::map<std::string, std::string>& row, const std::string& name) {
+  const auto found = row.find(name);
+  EXPECT_NE(found, row.end()) << name;
+  if (found == row.end() || found->second.empty()) return NAN;
+  double value = NAN;
+  const std::string& text = found->second;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  EXPECT_TRUE(error == std::errc() && end == text.data() + text.size()) << text;
+  return value;
+}
+
+bool same_number(double a, double b) {
+  return std::isnan(a) ? std::isnan(b)
+                       : std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
+
+// The state command's CSV carries the library's numbers, every property of
+// every state the pair gives, from the same reference as the table's; a
+// two-phase state is followed by its saturated liquid and vapour.
 TEST(CommandLineRun, StateHoldsTheLibrarysNumbersExactly) {
   const struct {
     const char* pair;
-    StateResult expected;
+    States expected;
   } cases[] = {
-      {"T=0.95 P=0.8", state_from_TP(kFluid, 0.95, 0.8)},
-      {"P=0.5 s=4", state_from_Ps(kFluid, 0.5, 4)},  // in the dome: x as well
-      {"h=-1.2 s=-5", state_from_hs(kFluid, -1.2, -5)},
+      {"T=0.95 P=0.8", states_from(kFluid, Property::T, 0.95, Property::P, 0.8)},
+      {"P=0.5 s=4", states_from(kFluid, Property::P, 0.5, Property::s, 4)},
+      {"h=-1.2 s=-5", states_from(kFluid, Property::h, -1.2, Property::s, -5)},
+      {"T=0.9 s=3", states_from(kFluid, Property::T, 0.9, Property::s, 3)},
+      {"V=2 P=0.5", states_from(kFluid, Property::P, 0.5, Property::V, 2)},
+      {"V=2 x=0.5", states_from(kFluid, Property::V, 2, Property::x, 0.5)},
+      {"T=0.9 x=-0", states_from(kFluid, Property::T, 0.9, Property::x, 0)},  // x is 0, not -0
+      {"T=0.9 h=2", states_from(kFluid, Property::T, 0.9, Property::h, 2)},   // two states
+      {"T=0.9 P=0.6 --branch liquid",
+       states_from(kFluid, Property::T, 0.9, Property::P, 0.6, Branch::liquid)},
   };
   const test::TempDir dir;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.pair);
-    const State& e = c.expected.state;
-    ASSERT_EQ(c.expected.problem, NoState::none);
+    ASSERT_GT(c.expected.count, 0);
+    std::vector<State> expected;
+    std::vector<std::string> phases;
+    for (int i = 0; i < c.expected.count; ++i) {
+      const State& state = c.expected.states[static_cast<std::size_t>(i)];
+      expected.push_back(state);
+      phases.emplace_back(phase_name(state.phase));
+      if (state.phase != Phase::two_phase) continue;
+      const SaturatedPhases saturated = saturated_phases(kFluid, state);
+      expected.push_back(saturated.liquid);
+      phases.emplace_back("saturated liquid");
+      expected.push_back(saturated.vapour);
+      phases.emplace_back("saturated vapour");
+    }
     const test::ProgramRun csv =
         test::run_in(dir.path(), std::string("\"$VDW\" state --format csv ") + c.pair);
     ASSERT_EQ(csv.exit_status, 0) << csv.err;
-    const std::string header = "T,P,V,h,s,x,phase\n";
-    ASSERT_TRUE(csv.out.starts_with(header)) << csv.out;
-    std::string row = csv.out.substr(header.size());
-    const std::string phase = std::string(",") + phase_name(e.phase) + "\n";
-    ASSERT_TRUE(row.ends_with(phase)) << row;
-    row.resize(row.size() - phase.size());
-    if (std::isnan(e.x)) row.pop_back();  // the empty field of x
-    const std::vector<double> numbers = {e.T, e.P, e.V, e.h, e.s};
-    std::vector<double> expected = numbers;
-    if (!std::isnan(e.x)) expected.push_back(e.x);
-    EXPECT_EQ(numbers_of(row, ',', std::chars_format::general),
-              std::vector<std::vector<double>>{expected});
+    ASSERT_TRUE(
+        csv.out.starts_with("T,P,V,u,h,s,g,a,Z,cv,cp,w,kappa_T,alpha_P,mu_JT,phi,x,phase\n"))
+        << csv.out;
+    const auto rows = csv_rows(csv.out);
+    ASSERT_EQ(rows.size(), expected.size());
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+      EXPECT_EQ(rows[r].at("phase"), phases[r]);
+      for (const StateField& field : state_fields()) {
+        EXPECT_TRUE(same_number(number_in(rows[r], field.name), expected[r].*field.value))
+            << "row " << r << " " << field.name << ": " << rows[r].at(field.name);
+      }
+    }
   }
+}
+
+// state --input answers every line in order, a line with no state in its
+// place with the reason, and each state with the library's numbers for that
+// line's pair, cv and branch; the summary names the lines with none.
+TEST(CommandLineRun, StateInputAnswersEveryLine) {
+  const test::TempDir dir;
+  // P before T in the header, which the model's pair takes the other way.
+  std::ofstream(dir.path() / "rows.csv") << "branch,P,cv,T\r\n"
+                                            ",0.8,,0.95\r\n"
+                                            "liquid,0.6,,0.9\r\n"
+                                            ",0.6,,0.9\r\n"
+                                            ",0.5,,0.005\r\n"
+                                            "vapour,0.6,2.5,0.9\r\n"
+                                            "liquid,1,,0.9\r\n";
+  const test::ProgramRun run =
+      test::run_in(dir.path(), "\"$VDW\" state --format csv --input rows.csv");
+  EXPECT_EQ(run.exit_status, 1);
+  EXPECT_EQ(run.err, "vdw-thermo: no state on 1 of 6 lines: line 5\n");
+  const auto rows = csv_rows(run.out);
+  const Fluid cv_2_5 = measured_from_datum(Fluid{2.5});
+  const struct {
+    const char* line;
+    Fluid fluid;
+    double T, P;
+    Branch branch;
+  } lines[] = {{"2", kFluid, 0.95, 0.8, Branch::stable}, {"3", kFluid, 0.9, 0.6, Branch::liquid},
+               {"4", kFluid, 0.9, 0.6, Branch::stable},  {"5", kFluid, 0.005, 0.5, Branch::stable},
+               {"6", cv_2_5, 0.9, 0.6, Branch::vapour},  {"7", kFluid, 0.9, 1, Branch::liquid}};
+  ASSERT_EQ(rows.size(), std::size(lines));
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    SCOPED_TRACE(lines[r].line);
+    EXPECT_EQ(rows[r].at("line"), lines[r].line);
+    const States states = states_from(lines[r].fluid, Property::T, lines[r].T, Property::P,
+                                      lines[r].P, lines[r].branch);
+    if (states.count == 0) {
+      EXPECT_EQ(rows[r].at("problem"), "T must be at least 0.01");
+      EXPECT_EQ(rows[r].at("T"), "");
+      EXPECT_EQ(rows[r].at("phase"), "");
+      continue;
+    }
+    ASSERT_EQ(states.count, 1);
+    EXPECT_EQ(rows[r].at("problem"), "");
+    EXPECT_EQ(rows[r].at("phase"), phase_name(states.states[0].phase));
+    for (const StateField& field : state_fields()) {
+      EXPECT_TRUE(same_number(number_in(rows[r], field.name), states.states[0].*field.value))
+          << field.name << ": " << rows[r].at(field.name);
+    }
+  }
+}
+
+// A table along an isotherm steps through P, along an isobar through T,
+// with the state command's columns and the library's numbers; a row the
+// model has no state for keeps its place, with the reason.
+TEST(CommandLineRun, TableAlongAnIsothermOrAnIsobar) {
+  const test::TempDir dir;
+  const struct {
+    const char* arguments;
+    Property fixed;
+    double value;
+    std::vector<double> steps;
+  } cases[] = {
+      {"--isotherm 0.9 --from 0.5 --to 0.7 --step 0.1", Property::T, 0.9, {0.5, 0.6, 0.7}},
+      {"--isobar 0.5 --from 0.8 --to 1.2 --step 0.2", Property::P, 0.5, {0.8, 1.0, 1.2}},
+      {"--isobar 0.5 --from 0.01 --to 0.01", Property::P, 0.5, {0.01}},  // a liquid
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    const test::ProgramRun run =
+        test::run_in(dir.path(), std::string("\"$VDW\" table --format csv ") + c.arguments);
+    ASSERT_EQ(run.exit_status, 0) << run.err;
+    const auto rows = csv_rows(run.out);
+    ASSERT_EQ(rows.size(), c.steps.size());
+    const Property stepped = c.fixed == Property::T ? Property::P : Property::T;
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+      const States states = states_from(kFluid, c.fixed, c.value, stepped, c.steps[r]);
+      ASSERT_EQ(states.count, 1);
+      EXPECT_EQ(rows[r].at("problem"), "");
+      for (const StateField& field : state_fields()) {
+        EXPECT_TRUE(same_number(number_in(rows[r], field.name), states.states[0].*field.value))
+            << "row " << r << " " << field.name;
+      }
+    }
+  }
+  const test::ProgramRun none =
+      test::run_in(dir.path(), "\"$VDW\" table --format csv --isobar 2e-146 --from 0.5 --to 0.5");
+  EXPECT_EQ(none.exit_status, 2);
+  const test::ProgramRun saturated =
+      test::run_in(dir.path(),
+                   "\"$VDW\" table --format csv --isotherm 0.5 --from 0.027788695043210274 --to "
+                   "0.027788695043210274");
+  ASSERT_EQ(saturated.exit_status, 0) << saturated.err;
+  const auto rows = csv_rows(saturated.out);
+  ASSERT_EQ(rows.size(), 1U);
+  EXPECT_EQ(rows[0].at("T"), "");
+  EXPECT_NE(rows[0].at("problem").find("saturation line"), std::string::npos);
 }
 
 // Another heat capacity changes what the ideal gas says and nothing else: from
@@ -440,30 +675,22 @@ TEST(CommandLineRun, HeatCapacityMovesOnlyEnthalpyAndEntropy) {
     const test::ProgramRun run =
         test::run_in(dir.path(), "\"$VDW\" state --format csv " + arguments);
     EXPECT_EQ(run.exit_status, 0) << run.err;
-    const std::string row = run.out.substr(run.out.find('\n') + 1);
-    const std::string phase = row.substr(row.rfind(',', row.size() - 2));
-    std::vector<std::string> fields;
-    std::string field;
-    // The comma after x keeps an empty x as a field of its own.
-    std::istringstream in(row.substr(0, row.size() - phase.size()) + ",");
-    while (std::getline(in, field, ',')) fields.push_back(field);
-    fields.push_back(phase);
-    return fields;
+    return csv_rows(run.out).at(0);
   };
   for (const char* pair : {"T=0.8 P=0.1", "T=0.7 x=0.4", "T=1.3 P=2"}) {
     SCOPED_TRACE(pair);
-    const std::vector<std::string> monatomic = state_of(pair);
+    const auto monatomic = state_of(pair);
     for (const double cv : {2.5, 3.0}) {
       SCOPED_TRACE(cv);
       std::ostringstream option;
       option << " --cv " << cv;
-      const std::vector<std::string> other = state_of(pair + option.str());
-      ASSERT_EQ(other.size(), monatomic.size());
-      ASSERT_EQ(other.size(), 7U);
-      for (const std::size_t k : {0, 1, 2, 5, 6}) EXPECT_EQ(other[k], monatomic[k]) << k;
-      const double T = std::stod(monatomic[0]);
-      EXPECT_NEAR(std::stod(other[3]) - std::stod(monatomic[3]), (cv - 1.5) * (T - 0.5), 1e-13);
-      EXPECT_NEAR(std::stod(other[4]) - std::stod(monatomic[4]), (cv - 1.5) * std::log(T / 0.5),
+      const auto other = state_of(pair + option.str());
+      for (const char* same : {"T", "P", "V", "x", "phase"}) {
+        EXPECT_EQ(other.at(same), monatomic.at(same)) << same;
+      }
+      const double T = number_in(monatomic, "T");
+      EXPECT_NEAR(number_in(other, "h") - number_in(monatomic, "h"), (cv - 1.5) * (T - 0.5), 1e-13);
+      EXPECT_NEAR(number_in(other, "s") - number_in(monatomic, "s"), (cv - 1.5) * std::log(T / 0.5),
                   1e-13);
     }
   }
@@ -511,13 +738,11 @@ TEST(CommandLineRun, StateLiesWhereTheChartShowsIt) {
   const test::TempDir dir;
   const test::ProgramRun run = test::run_in(dir.path(), "\"$VDW\" state --format csv P=0.5 s=4.0");
   ASSERT_EQ(run.exit_status, 0) << run.err;
-  const std::vector<std::vector<double>> state = numbers_of(
-      run.out.substr(run.out.find('\n') + 1, run.out.rfind(',') - run.out.find('\n') - 1), ',',
-      std::chars_format::general);
-  ASSERT_EQ(state.size(), 1U);
-  ASSERT_EQ(state[0].size(), 6U);  // T, P, V, h, s and x: it is in the dome
-  const double T = state[0][0];
-  const double h = state[0][3];
+  const auto rows = csv_rows(run.out);
+  ASSERT_EQ(rows.size(), 3U);  // in the dome: the saturated phases follow
+  EXPECT_EQ(rows[0].at("phase"), "two-phase");
+  const double T = number_in(rows[0], "T");
+  const double h = number_in(rows[0], "h");
 
   // The chart's curves; isotherm i has T = 0.5 + 0.02 i and ends with the
   // saturated liquid, the saturated vapour and 20 vapour points.

@@ -5,9 +5,12 @@
 
 #include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 
+#include "cli/from_model.hpp"
 #include "support/files.hpp"
+#include "vdw/model/state.hpp"
 #include "version.hpp"
 
 namespace vdw::cli {
@@ -67,9 +70,29 @@ TEST(Usage, HelpAndManualPageNameTheSameOptions) {
     manual.insert({"-h", "--help"});
     EXPECT_EQ(options_in(std::string(help_text(c.command))), manual);
   }
-  // The synopsis names the program's own options.
+  // The synopsis names the program's own options, and the state command's
+  // other form.
   EXPECT_EQ(options_in(section(page, ".SH SYNOPSIS", R"(\.SH)")),
-            (Options{"-h", "--help", "-V", "--version"}));
+            (Options{"-h", "--help", "-V", "--version", "--input"}));
+}
+
+// Help fits a terminal of 80 columns, as GNU tools' does.
+TEST(Usage, HelpLinesFitEightyColumns) {
+  for (const char* command : {"", "table", "state", "chart"}) {
+    SCOPED_TRACE(std::string("command '") + command + "'");
+    std::istringstream help(help_text(command));
+    for (std::string line; std::getline(help, line);) EXPECT_LE(line.size(), 80U) << line;
+  }
+}
+
+// The state command's help lists every pair of the model's table.
+TEST(Usage, StateHelpListsTheModelsPairs) {
+  const std::string help = help_text("state");
+  for (const PairInfo& pair : PAIRS) {
+    const std::string row = std::string("  ") + property_letter(pair.first) + " " +
+                            property_letter(pair.second) + (pair.branches ? "   yes" : "   no");
+    EXPECT_NE(help.find(row), std::string::npos) << row;
+  }
 }
 
 TEST(Usage, VersionComesFirstInGnuForm) {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "report/saturation_table.hpp"
+#include "vdw/model/curves.hpp"
 #include "vdw/model/properties.hpp"
 #include "vdw/model/saturation.hpp"
 
@@ -54,6 +55,19 @@ const DiagramCurve* curve_named(const std::vector<DiagramCurve>& curves, const s
     if (curve.name == name) return &curve;
   }
   return nullptr;
+}
+
+// A state with the fields a diagram draws, the others NaN.
+State drawn(double T, double P, double V, double h, double s, double x, Phase phase) {
+  State state{};
+  state.T = T;
+  state.P = P;
+  state.V = V;
+  state.h = h;
+  state.s = s;
+  state.x = x;
+  state.phase = phase;
+  return state;
 }
 
 bool same_state(const State& a, const State& b) {
@@ -108,7 +122,8 @@ TEST(Diagram, FileNamesEachCurveAndHoldsItsStatesExactly) {
         ASSERT_TRUE(std::getline(in, line));
         const std::vector<double> f = fields_of(line);
         ASSERT_EQ(f.size(), 6U) << line;
-        EXPECT_TRUE(same_state({f[0], f[1], f[2], f[3], f[4], f[5], Phase::liquid}, state)) << line;
+        EXPECT_TRUE(same_state(drawn(f[0], f[1], f[2], f[3], f[4], f[5], Phase::liquid), state))
+            << line;
       }
     }
     EXPECT_FALSE(std::getline(in, line)) << "after the last curve: '" << line << "'";
@@ -238,7 +253,7 @@ TEST(Diagram, IsobarInTheDomeIsTheIsothermAtItsSaturationTemperature) {
 
 // The critical point, as the property functions give it.
 State critical_state() {
-  return {1, 1, 1, enthalpy(kFluid, 1, 1), entropy(kFluid, 1, 1), NAN, Phase::supercritical};
+  return drawn(1, 1, 1, enthalpy(kFluid, 1, 1), entropy(kFluid, 1, 1), NAN, Phase::supercritical);
 }
 
 // Both sides of the dome meet at the critical point, which the file also
@@ -273,7 +288,7 @@ TEST(Diagram, DomePassesThroughTheCriticalPoint) {
       const bool liquid = side.x == 0;
       // The critical point ends the liquid side and starts the vapour side.
       const State& top = liquid ? points.back() : points.front();
-      EXPECT_TRUE(same_state(top, {1, 1, 1, point.h, point.s, side.x, Phase::two_phase}));
+      EXPECT_TRUE(same_state(top, drawn(1, 1, 1, point.h, point.s, side.x, Phase::two_phase)));
       for (std::size_t k = 0; k < points.size(); ++k) {
         const State& state = points[k];
         EXPECT_EQ(state.x, side.x);
@@ -308,9 +323,10 @@ TEST(Diagram, QualityLinesRunFromLiquidToVapourLinearInX) {
   for (const auto& q : qualities) lines.qualities.push_back(q.x);
   const State critical = critical_state();
   const std::vector<DiagramCurve> curves = curves_of(Diagram::ts, lines);
-  ASSERT_EQ(curves.size(), 8U);
+  // The dome, the critical point, the five lines, then the two spinodals.
+  ASSERT_EQ(curves.size(), 10U);
   const double T_low = curves[0].points.front().T;
-  for (std::size_t c = 3; c < curves.size(); ++c) {
+  for (std::size_t c = 3; c < 8; ++c) {
     const DiagramCurve& line = curves[c];
     const double x = qualities[c - 3].x;
     SCOPED_TRACE(qualities[c - 3].name);
@@ -463,7 +479,8 @@ double distance_from_segment(double px, double py, double ax, double ay, double 
   return std::hypot(ax + t * dx - px, ay + t * dy - py);
 }
 
-// A diagram's coordinates of a state: (s, h), (s, T), (h, log P), (log V, log P).
+// A diagram's coordinates of a state: (s, h), (s, T), (h, log P), (log V, log P),
+// (T, P), (P, Z).
 std::pair<double, double> coordinates(Diagram diagram, const State& state) {
   switch (diagram) {
     case Diagram::hs:
@@ -474,6 +491,10 @@ std::pair<double, double> coordinates(Diagram diagram, const State& state) {
       return {state.h, std::log10(state.P)};
     case Diagram::pv:
       return {std::log10(state.V), std::log10(state.P)};
+    case Diagram::pt:
+      return {state.T, state.P};
+    case Diagram::zp:
+      return {state.P, state.Z};
   }
   return {NAN, NAN};
 }
@@ -481,7 +502,8 @@ std::pair<double, double> coordinates(Diagram diagram, const State& state) {
 // The state of an isoline or quality line halfway between two of its
 // neighbouring points a and b, found from the line's own value and the
 // middle of a variable that changes smoothly along it: ln(V - B) along an
-// isotherm, T along an isobar, sqrt(1 - T) along the dome. Where a and b
+// isotherm, T along an isobar, sqrt(1 - T) along the dome; none for other
+// lines. Where a and b
 // span the two-phase part of an isotherm or isobar, the tie line, which is
 // straight, none.
 std::optional<State> state_between(const std::string& name, const State& a, const State& b) {
@@ -494,10 +516,13 @@ std::optional<State> state_between(const std::string& name, const State& a, cons
     r = state_from_TV(kFluid, value, B + std::sqrt((a.V - B) * (b.V - B)));
   } else if (name.starts_with("isobar")) {
     r = state_from_TP(kFluid, 0.5 * (a.T + b.T), value);
-  } else {
+  } else if (name.starts_with("quality") || name.starts_with("saturated")) {
     const double x = name.starts_with("quality") ? value : name == "saturated vapour" ? 1 : 0;
     const double u = 0.5 * (std::sqrt(1 - a.T) + std::sqrt(1 - b.T));
     r = state_from_Tx(kFluid, 1 - u * u, x);
+  } else {
+    // The spinodals, isochores, isentropes and isenthalps have tests of their own.
+    return std::nullopt;
   }
   if (r.problem != NoState::none) return std::nullopt;
   return r.state;
@@ -644,6 +669,108 @@ TEST(Diagram, RangeTakesInTheValuesAskedFor) {
       }
     }
   }
+}
+
+}  // namespace
+}  // namespace vdw
+
+namespace vdw {
+namespace {
+
+// The phase diagram draws the model's own curves: each spinodal point is the
+// library's at its temperature, where (dP/dV)_T vanishes; the inversion and
+// Boyle curves are the library's too, and span their whole range. The
+// spinodals meet at the critical point; the liquid's reaches into tension.
+TEST(Diagram, PhaseDiagramHoldsTheModelsCurves) {
+  const std::vector<DiagramCurve> curves =
+      curves_of(Diagram::pt, default_diagram_lines(Diagram::pt));
+  const struct {
+    const char* name;
+    CurvePoint (*point_at)(double T);
+    double T_first, T_last;
+  } expected[] = {
+      {"spinodal liquid", [](double T) { return spinodal_at_temperature(T).liquid; }, NAN, 1},
+      {"spinodal vapour", [](double T) { return spinodal_at_temperature(T).vapour; }, NAN, 1},
+      {"inversion curve", inversion_at_temperature, INVERSION_T_LOWEST, INVERSION_T_HIGHEST},
+      {"Boyle curve", boyle_at_temperature, BOYLE_T_LOWEST, BOYLE_T_HIGHEST},
+  };
+  for (const auto& e : expected) {
+    SCOPED_TRACE(e.name);
+    const DiagramCurve* curve = curve_named(curves, e.name);
+    ASSERT_NE(curve, nullptr);
+    ASSERT_GT(curve->points.size(), 8U);  // eight pieces at least, as every curve
+    if (!std::isnan(e.T_first)) {
+      EXPECT_EQ(curve->points.front().T, e.T_first);
+    }
+    EXPECT_EQ(curve->points.back().T, e.T_last);
+    for (const State& state : curve->points) {
+      const CurvePoint point = e.point_at(state.T);
+      EXPECT_TRUE(state.P == point.P && state.V == point.V) << "T = " << state.T;
+      if (std::string_view(e.name).starts_with("spinodal") && state.T < 0.999) {
+        // (dP/dV)_T from the equation written out here, against its terms.
+        const double V = state.V;
+        const double slope = -24 * state.T / ((3 * V - 1) * (3 * V - 1)) + 6 / (V * V * V);
+        EXPECT_LT(std::fabs(slope), 1e-9 * (24 * state.T / ((3 * V - 1) * (3 * V - 1))))
+            << "T = " << state.T;
+      }
+    }
+  }
+  const DiagramCurve* liquid = curve_named(curves, "spinodal liquid");
+  ASSERT_NE(liquid, nullptr);
+  EXPECT_LT(liquid->points.front().P, 0);
+  EXPECT_EQ(liquid->points.back().P, 1);
+}
+
+// Isochores keep their volume, on the saturation curve inside the dome and
+// by the equation of state outside; isentropes and isenthalps keep their s
+// and h; the compressibility chart's seventh column is Z = ZC P V / T.
+TEST(Diagram, IsochoresIsentropesIsenthalpsAndZHoldTheirValue) {
+  DiagramLines lines = default_diagram_lines(Diagram::ts);
+  lines.isochores = {0.6, 1, 3};
+  lines.isenthalps = {2, 3};
+  const std::vector<DiagramCurve> ts = curves_of(Diagram::ts, lines);
+  for (const char* name : {"isochore V=0.6", "isochore V=1", "isochore V=3"}) {
+    const DiagramCurve* curve = curve_named(ts, name);
+    ASSERT_NE(curve, nullptr) << name;
+    const double V = value_in(name);
+    ASSERT_GE(curve->points.size(), 10U);
+    for (const State& state : curve->points) {
+      EXPECT_NEAR(state.V, V, 1e-12 * V) << curve->name << " T = " << state.T;
+      if (std::isnan(state.x)) {
+        EXPECT_NEAR(state.P, pressure_of(state.T, state.V), pressure_tolerance(state.T, state.V));
+      } else {
+        EXPECT_EQ(state.P, saturation_at_temperature(state.T).P) << curve->name;
+      }
+    }
+  }
+  for (const char* name : {"isenthalp h=2", "isenthalp h=3"}) {
+    const DiagramCurve* curve = curve_named(ts, name);
+    ASSERT_NE(curve, nullptr) << name;
+    const double h = value_in(name);
+    ASSERT_GE(curve->points.size(), 10U);
+    for (const State& state : curve->points) EXPECT_NEAR(state.h, h, 1e-12 * h) << state.P;
+  }
+  lines = default_diagram_lines(Diagram::ph);
+  for (const DiagramCurve& curve : curves_of(Diagram::ph, lines)) {
+    if (!curve.name.starts_with("isentrope")) continue;
+    SCOPED_TRACE(curve.name);
+    ASSERT_GE(curve.points.size(), 10U);
+    const double s = value_in(curve.name);
+    for (const State& state : curve.points) EXPECT_NEAR(state.s, s, 1e-12 * s) << state.P;
+  }
+  std::istringstream zp(diagram_text(kFluid, Diagram::zp, default_diagram_lines(Diagram::zp)));
+  std::string line;
+  std::getline(zp, line);
+  EXPECT_EQ(line, "T,P,V,h,s,x,Z");
+  int points = 0;
+  while (std::getline(zp, line)) {
+    if (line.empty() || line.starts_with('#')) continue;
+    const std::vector<double> f = fields_of(line);
+    ASSERT_EQ(f.size(), 7U) << line;
+    EXPECT_EQ(f[6], ((ZC * f[1]) * f[2]) / f[0]) << line;
+    ++points;
+  }
+  EXPECT_GT(points, 100);
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
-// States of the reduced van der Waals fluid from any two of T, P, V, h, s, x.
+// States of the reduced van der Waals fluid from any two of T, P, V, u, h, s,
+// x: every property of each, and its derivatives.
 #pragma once
+
+#include <array>
 
 #include "vdw/model/export.hpp"
 #include "vdw/model/fluid.hpp"
@@ -14,20 +17,53 @@ namespace vdw {
 //   vapour where V > Vg, P below it; two_phase where Vf <= V <= Vg, the
 //   saturated liquid (x = 0) and vapour (x = 1) included. A state below T = 1
 //   and above the critical pressure is a liquid.
-enum class Phase { liquid, vapour, two_phase, supercritical };
+// - metastable_liquid, metastable_vapour: asked for on a Branch, the one
+//   phase between the saturated volume and its spinodal (spinodal_at_temperature
+//   in curves.hpp, the spinodal included): Vf < V <= the liquid spinodal's
+//   volume, or the vapour spinodal's <= V < Vg. Between the spinodals no state
+//   is given (NoState::mechanically_unstable).
+enum class Phase { liquid, vapour, two_phase, supercritical, metastable_liquid, metastable_vapour };
 
-// Temperature, pressure, volume, enthalpy and entropy (of the fluid the state
-// was asked for, offsets included), and the quality x, the vapour's share of the mass: NaN outside
-// the two-phase region.
+// Which states a pair may give below T = 1.
+// - stable: the stable state, two-phase between the saturated volumes.
+// - liquid: the liquid's branch of the isotherm, from the highest pressure
+//   down to the liquid spinodal: stable liquid, then metastable liquid
+//   (superheated, or under tension where its pressure is negative).
+// - vapour: the vapour's branch, from the vapour spinodal to the lowest
+//   pressure: metastable (subcooled) vapour, then stable vapour.
+// At and above T = 1 every branch is the one supercritical state.
+enum class Branch { stable, liquid, vapour };
+
+// A state's properties, in reduced units: T in Tc, P in Pc, V in Vc, energies
+// (u, h, g, a) in R*Tc, entropy and heat capacities in R, per mole.
+// - u, h, s, g, a: internal energy, enthalpy, entropy, Gibbs and Helmholtz
+//   energies, with the fluid's offsets h0 (in u, h, g, a) and s0 (in s, g, a):
+//   h = u + ZC P V, g = h - T s, a = u - T s.
+// - Z = ZC P V / T, the compressibility factor.
+// - cv, cp: heat capacities at constant volume and pressure. In the two-phase
+//   region cv is the mixture's along its isochore, latent heat included: it is
+//   larger than the one phase's cv at the same T and V, and jumps down where
+//   an isochore leaves the dome.
+// - w: the speed of sound, in units of sqrt(R*Tc/M) for molar mass M: the
+//   ideal gas's is sqrt((cp/cv) T).
+// - kappa_T = -(dV/dP)_T / V in 1/Pc; alpha_P = (dV/dT)_P / V in 1/Tc;
+//   mu_JT = (dT/dP)_h in Tc/Pc, the Joule-Thomson coefficient.
+// - phi: the fugacity coefficient, NaN where P is not positive (a liquid under
+//   tension); in the two-phase region that of both saturated phases.
+// - x: the quality, the vapour's share of the mass: NaN outside the two-phase
+//   region.
+// In the two-phase region cp, w, kappa_T, alpha_P and mu_JT are NaN: at
+// constant pressure the temperature does not change there.
 struct State {
-  double T, P, V, h, s, x;
+  double T, P, V, u, h, s, g, a, Z, cv, cp, w, kappa_T, alpha_P, mu_JT, phi, x;
   Phase phase;
 };
 
 // States are given for SATURATION_T_LOWEST <= T <= STATE_T_MAX and
 // SATURATION_P_LOWEST <= P <= STATE_P_MAX (the lowest ones are in
 // saturation.hpp). Far beyond the highest, a liquid's volume comes closer to
-// B than a double can tell apart.
+// B than a double can tell apart. A metastable liquid's P may lie below the
+// lowest, down to its spinodal's (negative below T = 27/32).
 constexpr double STATE_T_MAX = 1e6;
 constexpr double STATE_P_MAX = 1e6;
 
@@ -50,6 +86,12 @@ enum class NoState {
   s_below_lowest_at_pressure,    // s below that at the given P and SATURATION_T_LOWEST
   h_below_lowest_at_entropy,     // h below that at the given s and SATURATION_T_LOWEST
   fluid_not_valid,  // the fluid's cv is not positive and finite, or h0 or s0 not finite
+  // Added with the 21 pairs and the branches:
+  mechanically_unstable,  // between the spinodals, where (dP/dV)_T > 0
+  beyond_spinodal,        // on the branch asked for, past its spinodal
+  outside_range,          // the second value outside [lowest, highest] (States) along the first
+  pair_not_supported,     // not two different ones of T, P, V, u, h, s, x
+  no_branch_for_pair,     // a Branch other than stable with a pair that takes none
 };
 
 // The state, or (problem != none) NaN in every number of it, with a phase
@@ -65,11 +107,12 @@ struct StateResult {
 // The fluid decides h and s, and where h or s is given, which state they
 // fix; T, P, V and x do not depend on it.
 //
-// Only (T, P) can have more than one state: below T = 1, at the saturation
-// pressure, every volume from Vf to Vg. The other pairs fix at most one:
-// V and x at a given T pick one point of the isotherm; at a given P, h and s
-// grow with T (through the two-phase region with x); at a given s, h grows
-// with P, since dh = T ds + ZC V dP.
+// Of these seven, only (T, P) can have more than one state: below T = 1, at
+// the saturation pressure, every volume from Vf to Vg. The other six fix at
+// most one: V and x at a given T pick one point of the isotherm; at a given P,
+// h and s grow with T (through the two-phase region with x); at a given s, h
+// grows with P, since dh = T ds + ZC V dP. states_from (below) gives every
+// pair, and every state of those that have more than one.
 //
 // Two-phase states mix the saturated liquid and vapour of
 // saturation_at_temperature (given T) or saturation_at_pressure (given P):
@@ -122,5 +165,134 @@ VDW_MODEL_EXPORT StateResult state_from_Ph(const Fluid& fluid, double P, double 
 VDW_MODEL_EXPORT StateResult state_from_Ps(const Fluid& fluid, double P, double s);
 
 VDW_MODEL_EXPORT StateResult state_from_hs(const Fluid& fluid, double h, double s);
+
+// The properties a pair is made of, and those a derivative is taken of: T, P,
+// V, u, h, s, g, a and x (x in pairs only, g and a in derivatives only).
+enum class Property { T, P, V, u, h, s, g, a, x };
+
+// The most states one pair gives: along an isotherm h falls, then rises
+// (its minimum is on the Joule-Thomson inversion curve), and along an
+// isochore below V = 1 the quality rises, then falls. The most seen is four,
+// for (u, h), where the vapour, a mixture and a liquid can share u and h;
+// the list has room for twice as many.
+constexpr int STATES_MOST = 8;
+
+// Every state that a pair fixes, in order of increasing temperature, then
+// volume. count == 0 with the reason in problem (never none then);
+// lowest and highest are, for NoState::outside_range, the range the second
+// value takes along the first (NaN otherwise). Unused entries are NaN.
+struct States {
+  std::array<State, STATES_MOST> states;
+  int count;
+  NoState problem;
+  double lowest, highest;
+};
+
+// The state(s) at which `first` has the value a and `second` the value b, on
+// `branch` (Branch::stable unless one is asked for): any two different ones of
+// T, P, V, u, h, s, x, in either order (PAIRS lists them). Branches apply to
+// the pairs PAIRS marks; any other refuses Branch::liquid and Branch::vapour
+// with no_branch_for_pair. The states are those the pair's own function
+// gives where there is one (state_from_TP and the others below), and the same
+// digits. The others are solved along a line of states:
+// - (T, u) and (P, V) in closed form: V = A / (cv T + h0 - u) and
+//   T = (V - B) (ZC P + A / V^2);
+// - T with h or s along the isotherm, in ln(V - B); V with u, h, s or x along
+//   the isochore, and P with u along the isobar; u with h or s along the
+//   states of the given u, in ln T; x with u, h or s along the saturation
+//   curve, in T. Each line is sampled on a grid, split where the value
+//   turns back (found to the bit by golden-section search), and each
+//   crossing bisected to adjacent doubles: every state is found where two
+//   lie further apart than the grid's step and the turn between them.
+// Found again from its pair, a state comes back to 1e-12 relative where the
+// pair fixes it so well (the note above state_from_TP says where not).
+// Thread-safe, no allocation.
+VDW_MODEL_EXPORT States states_from(const Fluid& fluid, Property first, double a, Property second,
+                                    double b, Branch branch = Branch::stable);
+
+// One of the 21 pairs: its two properties (in the order the table lists them;
+// states_from takes either), whether states_from accepts a Branch, the most
+// states it gives, and how.
+struct PairInfo {
+  Property first, second;
+  bool branches;
+  int most_states;
+  const char* how;
+};
+
+// Every pair of T, P, V, u, h, s and x, and what it gives:
+//   pair    branch  states  how
+//   T P     yes     1       volume on the isotherm; on the saturation curve
+//                           only with a branch (x fixes the stable state)
+//   T V     yes     1       direct
+//   T u     yes     1       closed form
+//   T h     yes     2       isotherm; h has a minimum on the inversion curve
+//   T s     yes     1       isotherm
+//   T x     no      1       saturation curve, below T = 1
+//   P V     yes     1       closed form for T
+//   P u     no      1       isobar
+//   P h     no      1       isobar
+//   P s     no      1       isobar
+//   P x     no      1       saturation curve, below P = 1
+//   V u     no      1       isochore
+//   V h     no      1       isochore
+//   V s     no      1       isochore
+//   V x     no      2       isochore below T = 1; x rises, then falls for V < 1
+//   u h     no      4       states of that u; h - u = ZC P V turns on each part
+//   u s     no      1       states of that u
+//   u x     no      2       saturation curve
+//   h s     no      1       isentrope
+//   h x     no      2       saturation curve; hg has a maximum
+//   s x     no      2       saturation curve; sg falls or rises with T as cv is small or large
+inline constexpr std::array<PairInfo, 21> PAIRS = {{
+    {Property::T, Property::P, true, 1, "volume on the isotherm"},
+    {Property::T, Property::V, true, 1, "direct"},
+    {Property::T, Property::u, true, 1, "closed form"},
+    {Property::T, Property::h, true, 2, "isotherm"},
+    {Property::T, Property::s, true, 1, "isotherm"},
+    {Property::T, Property::x, false, 1, "saturation curve"},
+    {Property::P, Property::V, true, 1, "closed form"},
+    {Property::P, Property::u, false, 1, "isobar"},
+    {Property::P, Property::h, false, 1, "isobar"},
+    {Property::P, Property::s, false, 1, "isobar"},
+    {Property::P, Property::x, false, 1, "saturation curve"},
+    {Property::V, Property::u, false, 1, "isochore"},
+    {Property::V, Property::h, false, 1, "isochore"},
+    {Property::V, Property::s, false, 1, "isochore"},
+    {Property::V, Property::x, false, 2, "isochore"},
+    {Property::u, Property::h, false, 4, "states of that u"},
+    {Property::u, Property::s, false, 1, "states of that u"},
+    {Property::u, Property::x, false, 2, "saturation curve"},
+    {Property::h, Property::s, false, 1, "isentrope"},
+    {Property::h, Property::x, false, 2, "saturation curve"},
+    {Property::s, Property::x, false, 2, "saturation curve"},
+}};
+
+// (dX/dY)_Z at a one-phase state (metastable included), for X, Y and Z among
+// T, P, V, u, h, s, g and a, in the reduced units of State: the Jacobian
+// method over (T, V), (dX/dY)_Z = d(X, Z)/d(T, V) / d(Y, Z)/d(T, V), from the
+// residual Helmholtz energy's derivatives (helmholtz.hpp) and the fluid's cv.
+// NaN for x or a repeated property where one is not allowed (Y == Z), for a
+// two-phase state or one with a NaN field, and infinite or NaN where the
+// Jacobian's denominator vanishes (the spinodal, the critical point).
+// Thread-safe, no allocation.
+VDW_MODEL_EXPORT double partial_derivative(const Fluid& fluid, const State& state, Property of,
+                                           Property by, Property held);
+
+// The second virial coefficient at reduced temperature T, in units of Vc:
+// Z = 1 + B2 / V + ... at large V, B2 = B - A / T. It vanishes at the Boyle
+// temperature A / B = 27/8 (BOYLE_T_HIGHEST in curves.hpp). NaN for T <= 0 or NaN.
+VDW_MODEL_EXPORT double second_virial_coefficient(double T);
+
+// The saturated liquid (x = 0, phase liquid) and vapour (x = 1, phase vapour)
+// that a two-phase state is a mixture of, each with every one-phase property
+// (cp, w and the others finite on each side of the dome). Found again from
+// the state's T, so that for a state found from P their P is the saturation
+// pressure at that T, 1e-15 relative from the state's own. For a state that
+// is not two-phase, or a fluid not valid, every number is NaN.
+struct SaturatedPhases {
+  State liquid, vapour;
+};
+VDW_MODEL_EXPORT SaturatedPhases saturated_phases(const Fluid& fluid, const State& state);
 
 }  // namespace vdw

@@ -1,0 +1,40 @@
+// What the command line takes from the model: its bounds, as printed and
+// read back, and its pairs of properties.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "vdw/model/state.hpp"
+
+namespace vdw::cli {
+
+// `bound` to three significant digits, as a user would type it: "0.01",
+// "7.17e-146", "1e6".
+std::string printed_bound(double bound);
+
+// The lowest pressure the model gives states for, SATURATION_P_LOWEST, as
+// printed: 7.17e-146.
+const std::string& lowest_pressure_text();
+
+// P, or SATURATION_P_LOWEST where P lies from the printed lowest pressure up
+// to it: the bound that the messages name, typed back, means the bound.
+double at_lowest_pressure(double P);
+
+// The letter of a property of the pairs ('T', 'P', 'V', 'u', 'h', 's' or
+// 'x'), and the property a letter names.
+char property_letter(Property property);
+std::optional<Property> property_named(char letter);
+
+// The letters of every property that the model's pairs (PAIRS) are made
+// of, in the order they first appear there: "TPVuhsx".
+const std::string& pair_letters();
+
+// `letters` as a list a user reads: "T, P, V, u, h, s and x" (`last` the
+// word before the last).
+std::string letters_listed(const std::string& letters, const char* last);
+
+// The model's pair of a and b, in either order; null where it has none.
+const PairInfo* pair_of(Property a, Property b);
+
+}  // namespace vdw::cli

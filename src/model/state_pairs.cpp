@@ -1,0 +1,633 @@
+// The 21 pairs of T, P, V, u, h, s and x, and the states on a branch.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+
+#include "model/root_finder.hpp"
+#include "model/state_build.hpp"
+#include "vdw/model/curves.hpp"
+#include "vdw/model/properties.hpp"
+#include "vdw/model/saturation.hpp"
+#include "vdw/model/state.hpp"
+
+namespace vdw {
+
+namespace {
+
+constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double INF = std::numeric_limits<double>::infinity();
+
+States no_states(NoState why, double lowest = NaN, double highest = NaN) {
+  States list{};
+  list.states.fill(nan_state());
+  list.count = 0;
+  list.problem = why;
+  list.lowest = lowest;
+  list.highest = highest;
+  return list;
+}
+
+States from_result(const StateResult& result) {
+  if (result.problem != NoState::none) return no_states(result.problem);
+  States list = no_states(NoState::none);
+  list.states[0] = result.state;
+  list.count = 1;
+  return list;
+}
+
+bool comes_after(const State& a, const State& b) { return a.T > b.T || (a.T == b.T && a.V > b.V); }
+
+// The states a line of states holds at one value of a property, gathered
+// across the line's pieces, with the range the property takes along them.
+struct Found {
+  std::array<State, STATES_MOST> states{};
+  int count = 0;
+  double lowest = INF;
+  double highest = -INF;
+
+  // A state found twice, at the common end of two pieces, is kept once.
+  void add(const State& state) {
+    for (int i = 0; i < count; ++i) {
+      if (std::fabs(states[i].V - state.V) <= 1e-9 * state.V &&
+          std::fabs(states[i].T - state.T) <= 1e-9 * state.T) {
+        return;
+      }
+    }
+    if (count < STATES_MOST) states[count++] = state;
+  }
+
+  void reach(double value) {
+    if (std::isnan(value)) return;
+    lowest = std::fmin(lowest, value);
+    highest = std::fmax(highest, value);
+  }
+
+  [[nodiscard]] States result() const {
+    if (count == 0) {
+      if (!(lowest <= highest)) return no_states(NoState::outside_range);
+      return no_states(NoState::outside_range, lowest, highest);
+    }
+    States list = no_states(NoState::none);
+    // Insertion in order: a handful of states.
+    for (int i = 0; i < count; ++i) {
+      int j = i;
+      for (; j > 0 && comes_after(list.states[j - 1], states[i]); --j) {
+        list.states[j] = list.states[j - 1];
+      }
+      list.states[j] = states[i];
+    }
+    list.count = count;
+    return list;
+  }
+};
+
+// The point of [lo, hi] where value(t), which has one turn there, turns:
+// golden-section search for its maximum (sign +1) or minimum (-1). Near
+// the turn the value changes with the square of the distance, so a turn
+// found to 1e-10 of the interval gives its value to about 1e-20.
+template <class Value>
+double turning_point(const Value& value, double lo, double hi, double sign) {
+  const double r = 0.5 * (std::sqrt(5.0) - 1);
+  double c = hi - r * (hi - lo);
+  double d = lo + r * (hi - lo);
+  double fc = sign * value(c);
+  double fd = sign * value(d);
+  for (int step = 0; step < 60 && hi - lo > 1e-12 * (std::fabs(lo) + std::fabs(hi)); ++step) {
+    if (fc > fd) {
+      hi = d;
+      d = c;
+      fd = fc;
+      c = hi - r * (hi - lo);
+      fc = sign * value(c);
+    } else {
+      lo = c;
+      c = d;
+      fc = fd;
+      d = lo + r * (hi - lo);
+      fd = sign * value(d);
+    }
+  }
+  return fc > fd ? c : d;
+}
+
+// The end of the line's states between t_state, where at(t) has one, and
+// t_none, where it has none: halved down to adjacent doubles.
+template <class Value>
+double edge_of_states(const Value& value, double t_state, double t_none) {
+  for (int step = 0; step < 80; ++step) {
+    const double mid = t_state + 0.5 * (t_none - t_state);
+    if (mid == t_state || mid == t_none) break;
+    if (std::isnan(value(mid))) {
+      t_none = mid;
+    } else {
+      t_state = mid;
+    }
+  }
+  return t_state;
+}
+
+// Points of a line and the value less the target there, in order of t.
+constexpr int GRID = 32;
+struct Points {
+  std::array<double, 4 * GRID + 4> t{};
+  std::array<double, 4 * GRID + 4> v{};
+  int n = 0;
+  void push(double at_t, double value) {
+    t[n] = at_t;
+    v[n++] = value;
+  }
+};
+
+// The line's values on a grid from lo to hi, with the ends of its states
+// where at(t) has none over part of it (NaN fields).
+template <class Value>
+Points sampled(const Value& value, double lo, double hi) {
+  Points grid;
+  for (int i = 0; i <= GRID; ++i) {
+    const double t = i == GRID ? hi : lo + (hi - lo) * i / GRID;
+    const double v = value(t);
+    if (i > 0 && std::isnan(v) != std::isnan(grid.v[grid.n - 1])) {
+      const double before = grid.t[grid.n - 1];
+      const double edge =
+          std::isnan(v) ? edge_of_states(value, before, t) : edge_of_states(value, t, before);
+      grid.push(edge, value(edge));
+    }
+    grid.push(t, v);
+  }
+  return grid;
+}
+
+// The grid's points with a point added at each turn of the value between
+// them, so that the value is monotonic from each point to the next.
+template <class Value>
+Points split_at_turns(const Value& value, const Points& grid) {
+  Points points;
+  for (int i = 0; i < grid.n; ++i) {
+    points.push(grid.t[i], grid.v[i]);
+    if (i == 0 || i + 1 == grid.n) continue;
+    const double before = grid.v[i] - grid.v[i - 1];
+    const double after = grid.v[i + 1] - grid.v[i];
+    if (!(before * after < 0)) continue;
+    const double turn = turning_point(value, grid.t[i - 1], grid.t[i + 1], before > 0 ? 1 : -1);
+    // The turn goes in order among the grid's points.
+    if (turn < grid.t[i]) {
+      points.n--;
+      points.push(turn, value(turn));
+      points.push(grid.t[i], grid.v[i]);
+    } else {
+      points.push(turn, value(turn));
+    }
+  }
+  return points;
+}
+
+// Every state of the line at(t), lo <= t <= hi, where property p has the
+// value `target`: the line sampled on a grid, split at each turn of p, and
+// each crossing between neighbours bisected to adjacent doubles of t.
+// A line may run on through states that are not the pair's (an unstable
+// one-phase state, a mixture of x outside [0, 1]), so that the value stays
+// smooth there; `accept` keeps only the pair's own.
+template <class At, class Accept>
+void solve_along(const At& at, double lo, double hi, Property p, double target, Found& found,
+                 const Accept& accept) {
+  if (!(lo <= hi)) return;
+  const auto value = [&](double t) { return property_of(at(t), p) - target; };
+  const Points points = split_at_turns(value, sampled(value, lo, hi));
+  const auto keep = [&](double t) {
+    const State state = at(t);
+    if (accept(state)) found.add(state);
+  };
+  const auto f = [&](double t) { return ValueSlope{value(t), NaN}; };
+  for (int i = 0; i < points.n; ++i) {
+    if (accept(at(points.t[i]))) found.reach(points.v[i] + target);
+    if (points.v[i] == 0) keep(points.t[i]);
+    if (i + 1 == points.n || !(points.v[i] * points.v[i + 1] < 0)) continue;
+    const Root root = find_root(f, points.t[i], points.t[i + 1], 1e-16, 200);
+    // Not converged within the steps only where the root is so near t = 0
+    // that the bracket, 2^-200 of its first width, is far below rounding.
+    if (!std::isnan(root.x)) keep(root.x);
+  }
+}
+
+template <class At>
+void solve_along(const At& at, double lo, double hi, Property p, double target, Found& found) {
+  solve_along(at, lo, hi, p, target, found, [](const State&) { return true; });
+}
+
+NoState given_temperature(double T) {
+  if (T < SATURATION_T_LOWEST) return NoState::temperature_below_lowest;
+  if (T > STATE_T_MAX) return NoState::temperature_above_highest;
+  return NoState::none;
+}
+
+NoState given_pressure(double P) {
+  if (P <= 0) return NoState::pressure_not_positive;
+  if (P < SATURATION_P_LOWEST) return NoState::pressure_below_lowest;
+  if (P > STATE_P_MAX) return NoState::pressure_above_highest;
+  return NoState::none;
+}
+
+NoState given_quality(double x) {
+  return x >= 0 && x <= 1 ? NoState::none : NoState::quality_outside_0_1;
+}
+
+// The temperature on the isobar P at volume V: the equation of state solved
+// for T.
+double isobar_temperature(double P, double V) {
+  const double w = V - B;
+  return w * (ZC * P + (A / V) / V);
+}
+
+// Where (T, V) lies below T = 1 among the saturated volumes and the
+// spinodals, for a state asked for on `branch`: its phase, or the reason
+// there is none on that branch. The stable branch is not asked here.
+struct OnBranch {
+  Phase phase;
+  NoState problem;
+};
+
+OnBranch on_branch(double V, const Saturation& sat, const Spinodal& spin, Branch branch) {
+  if (V > spin.liquid.V && V < spin.vapour.V)
+    return {Phase::liquid, NoState::mechanically_unstable};
+  if (branch == Branch::liquid) {
+    if (V > spin.liquid.V) return {Phase::liquid, NoState::beyond_spinodal};
+    return {V <= sat.Vf ? Phase::liquid : Phase::metastable_liquid, NoState::none};
+  }
+  if (V < spin.vapour.V) return {Phase::vapour, NoState::beyond_spinodal};
+  return {V >= sat.Vg ? Phase::vapour : Phase::metastable_vapour, NoState::none};
+}
+
+// The one-phase state at (T, V) below T = 1 on a branch, with pressure P
+// where the caller has it (NaN: from the equation of state).
+States state_on_branch(const Fluid& fluid, double T, double V, double P, Branch branch) {
+  const Saturation sat = saturation_at_temperature(T);
+  const OnBranch where = on_branch(V, sat, spinodal_at_temperature(T), branch);
+  if (where.problem != NoState::none) return no_states(where.problem);
+  if (std::isnan(P)) P = reduced_pressure(T, V);
+  // The stable part of a branch keeps its pressure on its side of the
+  // saturation pressure, as state_from_TV does.
+  if (where.phase == Phase::liquid) P = std::fmax(P, sat.P);
+  if (where.phase == Phase::vapour) P = std::fmin(P, sat.P);
+  StateResult result{one_phase_state(fluid, T, P, V, V - B, where.phase), NoState::none};
+  return from_result(result);
+}
+
+States from_TV(const Fluid& fluid, double T, double V, Branch branch) {
+  if (branch == Branch::stable || !(T < 1) || !(V > B) || given_temperature(T) != NoState::none) {
+    return from_result(state_from_TV(fluid, T, V));
+  }
+  return state_on_branch(fluid, T, V, NaN, branch);
+}
+
+// (T, P) on a branch: beyond the saturation pressure, the metastable state
+// whose volume lies between the saturated one and the spinodal, where the
+// pressure is monotonic in V.
+States from_TP(const Fluid& fluid, double T, double P, Branch branch) {
+  if (branch == Branch::stable || !(T < 1) || given_pressure(P) != NoState::none ||
+      given_temperature(T) != NoState::none) {
+    return from_result(state_from_TP(fluid, T, P));
+  }
+  const Saturation sat = saturation_at_temperature(T);
+  const bool liquid = branch == Branch::liquid;
+  if (liquid ? P > sat.P : P < sat.P) return from_result(state_from_TP(fluid, T, P));
+  const Spinodal spin = spinodal_at_temperature(T);
+  const CurvePoint end = liquid ? spin.liquid : spin.vapour;
+  if (liquid ? P < end.P : P > end.P) return no_states(NoState::beyond_spinodal);
+  const double V_sat = liquid ? sat.Vf : sat.Vg;
+  if (P == sat.P) return state_on_branch(fluid, T, V_sat, P, branch);
+  // P - P(T, V), which rises with V on both segments.
+  const auto f = [T, P](double V) {
+    const double w = V - B;
+    return ValueSlope{P - reduced_pressure(T, V), (T / (w * w) - 2 * (A / V) / (V * V)) / ZC};
+  };
+  const Root root = find_root(f, std::fmin(V_sat, end.V), std::fmax(V_sat, end.V), 4e-16, 200);
+  if (std::isnan(root.x)) return no_states(NoState::beyond_spinodal);
+  return state_on_branch(fluid, T, root.x, P, branch);
+}
+
+States from_PV(const Fluid& fluid, double P, double V, Branch branch) {
+  if (const NoState why = given_pressure(P); why != NoState::none) return no_states(why);
+  if (!(V > B)) return no_states(NoState::volume_not_above_covolume);
+  const double T = isobar_temperature(P, V);
+  if (const NoState why = given_temperature(T); why != NoState::none) return no_states(why);
+  if (P < 1 && T < 1) {
+    const Saturation sat = saturation_at_pressure(P);
+    if (V >= sat.Vf && V <= sat.Vg) {
+      if (branch != Branch::stable) return state_on_branch(fluid, T, V, P, branch);
+      StateResult result{mixture_state(fluid, sat, (V - sat.Vf) / (sat.Vg - sat.Vf), V),
+                         NoState::none};
+      return from_result(result);
+    }
+    const Phase phase = V < sat.Vf ? Phase::liquid : Phase::vapour;
+    if (branch == Branch::liquid && phase == Phase::vapour)
+      return no_states(NoState::beyond_spinodal);
+    if (branch == Branch::vapour && phase == Phase::liquid)
+      return no_states(NoState::beyond_spinodal);
+    return from_result({one_phase_state(fluid, T, P, V, V - B, phase), NoState::none});
+  }
+  const Phase phase = T >= 1 ? Phase::supercritical : Phase::liquid;
+  return from_result({one_phase_state(fluid, T, P, V, V - B, phase), NoState::none});
+}
+
+// The volume at (T, P), or NaN: the end of an isotherm's range of states.
+double volume_at(const Fluid& fluid, double T, double P) {
+  const StateResult r = state_from_TP(fluid, T, P);
+  return r.problem == NoState::none ? r.state.V : NaN;
+}
+
+// The range of volumes of the isotherm T, from the highest pressure to the
+// lowest (where the lowest is the saturation pressure, the saturated vapour's).
+struct Span {
+  double lo, hi;
+};
+
+Span isotherm_span(const Fluid& fluid, double T) {
+  double hi = volume_at(fluid, T, SATURATION_P_LOWEST);
+  if (std::isnan(hi)) hi = saturation_at_temperature(T).Vg;
+  return {volume_at(fluid, T, STATE_P_MAX), hi};
+}
+
+// (T, u): u - h0 = cv T - A / V in one phase, so V = A / (cv T - (u - h0)).
+States from_Tu(const Fluid& fluid, double T, double u, Branch branch) {
+  if (const NoState why = given_temperature(T); why != NoState::none) return no_states(why);
+  const Span span = isotherm_span(fluid, T);
+  const auto u_at = [&](double V) { return (fluid.cv * T - A / V) + fluid.h0; };
+  const double lowest = u_at(span.lo);
+  const double highest = u_at(span.hi);
+  if (!(u >= lowest && u <= highest)) return no_states(NoState::outside_range, lowest, highest);
+  if (T < 1 && branch == Branch::stable) {
+    const Saturation sat = saturation_at_temperature(T);
+    const double uf = u_at(sat.Vf);
+    const double ug = u_at(sat.Vg);
+    if (u >= uf && u <= ug) {
+      return from_result({mixture_state(fluid, sat, (u - uf) / (ug - uf)), NoState::none});
+    }
+  }
+  const double V = std::clamp(A / (fluid.cv * T - (u - fluid.h0)), span.lo, span.hi);
+  return from_TV(fluid, T, V, branch);
+}
+
+// T with h or s: along the isotherm in ln(V - B), piece by piece: the
+// liquid, the mixtures (in x) and the vapour, or on a branch its one piece
+// out to the spinodal.
+States along_isotherm(const Fluid& fluid, double T, Property p, double value, Branch branch) {
+  if (const NoState why = given_temperature(T); why != NoState::none) return no_states(why);
+  const Span span = isotherm_span(fluid, T);
+  Found found;
+  const auto one_phase_at = [&](Phase phase) {
+    return [&fluid, T, phase](double t) {
+      const double w = std::exp(t);
+      return one_phase_state(fluid, T, reduced_pressure(T, B + w), B + w, w, phase);
+    };
+  };
+  if (T >= 1) {
+    solve_along(one_phase_at(Phase::supercritical), std::log(span.lo - B), std::log(span.hi - B), p,
+                value, found);
+    return found.result();
+  }
+  const Saturation sat = saturation_at_temperature(T);
+  const Spinodal spin = spinodal_at_temperature(T);
+  const double lo = std::log(span.lo - B);
+  const double hi = std::log(span.hi - B);
+  if (branch != Branch::vapour) {
+    const double end = branch == Branch::liquid ? spin.liquid.V : sat.Vf;
+    solve_along(
+        [&](double t) {
+          const double w = std::exp(t);
+          const double V = B + w;
+          const double P = reduced_pressure(T, V);
+          if (V <= sat.Vf)
+            return one_phase_state(fluid, T, std::fmax(P, sat.P), V, w, Phase::liquid);
+          return one_phase_state(fluid, T, P, V, w, Phase::metastable_liquid);
+        },
+        lo, std::log(end - B), p, value, found);
+  }
+  if (branch == Branch::stable) {
+    solve_along([&](double x) { return mixture_state(fluid, sat, x); }, 0, 1, p, value, found);
+  }
+  if (branch != Branch::liquid) {
+    const double end = branch == Branch::vapour ? spin.vapour.V : sat.Vg;
+    solve_along(
+        [&](double t) {
+          const double w = std::exp(t);
+          const double V = B + w;
+          const double P = reduced_pressure(T, V);
+          if (V >= sat.Vg)
+            return one_phase_state(fluid, T, std::fmin(P, sat.P), V, w, Phase::vapour);
+          return one_phase_state(fluid, T, P, V, w, Phase::metastable_vapour);
+        },
+        std::log(end - B), hi, p, value, found);
+  }
+  return found.result();
+}
+
+// P with u: along the isobar in ln(V - B), whose temperature the equation of
+// state gives, from T = SATURATION_T_LOWEST to STATE_T_MAX.
+States along_isobar(const Fluid& fluid, double P, Property p, double value) {
+  if (const NoState why = given_pressure(P); why != NoState::none) return no_states(why);
+  Found found;
+  const double w_hot = volume_at(fluid, STATE_T_MAX, P) - B;
+  double w_cold = volume_at(fluid, SATURATION_T_LOWEST, P) - B;
+  const auto at = [&](double t) {
+    const double w = std::exp(t);
+    const double V = B + w;
+    const double T = isobar_temperature(P, V);
+    if (!(T >= SATURATION_T_LOWEST && T <= STATE_T_MAX)) return nan_state();
+    const Phase phase =
+        T >= 1 ? Phase::supercritical : (P < 1 && V > 1 ? Phase::vapour : Phase::liquid);
+    return one_phase_state(fluid, T, P, V, w, phase);
+  };
+  if (P < 1) {
+    const Saturation sat = saturation_at_pressure(P);
+    if (std::isnan(w_cold)) w_cold = sat.Vf - B;
+    solve_along(at, std::log(w_cold), std::log(sat.Vf - B), p, value, found);
+    solve_along([&](double x) { return mixture_state(fluid, sat, x); }, 0, 1, p, value, found);
+    solve_along(at, std::log(sat.Vg - B), std::log(w_hot), p, value, found);
+  } else {
+    solve_along(at, std::log(w_cold), std::log(w_hot), p, value, found);
+  }
+  return found.result();
+}
+
+// V with u, h, s or x: along the isochore in ln T. x is there only in the
+// two-phase region, which the isochore leaves at the temperature where a
+// saturated volume is V: the line of mixtures ends there.
+States along_isochore(const Fluid& fluid, double V, Property p, double value) {
+  if (!(V > B)) return no_states(NoState::volume_not_above_covolume);
+  if (p == Property::x) {
+    if (const NoState why = given_quality(value); why != NoState::none) return no_states(why);
+  }
+  Found found;
+  const auto at = [&](double t) {
+    const StateResult r = state_from_TV(fluid, std::exp(t), V);
+    return r.problem == NoState::none ? r.state : nan_state();
+  };
+  if (p != Property::x) {
+    const double cold = std::fmax(SATURATION_T_LOWEST, isobar_temperature(SATURATION_P_LOWEST, V));
+    const double hot = std::fmin(STATE_T_MAX, isobar_temperature(STATE_P_MAX, V));
+    solve_along(at, std::log(cold), std::log(hot), p, value, found);
+    return found.result();
+  }
+  // The saturated volume that meets V: Vf rises to 1 with T, Vg falls to it.
+  const auto gap = [V](double T) {
+    const Saturation sat = saturation_at_temperature(T);
+    return ValueSlope{V < 1 ? sat.Vf - V : V - sat.Vg, NaN};
+  };
+  const double below_critical = std::nextafter(1.0, 0.0);
+  double leaves = below_critical;
+  if (V != 1) {
+    const Root root = find_root(gap, SATURATION_T_LOWEST, below_critical, 1e-16, 200);
+    if (std::isnan(root.x)) return no_states(NoState::outside_range, 0, 0);
+    leaves = root.x;
+  }
+  const double end = std::log(leaves);
+  const auto mixture_at = [&](double t) {
+    const Saturation sat = saturation_at_temperature(std::exp(t));
+    // The line ends at the saturated state of volume V, x = 0 or 1 exactly;
+    // the rounding of that volume would leave V a unit in its last place on
+    // either side.
+    const double x =
+        t >= end ? (V < 1 ? 0.0 : 1.0) : std::clamp((V - sat.Vf) / (sat.Vg - sat.Vf), 0.0, 1.0);
+    return mixture_state(fluid, sat, x, V);
+  };
+  solve_along(mixture_at, std::log(SATURATION_T_LOWEST), end, p, value, found);
+  return found.result();
+}
+
+// u with h or s: two smooth lines, each run on past the states of that u and
+// those kept. In one phase T = (u - h0 + A / V) / cv, a line in ln(V - B)
+// in four parts (the liquid's volumes, those near the critical one, and two
+// of the vapour's), whose states between the saturated volumes are not
+// stable. In two phases, at each T below 1, the mixture whose u is the given
+// one: a line in T whose mixtures of x outside [0, 1] are none.
+States along_constant_u(const Fluid& fluid, double u, Property p, double value) {
+  Found found;
+  const double u_own = u - fluid.h0;
+  const auto one_phase_at = [&](double t) {
+    const double w = std::exp(t);
+    const double V = B + w;
+    const double T = (u_own + A / V) / fluid.cv;
+    if (!(T >= SATURATION_T_LOWEST && T <= STATE_T_MAX)) return nan_state();
+    const double P = reduced_pressure(T, V);
+    return one_phase_state(fluid, T, P, V, w, T >= 1 ? Phase::supercritical : Phase::liquid);
+  };
+  const auto stable = [](const State& state) {
+    if (!(state.P >= SATURATION_P_LOWEST && state.P <= STATE_P_MAX)) return false;
+    if (state.T >= 1) return true;
+    const Saturation sat = saturation_at_temperature(state.T);
+    return state.V <= sat.Vf || state.V >= sat.Vg;
+  };
+  Found one_phase;
+  const double ends[] = {1e-12, 1e-3, 1, 1e3, 1e150};
+  for (int i = 0; i < 4; ++i) {
+    solve_along(one_phase_at, std::log(ends[i]), std::log(ends[i + 1]), p, value, one_phase,
+                stable);
+  }
+  // Labelled as state_from_TV labels them.
+  for (int i = 0; i < one_phase.count; ++i) {
+    const StateResult r = state_from_TV(fluid, one_phase.states[i].T, one_phase.states[i].V);
+    if (r.problem == NoState::none) found.add(r.state);
+  }
+  found.reach(one_phase.lowest);
+  found.reach(one_phase.highest);
+  const auto mixture_at = [&](double T) {
+    const Saturation sat = saturation_at_temperature(T);
+    const double uf = (fluid.cv * T - A / sat.Vf);
+    const double ug = (fluid.cv * T - A / sat.Vg);
+    return mixture_state(fluid, sat, (u_own - uf) / (ug - uf));
+  };
+  // A saturated phase, found as a mixture, may come with an x a rounding
+  // outside [0, 1]: it is that phase, x = 0 or 1.
+  const auto mixed = [](const State& state) { return state.x >= -1e-12 && state.x <= 1 + 1e-12; };
+  Found mixtures;
+  solve_along(mixture_at, SATURATION_T_LOWEST, 0.5, p, value, mixtures, mixed);
+  solve_along(mixture_at, 0.5, std::nextafter(1.0, 0.0), p, value, mixtures, mixed);
+  for (int i = 0; i < mixtures.count; ++i) {
+    const State& state = mixtures.states[i];
+    const double x = std::clamp(state.x, 0.0, 1.0);
+    found.add(x == state.x ? state : mixture_state(fluid, saturation_at_temperature(state.T), x));
+  }
+  found.reach(mixtures.lowest);
+  found.reach(mixtures.highest);
+  return found.result();
+}
+
+// x with u, h or s: along the saturation curve, in T.
+States along_saturation(const Fluid& fluid, double x, Property p, double value) {
+  if (const NoState why = given_quality(x); why != NoState::none) return no_states(why);
+  Found found;
+  const auto at = [&](double T) {
+    const StateResult r = state_from_Tx(fluid, T, x);
+    return r.problem == NoState::none ? r.state : nan_state();
+  };
+  solve_along(at, SATURATION_T_LOWEST, std::nextafter(1.0, 0.0), p, value, found);
+  return found.result();
+}
+
+bool takes_branch(Property first, Property second) {
+  for (const PairInfo& pair : PAIRS) {
+    if (pair.first == first && pair.second == second) return pair.branches;
+  }
+  return false;
+}
+
+}  // namespace
+
+States states_from(const Fluid& fluid, Property first, double a, Property second, double b,
+                   Branch branch) {
+  if (!fluid_is_valid(fluid)) return no_states(NoState::fluid_not_valid);
+  const auto in_pairs = [](Property p) { return p != Property::g && p != Property::a; };
+  if (first == second || !in_pairs(first) || !in_pairs(second)) {
+    return no_states(NoState::pair_not_supported);
+  }
+  if (!std::isfinite(a) || !std::isfinite(b)) return no_states(NoState::not_finite);
+  if (second < first) {
+    std::swap(first, second);
+    std::swap(a, b);
+  }
+  if (branch != Branch::stable && !takes_branch(first, second)) {
+    return no_states(NoState::no_branch_for_pair);
+  }
+  using P = Property;
+  switch (first) {
+    case P::T:
+      switch (second) {
+        case P::P:
+          return from_TP(fluid, a, b, branch);
+        case P::V:
+          return from_TV(fluid, a, b, branch);
+        case P::u:
+          return from_Tu(fluid, a, b, branch);
+        case P::x:
+          return from_result(state_from_Tx(fluid, a, b));
+        default:
+          return along_isotherm(fluid, a, second, b, branch);
+      }
+    case P::P:
+      switch (second) {
+        case P::V:
+          return from_PV(fluid, a, b, branch);
+        case P::u:
+          return along_isobar(fluid, a, second, b);
+        case P::h:
+          return from_result(state_from_Ph(fluid, a, b));
+        case P::s:
+          return from_result(state_from_Ps(fluid, a, b));
+        default:
+          return from_result(state_from_Px(fluid, a, b));
+      }
+    case P::V:
+      return along_isochore(fluid, a, second, b);
+    case P::u:
+      if (second == P::x) return along_saturation(fluid, b, first, a);
+      return along_constant_u(fluid, a, second, b);
+    case P::h:
+      if (second == P::s) return from_result(state_from_hs(fluid, a, b));
+      return along_saturation(fluid, b, first, a);
+    default:
+      return along_saturation(fluid, b, first, a);
+  }
+}
+
+}  // namespace vdw

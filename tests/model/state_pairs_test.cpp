@@ -1,0 +1,320 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "vdw/model/curves.hpp"
+#include "vdw/model/properties.hpp"
+#include "vdw/model/saturation.hpp"
+#include "vdw/model/state.hpp"
+
+namespace vdw {
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+double value_of(const State& state, Property p) {
+  switch (p) {
+    case Property::T:
+      return state.T;
+    case Property::P:
+      return state.P;
+    case Property::V:
+      return state.V;
+    case Property::u:
+      return state.u;
+    case Property::h:
+      return state.h;
+    case Property::s:
+      return state.s;
+    case Property::x:
+      return state.x;
+    default:
+      return kNaN;
+  }
+}
+
+const char* name_of(Property p) {
+  static const char* const names[] = {"T", "P", "V", "u", "h", "s", "g", "a", "x"};
+  return names[static_cast<int>(p)];
+}
+
+struct Sample {
+  const char* region;
+  State state;
+  Branch branch;
+};
+
+// States in every region, each from (T, P) or (T, x) on its branch.
+std::vector<Sample> samples(const Fluid& fluid) {
+  std::vector<Sample> out;
+  const auto add = [&](const char* region, double T, Property p, double value, Branch branch) {
+    const States states = states_from(fluid, Property::T, T, p, value, branch);
+    ASSERT_EQ(states.count, 1) << region << " T = " << T << " " << value;
+    out.push_back({region, states.states[0], branch});
+  };
+  for (const double T : {0.3, 0.6, 0.9, 0.97}) {
+    const Saturation sat = saturation_at_temperature(T);
+    const Spinodal spin = spinodal_at_temperature(T);
+    for (const double f : {1.5, 10.0, 1e3})
+      add("liquid", T, Property::P, sat.P * f, Branch::stable);
+    for (const double f : {0.9, 0.3, 1e-3})
+      add("vapour", T, Property::P, sat.P * f, Branch::stable);
+    for (const double x : {0.0, 0.1, 0.5, 0.9, 1.0}) {
+      add("two-phase", T, Property::x, x, Branch::stable);
+    }
+    const double floor = std::fmax(spin.liquid.P, 0.0);
+    for (const double f : {0.2, 0.8}) {
+      add("metastable liquid", T, Property::P, sat.P - f * (sat.P - floor), Branch::liquid);
+      add("metastable vapour", T, Property::P, sat.P + f * (spin.vapour.P - sat.P), Branch::vapour);
+    }
+  }
+  for (const double T : {1.0, 1.05, 2.0, 10.0}) {
+    for (const double P : {0.01, 0.9, 1.0, 3.0, 100.0}) {
+      add("supercritical", T, Property::P, P, Branch::stable);
+    }
+  }
+  return out;
+}
+
+// How far apart two states are: the larger of their temperatures' and
+// volumes' relative differences.
+double distance(const State& a, const State& b) {
+  return std::fmax(std::fabs(a.T - b.T) / b.T, std::fabs(a.V - b.V) / b.V);
+}
+
+// A state on a boundary between phases may come back on either side of it:
+// at T = 1, or saturated.
+bool same_phase(const State& back, const State& state) {
+  if (back.phase == state.phase || state.T == 1 || back.T == 1) return true;
+  const auto saturated = [](const State& mixed, const State& one) {
+    return mixed.phase == Phase::two_phase && ((mixed.x == 0 && one.phase == Phase::liquid) ||
+                                               (mixed.x == 1 && one.phase == Phase::vapour));
+  };
+  return saturated(state, back) || saturated(back, state);
+}
+
+// A unit in the last place of a value as a State carries it: of the sum of
+// the sizes of its terms (h = (cv T + ZC P V) - A / V + h0, and so on).
+double rounding(const Fluid& fluid, const State& st, Property p) {
+  constexpr double kEps = std::numeric_limits<double>::epsilon();
+  const double u_terms = fluid.cv * st.T + A / st.V + std::fabs(fluid.h0);
+  switch (p) {
+    case Property::u:
+      return kEps * u_terms;
+    case Property::h:
+      return kEps * (u_terms + ZC * std::fabs(st.P) * st.V);
+    case Property::s:
+      return kEps * (fluid.cv * std::fabs(std::log(st.T)) + std::fabs(std::log(ZC * (st.V - B))) +
+                     std::fabs(fluid.s0));
+    default:
+      return kEps * std::fabs(value_of(st, p));
+  }
+}
+
+// How far the rounding of a one-phase state's two values moves its T and V,
+// relative to them: where a pair fixes the state poorly (u or h in a thin
+// vapour, which hardly depend on V; P in a liquid, which hardly moves V),
+// the round trip can do no better.
+double conditioning(const Fluid& fluid, const State& st, Property a, Property b) {
+  double worst = 0;
+  for (const Property of : {Property::T, Property::V}) {
+    const double moved =
+        std::fabs(partial_derivative(fluid, st, of, a, b)) * rounding(fluid, st, a) +
+        std::fabs(partial_derivative(fluid, st, of, b, a)) * rounding(fluid, st, b);
+    worst = std::fmax(worst, moved / value_of(st, of));
+  }
+  return worst;
+}
+
+// The state from `pair`'s values of `sample`: how far the nearest state
+// given lies from it, over what the pair's conditioning allows (so at most 1).
+double round_trip(const Fluid& fluid, const PairInfo& pair, const Sample& sample) {
+  const State& state = sample.state;
+  const double a = value_of(state, pair.first);
+  const double b = value_of(state, pair.second);
+  SCOPED_TRACE(::testing::Message()
+               << name_of(pair.first) << " = " << a << ", " << name_of(pair.second) << " = " << b
+               << " (" << sample.region << ")");
+  const Branch branch = pair.branches ? sample.branch : Branch::stable;
+  const States states = states_from(fluid, pair.first, a, pair.second, b, branch);
+  if (pair.first == Property::T && pair.second == Property::P && state.phase == Phase::two_phase) {
+    EXPECT_EQ(states.problem, NoState::on_saturation_line);
+    return 0;
+  }
+  EXPECT_GE(states.count, 1) << static_cast<int>(states.problem);
+  EXPECT_LE(states.count, pair.most_states);
+  double nearest = INFINITY;
+  const State* back = nullptr;
+  for (int i = 0; i < states.count; ++i) {
+    if (distance(states.states[i], state) < nearest) {
+      nearest = distance(states.states[i], state);
+      back = &states.states[i];
+    }
+  }
+  if (back != nullptr) {
+    EXPECT_TRUE(same_phase(*back, state)) << static_cast<int>(back->phase);
+  }
+  // A saturated phase may come back as a liquid or vapour, no better than
+  // the pair fixes that one-phase state.
+  double allowed = 1e-12;
+  if (state.phase != Phase::two_phase) {
+    allowed += 16 * conditioning(fluid, state, pair.first, pair.second);
+  } else if (state.x == 0 || state.x == 1) {
+    const SaturatedPhases phases = saturated_phases(fluid, state);
+    const State& one = state.x == 0 ? phases.liquid : phases.vapour;
+    allowed += 16 * conditioning(fluid, one, pair.first, pair.second);
+  }
+  EXPECT_LE(nearest, allowed);
+  return nearest / allowed;
+}
+
+// Each pair, from its values at states of every region where it fixes one
+// (metastable states from the pairs that take a branch), gives that state
+// among those it gives. VDW_PRINT_ERRORS=1 prints each pair's worst
+// distance over what its conditioning allows.
+TEST(StatesFrom, EveryPairGivesTheStateBack) {
+  const Fluid fluid{2.5, 0.7, -0.3};
+  const std::vector<Sample> all = samples(fluid);
+  for (const PairInfo& pair : PAIRS) {
+    double worst = 0;
+    for (const Sample& sample : all) {
+      const State& state = sample.state;
+      const bool metastable =
+          state.phase == Phase::metastable_liquid || state.phase == Phase::metastable_vapour;
+      if (metastable && !pair.branches) continue;
+      // x of a one-phase state
+      if (std::isnan(value_of(state, pair.first)) || std::isnan(value_of(state, pair.second))) {
+        continue;
+      }
+      worst = std::fmax(worst, round_trip(fluid, pair, sample));
+    }
+    if (std::getenv("VDW_PRINT_ERRORS") != nullptr) {
+      std::printf("%s %s %.1e\n", name_of(pair.first), name_of(pair.second), worst);
+    }
+  }
+}
+
+// The table lists each of the 21 pairs once.
+TEST(StatesFrom, TableHoldsEveryPairOnce) {
+  int seen[9][9] = {};
+  for (const PairInfo& pair : PAIRS) {
+    EXPECT_LT(pair.first, pair.second);
+    ++seen[static_cast<int>(pair.first)][static_cast<int>(pair.second)];
+  }
+  const Property given[] = {Property::T, Property::P, Property::V, Property::u,
+                            Property::h, Property::s, Property::x};
+  for (const Property a : given) {
+    for (const Property b : given) {
+      if (a < b) {
+        EXPECT_EQ(seen[static_cast<int>(a)][static_cast<int>(b)], 1);
+      }
+    }
+  }
+}
+
+struct Case {
+  const char* name;
+  Property first;
+  double a;
+  Property second;
+  double b;
+  Branch branch;
+  int count;        // states given
+  NoState problem;  // none where count > 0
+  Phase phase;      // of the first state
+};
+
+// Pairs with a state, several or none, each with its reason; branches.
+TEST(StatesFrom, GivesEveryStateOrSaysWhy) {
+  using P = Property;
+  const Branch st = Branch::stable;
+  const Branch liquid = Branch::liquid;
+  const Branch vapour = Branch::vapour;
+  const NoState ok = NoState::none;
+  const Case cases[] = {
+      {"T with s", P::T, 0.9, P::s, 3, st, 1, ok, Phase::vapour},
+      {"P with V, closed form", P::P, 0.5, P::V, 2, st, 1, ok, Phase::two_phase},
+      {"V with x", P::V, 2, P::x, 0.5, st, 1, ok, Phase::two_phase},
+      {"either order", P::x, 0.5, P::V, 2, st, 1, ok, Phase::two_phase},
+      {"h falls, then rises along an isotherm", P::T, 2, P::h, 4, st, 2, ok, Phase::supercritical},
+      {"x rises, then falls along an isochore", P::V, 0.8, P::x, 0.05, st, 2, ok, Phase::two_phase},
+      {"superheated liquid", P::T, 0.9, P::P, 0.6, liquid, 1, ok, Phase::metastable_liquid},
+      {"the stable state there", P::T, 0.9, P::P, 0.6, st, 1, ok, Phase::vapour},
+      {"subcooled vapour", P::T, 0.9, P::P, 0.7, vapour, 1, ok, Phase::metastable_vapour},
+      {"liquid under tension", P::T, 0.5, P::V, 0.45, liquid, 1, ok, Phase::metastable_liquid},
+      {"liquid branch, stable part", P::T, 0.9, P::P, 0.9, liquid, 1, ok, Phase::liquid},
+      {"saturated liquid on its branch", P::T, 0.5, P::V, 0.5, st, 1, ok, Phase::two_phase},
+      {"metastable liquid from P and V", P::P, 0.6, P::V, 0.62, liquid, 1, ok,
+       Phase::metastable_liquid},
+      {"metastable vapour from T and h", P::T, 0.9, P::h, 1.3, vapour, 1, ok,
+       Phase::metastable_vapour},
+      {"between the spinodals", P::T, 0.9, P::V, 1, liquid, 0, NoState::mechanically_unstable,
+       Phase::liquid},
+      {"past the vapour spinodal", P::T, 0.9, P::P, 0.75, vapour, 0, NoState::beyond_spinodal,
+       Phase::liquid},
+      {"past the liquid spinodal", P::T, 0.9, P::P, 0.3, liquid, 0, NoState::beyond_spinodal,
+       Phase::liquid},
+      {"liquid volume on the vapour branch", P::T, 0.9, P::V, 0.5, vapour, 0,
+       NoState::beyond_spinodal, Phase::liquid},
+      {"no branch for P with x", P::P, 0.5, P::x, 0.5, liquid, 0, NoState::no_branch_for_pair,
+       Phase::liquid},
+      {"the same property twice", P::T, 0.9, P::T, 0.9, st, 0, NoState::pair_not_supported,
+       Phase::liquid},
+      {"g is no pair's", P::T, 0.9, P::g, 0.9, st, 0, NoState::pair_not_supported, Phase::liquid},
+      {"h below the isotherm's least", P::T, 2, P::h, -10, st, 0, NoState::outside_range,
+       Phase::liquid},
+      {"u above the ideal gas's", P::T, 2, P::u, 10, st, 0, NoState::outside_range, Phase::liquid},
+      {"x above 1", P::V, 2, P::x, 1.5, st, 0, NoState::quality_outside_0_1, Phase::liquid},
+      {"V at the co-volume", P::V, B, P::u, 1, st, 0, NoState::volume_not_above_covolume,
+       Phase::liquid},
+      {"P not positive", P::P, 0, P::u, 1, st, 0, NoState::pressure_not_positive, Phase::liquid},
+      {"T too low", P::T, 0.005, P::h, 1, st, 0, NoState::temperature_below_lowest, Phase::liquid},
+      {"P and V give a T too high", P::P, 1e5, P::V, 1e3, st, 0, NoState::temperature_above_highest,
+       Phase::liquid},
+      {"not finite", P::u, kNaN, P::h, 1, st, 0, NoState::not_finite, Phase::liquid},
+  };
+  const Fluid fluid{};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const States states = states_from(fluid, c.first, c.a, c.second, c.b, c.branch);
+    EXPECT_EQ(states.problem, c.problem);
+    ASSERT_EQ(states.count, c.count);
+    for (int i = 0; i < states.count; ++i) {
+      EXPECT_NEAR(value_of(states.states[i], c.first), c.a, 1e-12 * (1 + std::fabs(c.a)));
+      EXPECT_NEAR(value_of(states.states[i], c.second), c.b, 1e-12 * (1 + std::fabs(c.b)));
+      if (i > 0) {
+        const State& before = states.states[i - 1];
+        const State& state = states.states[i];
+        EXPECT_TRUE(before.T < state.T || (before.T == state.T && before.V < state.V));
+      }
+    }
+    if (c.count > 0) {
+      EXPECT_EQ(states.states[0].phase, c.phase);
+    }
+    for (int i = states.count; i < STATES_MOST; ++i) EXPECT_TRUE(std::isnan(states.states[i].T));
+  }
+  EXPECT_EQ(states_from(Fluid{-1, 0, 0}, P::T, 1, P::P, 1).problem, NoState::fluid_not_valid);
+}
+
+// Where a value lies outside the range it takes along the other, the range
+// is given: the least h of the isotherm is on the inversion curve.
+TEST(StatesFrom, OutsideRangeNamesTheRange) {
+  const Fluid fluid{};
+  const double T = 2;
+  const States states = states_from(fluid, Property::T, T, Property::h, -10);
+  ASSERT_EQ(states.problem, NoState::outside_range);
+  const CurvePoint inversion = inversion_at_temperature(T);
+  const State least = states_from(fluid, Property::T, T, Property::V, inversion.V).states[0];
+  EXPECT_NEAR(states.lowest, least.h, 1e-12);
+  EXPECT_GT(states.highest, 1e5);  // at the highest pressure
+  const States hot = states_from(fluid, Property::T, T, Property::u, 10);
+  EXPECT_NEAR(hot.highest, fluid.cv * T, 1e-12);  // the ideal gas's, at the lowest pressure
+}
+
+}  // namespace
+}  // namespace vdw
