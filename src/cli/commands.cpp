@@ -210,6 +210,9 @@ int run_chart(const ChartCommand& chart, bool stdout_closed) {
     if (chart.isotherms) lines.isotherms = *chart.isotherms;
     if (chart.isobars) lines.isobars = *chart.isobars;
     if (chart.qualities) lines.qualities = *chart.qualities;
+    if (chart.isochores) lines.isochores = *chart.isochores;
+    if (chart.isentropes) lines.isentropes = *chart.isentropes;
+    if (chart.isenthalps) lines.isenthalps = *chart.isenthalps;
     text = diagram_text(program_fluid(chart.cv), *chart.diagram, lines);
   } else {
     // The bare run's chart, measured as the bare run measures it.

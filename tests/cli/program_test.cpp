@@ -84,6 +84,13 @@ TEST(CommandLineRun, StatusOutputAndFiles) {
   const std::string try_state = "Try 'vdw-thermo state --help' for more information.\n";
   DiagramLines one_isobar = default_diagram_lines(Diagram::hs);
   one_isobar.isobars = {0.5};
+  DiagramLines pt_isochores = default_diagram_lines(Diagram::pt);
+  pt_isochores.isochores = {0.6, 3};
+  DiagramLines ts_lines = default_diagram_lines(Diagram::ts);
+  ts_lines.isochores = {0.6};
+  ts_lines.isenthalps = {1.5};
+  DiagramLines ph_isentrope = default_diagram_lines(Diagram::ph);
+  ph_isentrope.isentropes = {2.5};
   const struct {
     std::string command;  // as typed, with "vdw-thermo" for the built program
     int status;
@@ -133,6 +140,13 @@ TEST(CommandLineRun, StatusOutputAndFiles) {
        {{"Mollier.csv", "<the ph diagram>"}}},
       {"vdw-thermo chart --isobars 0.5 -o -", 0, diagram_text(Diagram::hs, one_isobar), true, "",
        untouched},
+      // The isolines of the phase diagram and the others come from the lists given.
+      {"vdw-thermo chart --diagram pt --isochores 0.6,3 -o -", 0,
+       diagram_text(Diagram::pt, pt_isochores), true, "", untouched},
+      {"vdw-thermo chart --diagram ts --isochores 0.6 --isenthalps 1.5 -o -", 0,
+       diagram_text(Diagram::ts, ts_lines), true, "", untouched},
+      {"vdw-thermo chart --diagram ph --isentropes 2.5 -o -", 0,
+       diagram_text(Diagram::ph, ph_isentrope), true, "", untouched},
       {"vdw-thermo --help table", 0, "Usage: vdw-thermo table [OPTION]...\n", false, "", untouched},
       // Every property, with its unit; "-" for none.
       {"vdw-thermo state T=0.95 P=0.8", 0,
