@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <limits>
 
 #include "model/root_finder.hpp"
@@ -127,11 +128,14 @@ double edge_of_states(const Value& value, double t_state, double t_none) {
   return t_state;
 }
 
-// Points of a line and the value less the target there, in order of t.
+// Points of a line and the value less the target there, in order of t:
+// the grid's, up to 8 beside each of its intervals (the ends of states and
+// the finer samples), and as many turns again.
 constexpr int GRID = 32;
+constexpr std::size_t POINTS_MOST = 24 * static_cast<std::size_t>(GRID);
 struct Points {
-  std::array<double, 4 * GRID + 4> t{};
-  std::array<double, 4 * GRID + 4> v{};
+  std::array<double, POINTS_MOST> t{};
+  std::array<double, POINTS_MOST> v{};
   int n = 0;
   void push(double at_t, double value) {
     t[n] = at_t;
@@ -140,18 +144,34 @@ struct Points {
 };
 
 // The line's values on a grid from lo to hi, with the ends of its states
-// where at(t) has none over part of it (NaN fields).
+// where at(t) has none over part of it (NaN fields). The stretch from an
+// end to the grid's next point is sampled again, finer: the line may turn
+// there (s along the states of one u, at zero pressure, just before they
+// reach the lowest temperature).
 template <class Value>
 Points sampled(const Value& value, double lo, double hi) {
+  constexpr int FINER = 8;
   Points grid;
+  const auto finer = [&](double from, double to) {
+    for (int k = 1; k < FINER; ++k) {
+      const double t = from + (to - from) * k / FINER;
+      grid.push(t, value(t));
+    }
+  };
   for (int i = 0; i <= GRID; ++i) {
     const double t = i == GRID ? hi : lo + (hi - lo) * i / GRID;
     const double v = value(t);
     if (i > 0 && std::isnan(v) != std::isnan(grid.v[grid.n - 1])) {
       const double before = grid.t[grid.n - 1];
-      const double edge =
-          std::isnan(v) ? edge_of_states(value, before, t) : edge_of_states(value, t, before);
-      grid.push(edge, value(edge));
+      if (std::isnan(v)) {
+        const double edge = edge_of_states(value, before, t);
+        finer(before, edge);
+        grid.push(edge, value(edge));
+      } else {
+        const double edge = edge_of_states(value, t, before);
+        grid.push(edge, value(edge));
+        finer(edge, t);
+      }
     }
     grid.push(t, v);
   }
@@ -159,16 +179,17 @@ Points sampled(const Value& value, double lo, double hi) {
 }
 
 // The grid's points with a point added at each turn of the value between
-// them, so that the value is monotonic from each point to the next.
+// them, so that the value is monotonic from each point to the next. A turn
+// by no more than `noise` is the value's rounding where it is flat.
 template <class Value>
-Points split_at_turns(const Value& value, const Points& grid) {
+Points split_at_turns(const Value& value, const Points& grid, double noise) {
   Points points;
   for (int i = 0; i < grid.n; ++i) {
     points.push(grid.t[i], grid.v[i]);
     if (i == 0 || i + 1 == grid.n) continue;
     const double before = grid.v[i] - grid.v[i - 1];
     const double after = grid.v[i + 1] - grid.v[i];
-    if (!(before * after < 0)) continue;
+    if (!(before * after < 0) || std::fabs(before) <= noise || std::fabs(after) <= noise) continue;
     const double turn = turning_point(value, grid.t[i - 1], grid.t[i + 1], before > 0 ? 1 : -1);
     // The turn goes in order among the grid's points.
     if (turn < grid.t[i]) {
@@ -193,15 +214,28 @@ void solve_along(const At& at, double lo, double hi, Property p, double target, 
                  const Accept& accept) {
   if (!(lo <= hi)) return;
   const auto value = [&](double t) { return property_of(at(t), p) - target; };
-  const Points points = split_at_turns(value, sampled(value, lo, hi));
+  // Where the value stays within rounding of the target over a stretch of
+  // the line (h along a thin vapour's isotherm, say), the pair does not fix
+  // the state there: its rounding changes sign at random. One state stands
+  // for the stretch.
+  const double noise = 64 * std::numeric_limits<double>::epsilon() * std::fabs(target);
+  const Points points = split_at_turns(value, sampled(value, lo, hi), noise);
   const auto keep = [&](double t) {
     const State state = at(t);
     if (accept(state)) found.add(state);
   };
   const auto f = [&](double t) { return ValueSlope{value(t), NaN}; };
+  bool in_flat = false;
   for (int i = 0; i < points.n; ++i) {
     if (accept(at(points.t[i]))) found.reach(points.v[i] + target);
-    if (points.v[i] == 0) keep(points.t[i]);
+    const bool flat =
+        i + 1 < points.n && std::fabs(points.v[i]) <= noise && std::fabs(points.v[i + 1]) <= noise;
+    if (flat && in_flat) continue;
+    in_flat = flat;
+    if (points.v[i] == 0) {
+      keep(points.t[i]);
+      continue;
+    }
     if (i + 1 == points.n || !(points.v[i] * points.v[i + 1] < 0)) continue;
     const Root root = find_root(f, points.t[i], points.t[i + 1], 1e-16, 200);
     // Not converged within the steps only where the root is so near t = 0
@@ -512,8 +546,10 @@ States along_constant_u(const Fluid& fluid, double u, Property p, double value) 
     const double P = reduced_pressure(T, V);
     return one_phase_state(fluid, T, P, V, w, T >= 1 ? Phase::supercritical : Phase::liquid);
   };
+  // The pressure's range is state_from_TV's to judge (below): in a cold
+  // liquid the equation of state's P is the rounding of its terms.
   const auto stable = [](const State& state) {
-    if (!(state.P >= SATURATION_P_LOWEST && state.P <= STATE_P_MAX)) return false;
+    if (std::isnan(state.T)) return false;
     if (state.T >= 1) return true;
     const Saturation sat = saturation_at_temperature(state.T);
     return state.V <= sat.Vf || state.V >= sat.Vg;

@@ -53,8 +53,15 @@ struct DiagramCurve {
 
 // The curves of `diagram`, in the order of the file: the saturated liquid
 // (up to the critical point), the saturated vapour (from it), the critical
-// point alone, the quality lines, the isotherms, the isobars, and on P-v
-// each subcritical isotherm's loop and tie line. h and s are those of `fluid`.
+// point alone, the quality lines, the isotherms, the isobars, the isochores,
+// isentropes and isenthalps, on P-v, T-s and P-T the liquid's and the
+// vapour's spinodal (up to the critical point; on P-T the liquid's from the
+// range's lowest temperature, into tension, elsewhere from the range's
+// lowest pressure), on P-T the inversion and Boyle curves over their whole
+// range, and on P-v each subcritical isotherm's loop and tie line. h and s
+// are those of `fluid`; the curves' points that may be metastable (the
+// spinodals, the inversion and Boyle curves) come from the equation of state
+// at their (T, V), with h and s where the pressure is positive.
 //
 // Every isoline spans the same range of temperature and pressure: the
 // diagram's own, widened to take in every value asked for, and down to the
@@ -66,7 +73,8 @@ struct DiagramCurve {
 std::vector<DiagramCurve> diagram_curves(const Fluid& fluid, Diagram diagram,
                                          const DiagramLines& lines);
 
-// Appends the diagram's data: the header line "T,P,V,h,s,x", then each curve
+// Appends the diagram's data: the header line "T,P,V,h,s,x" (on Z-P
+// "T,P,V,h,s,x,Z", with the compressibility factor), then each curve
 // as a comment line "# <name>", one line of six numbers per point and two
 // empty lines before the next. Numbers are in their shortest exact form; x is empty outside
 // the two-phase region, and h and s where the model has none (a loop's

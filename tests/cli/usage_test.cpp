@@ -85,13 +85,18 @@ TEST(Usage, HelpLinesFitEightyColumns) {
   }
 }
 
-// The state command's help lists every pair of the model's table.
-TEST(Usage, StateHelpListsTheModelsPairs) {
+// The state command's help, and the manual page, list every pair of the
+// model's table as it is.
+TEST(Usage, StateHelpAndManualPageListTheModelsPairs) {
   const std::string help = help_text("state");
+  const std::string page = manual_page_text();
   for (const PairInfo& pair : PAIRS) {
-    const std::string row = std::string("  ") + property_letter(pair.first) + " " +
-                            property_letter(pair.second) + (pair.branches ? "   yes" : "   no");
-    EXPECT_NE(help.find(row), std::string::npos) << row;
+    const std::string row =
+        std::string(1, property_letter(pair.first)) + " " + property_letter(pair.second) +
+        (pair.branches ? "   yes     " : "   no      ") + std::to_string(pair.most_states) +
+        (pair.most_states > 1 ? " states  " : " state   ") + pair.how + "\n";
+    EXPECT_NE(help.find("\n  " + row), std::string::npos) << row;
+    EXPECT_NE(page.find("\n" + row), std::string::npos) << row;
   }
 }
 

@@ -57,6 +57,10 @@ std::vector<Sample> samples(const Fluid& fluid) {
     ASSERT_EQ(states.count, 1) << region << " T = " << T << " " << value;
     out.push_back({region, states.states[0], branch});
   };
+  // Near the lowest temperature the lines of u with h or s leave the
+  // model's range of temperatures between two points of their grid.
+  add("cold liquid", 0.0102, Property::P, 1e-3, Branch::stable);
+  add("cold vapour", 0.0102, Property::P, 1e-144, Branch::stable);
   for (const double T : {0.3, 0.6, 0.9, 0.97}) {
     const Saturation sat = saturation_at_temperature(T);
     const Spinodal spin = spinodal_at_temperature(T);
@@ -147,7 +151,14 @@ double round_trip(const Fluid& fluid, const PairInfo& pair, const Sample& sample
     return 0;
   }
   EXPECT_GE(states.count, 1) << static_cast<int>(states.problem);
-  EXPECT_LE(states.count, pair.most_states);
+  // Where the pair does not fix the state to a part in a million (h along a
+  // thin vapour's isotherm), states of the stretch it leaves open may come
+  // with it.
+  const bool fixed =
+      state.phase == Phase::two_phase || conditioning(fluid, state, pair.first, pair.second) < 1e-6;
+  if (fixed) {
+    EXPECT_LE(states.count, pair.most_states);
+  }
   double nearest = INFINITY;
   const State* back = nullptr;
   for (int i = 0; i < states.count; ++i) {
@@ -299,6 +310,23 @@ TEST(StatesFrom, GivesEveryStateOrSaysWhy) {
     for (int i = states.count; i < STATES_MOST; ++i) EXPECT_TRUE(std::isnan(states.states[i].T));
   }
   EXPECT_EQ(states_from(Fluid{-1, 0, 0}, P::T, 1, P::P, 1).problem, NoState::fluid_not_valid);
+  // Along the isotherm of a vapour this thin, h is the ideal gas's to its last
+  // bit: one state stands for that stretch of each piece it lies on (the
+  // saturated vapour, the vapour), beside the compressed liquid of that h.
+  for (const double T : {0.0102, 0.05}) {
+    const State thin = states_from(fluid, P::T, T, P::P, 1e-144).states[0];
+    EXPECT_EQ(thin.phase, Phase::vapour);
+    const States open = states_from(fluid, P::T, thin.T, P::h, thin.h);
+    EXPECT_GE(open.count, 2);
+    EXPECT_LE(open.count, 3);
+  }
+  // A vapour's P and V on the liquid branch, and a liquid's on the vapour's.
+  const State gas = states_from(fluid, P::T, 0.9, P::P, 0.3).states[0];
+  const State liquid_state = states_from(fluid, P::T, 0.9, P::P, 0.9).states[0];
+  EXPECT_EQ(states_from(fluid, P::P, gas.P, P::V, gas.V, liquid).problem, NoState::beyond_spinodal);
+  EXPECT_EQ(states_from(fluid, P::P, liquid_state.P, P::V, liquid_state.V, vapour).problem,
+            NoState::beyond_spinodal);
+  EXPECT_EQ(states_from(fluid, P::P, gas.P, P::V, gas.V, vapour).count, 1);
 }
 
 // Where a value lies outside the range it takes along the other, the range

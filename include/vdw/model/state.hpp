@@ -205,7 +205,11 @@ struct States {
 //   crossing bisected to adjacent doubles: every state is found where two
 //   lie further apart than the grid's step and the turn between them.
 // Found again from its pair, a state comes back to 1e-12 relative where the
-// pair fixes it so well (the note above state_from_TP says where not).
+// pair fixes it so well (the note above state_from_TP says where not). Where
+// a pair leaves a stretch of states open to its rounding (h or u along the
+// isotherm of a vapour so thin that they equal the ideal gas's to the last
+// bit), the list holds one state for each piece of the line on that stretch,
+// beyond the count PAIRS gives.
 // Thread-safe, no allocation.
 VDW_MODEL_EXPORT States states_from(const Fluid& fluid, Property first, double a, Property second,
                                     double b, Branch branch = Branch::stable);
