@@ -12,12 +12,21 @@
     ts: {x: 's', y: 'T', xlog: false, ylog: false, name: 'T-s'},
     ph: {x: 'h', y: 'P', xlog: false, ylog: true, name: 'P-h'},
     pv: {x: 'V', y: 'P', xlog: true, ylog: true, name: 'P-v'},
-    pt: {x: 'T', y: 'P', xlog: false, ylog: true, name: 'P-T'},
+    // As the program's picture: the spinodals' pressures fall far below zero.
+    pt: {x: 'T', y: 'P', xlog: false, ylog: false, name: 'P-T', xrange: [0, 7], yrange: [-3, 10]},
   };
   const AXIS_LABELS = {
     T: 'T (reduced)', P: 'P (reduced)', V: 'v (reduced)', h: 'h (R·Tc)', s: 's (R)',
   };
-  const LISTS = ['isotherms', 'isobars', 'qualities'];
+  const LISTS = ['isotherms', 'isobars', 'qualities', 'isochores', 'isentropes', 'isenthalps'];
+  // The lists each diagram draws, which alone the program takes for it.
+  const DRAWS = {
+    hs: ['isotherms', 'isobars', 'qualities'],
+    ts: ['isotherms', 'isobars', 'qualities', 'isochores', 'isenthalps'],
+    ph: ['isotherms', 'isobars', 'qualities', 'isentropes'],
+    pv: ['isotherms', 'isobars', 'qualities'],
+    pt: ['isochores'],
+  };
   const PROCESSES = ['isentropic', 'isenthalpic', 'isobaric', 'isothermal'];
 
   const $ = (id) => document.getElementById(id);
@@ -33,6 +42,7 @@
   let plot = null;
   const view = {
     diagram: 'hs', cv: '', isotherms: '', isobars: '', qualities: '',
+    isochores: '', isentropes: '', isenthalps: '',
     states: [],  // pinned: {pair: ['T=0.95', 'P=0.8'], values: {...}, text}
     process: '', from: 1, to: 2,
   };
@@ -135,6 +145,12 @@
     if (name.startsWith('isobar')) return {stroke: '#2471a3', width: 1.25};
     if (name.startsWith('loop')) return {stroke: '#d68910', width: 1.25};
     if (name.startsWith('tie line')) return {stroke: '#d68910', width: 1, dash: [6, 3]};
+    if (name.startsWith('spinodal')) return {stroke: '#922b21', width: 1.5, dash: [2, 3]};
+    if (name.startsWith('inversion')) return {stroke: '#5b2c6f', width: 1.5};
+    if (name.startsWith('Boyle')) return {stroke: '#ca6f1e', width: 1.5};
+    if (name.startsWith('isochore')) return {stroke: '#17a589', width: 1.25};
+    if (name.startsWith('isentrope')) return {stroke: '#7d3c98', width: 1.25};
+    if (name.startsWith('isenthalp')) return {stroke: '#a04000', width: 1.25};
     return {stroke: '#6c3483', width: 1.25};
   }
 
@@ -184,8 +200,8 @@
       title: d.name + ' diagram',
       legend: {show: false},
       scales: {
-        x: {time: false, distr: d.xlog ? 3 : 1},
-        y: {distr: d.ylog ? 3 : 1},
+        x: {time: false, distr: d.xlog ? 3 : 1, ...(d.xrange ? {auto: false, range: d.xrange} : {})},
+        y: {distr: d.ylog ? 3 : 1, ...(d.yrange ? {auto: false, range: d.yrange} : {})},
       },
       axes: [{label: AXIS_LABELS[d.x]}, {label: AXIS_LABELS[d.y]}],
       cursor: {
@@ -285,8 +301,8 @@
       x + w <= b[0] || b[0] + b[2] <= x || y + h <= b[1] || b[1] + b[3] <= y);
     for (let i = 1; i < u.series.length; ++i) {
       const name = u.series[i].label || '';
-      const label = name.startsWith('isotherm') || name.startsWith('isobar') ||
-          name.startsWith('quality') ? name.slice(name.indexOf(' ') + 1) : null;
+      const label = /^(isotherm|isobar|quality|isochore|isentrope|isenthalp) /.test(name)
+        ? name.slice(name.indexOf(' ') + 1) : null;
       if (!label) continue;
       const [xs, ys] = u.data[i];
       // Quality lines meet at the critical point: each is named at its cold end.
@@ -319,7 +335,7 @@
 
   function drawDiagram() {
     const args = ['chart', '--diagram', view.diagram, '--output', '-', ...fluidArgs()];
-    for (const list of LISTS) {
+    for (const list of DRAWS[view.diagram]) {
       if (view[list] !== '') args.push('--' + list, view[list]);
     }
     const result = run(args);
@@ -335,19 +351,35 @@
 
   // ---- The readout under the pointer ----
 
-  // The lines "name  value" of the state's text as a table.
+  // The state's text as a table: a row of name, value and unit for each
+  // line of a property, and a heading for each block the program heads
+  // ("saturated liquid", "state 2 of 2"), whose rows are named after it
+  // ("saturated liquid: T").
   function fillTable(table, text) {
     table.textContent = '';
+    let block = '';
     for (const line of text.split('\n')) {
-      const match = /^(\S+)\s+(.*)$/.exec(line);
-      if (!match) continue;
+      if (line === '') continue;
+      const match = /^(T|P|V|u|h|s|g|a|Z|cv|cp|w|kappa_T|alpha_P|mu_JT|phi|x|phase)\s+(\S.*?)\s*$/.exec(line);
       const row = table.insertRow();
-      row.dataset.name = match[1];
-      const name = document.createElement('th');
-      name.scope = 'row';
-      name.textContent = match[1];
-      row.appendChild(name);
-      row.insertCell().textContent = match[2];
+      const head = document.createElement('th');
+      if (!match) {
+        block = line;
+        head.colSpan = 3;
+        head.scope = 'colgroup';
+        head.className = 'block';
+        head.textContent = line;
+        row.appendChild(head);
+        continue;
+      }
+      row.dataset.name = block && !block.startsWith('state 1 ') ? `${block}: ${match[1]}` : match[1];
+      head.scope = 'row';
+      head.textContent = match[1];
+      row.appendChild(head);
+      // A phase's name may have a space; a number has its unit after one.
+      const [value, unit] = match[1] === 'phase' ? [match[2], ''] : match[2].split(/\s+/);
+      row.insertCell().textContent = value;
+      row.insertCell().textContent = unit || '';
     }
   }
 
@@ -398,7 +430,9 @@
     const json = run(['state', ...pair, '--format', 'json', ...fluidArgs()]);
     if (json.status !== 0) return message(json);
     const text = run(['state', ...pair, ...fluidArgs()]).out;
-    view.states.push({pair, values: JSON.parse(json.out), text});
+    // A pair with several states is pinned at its first, and shows them all.
+    const values = JSON.parse(json.out);
+    view.states.push({pair, values: Array.isArray(values) ? values[0] : values, text});
     showPlaced(view.states[view.states.length - 1]);
     refreshPins();
     return '';
@@ -574,13 +608,7 @@
     }
     refreshPins();
     starting = false;
-    // The P-T diagram is offered once the program draws it: asked after the
-    // first diagram is on the screen, which it would otherwise hold up.
-    setTimeout(() => {
-      const pt = document.querySelector('input[name=diagram][value=pt]').parentElement;
-      pt.hidden = view.diagram !== 'pt' && run(['chart', '--diagram', 'pt', '--output', '-']).status !== 0;
-      document.body.dataset.ready = 'true';
-    }, 0);
+    document.body.dataset.ready = 'true';
   }
 
   start().catch((error) => {

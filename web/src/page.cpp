@@ -66,35 +66,34 @@ val run(const val& js_args) {
   return result;
 }
 
-// {T, P, V, h, s, x, phase, text}, text as `state` prints it; or {problem}
-// where the point has no state.
-val state_value(const vdw::StateResult& result) {
+// Every property of the state by its CSV name (T, P, V, u, h, ..., phi, x),
+// its phase, and text as `state` prints it (with a two-phase state's
+// saturated liquid and vapour); or {problem} where the point has no state.
+val state_value(const vdw::Fluid& fluid, const vdw::StateResult& result) {
   val value = val::object();
   if (result.problem != vdw::NoState::none) {
     value.set("problem", static_cast<int>(result.problem));
     return value;
   }
   const vdw::State& state = result.state;
-  value.set("T", state.T);
-  value.set("P", state.P);
-  value.set("V", state.V);
-  value.set("h", state.h);
-  value.set("s", state.s);
-  value.set("x", state.x);
+  for (const vdw::StateField& field : vdw::state_fields())
+    value.set(field.name, state.*field.value);
   value.set("phase", std::string(vdw::phase_name(state.phase)));
-  value.set("text", vdw::page::state_text(state));
+  value.set("text", vdw::page::state_text(fluid, state));
   return value;
 }
 
 // The state at the point (x, y) of a diagram ("hs", "ts", ...), in the
 // diagram's own quantities: horizontal, vertical.
 val state_at(const std::string& diagram, double x, double y, double cv) {
-  return state_value(vdw::page::state_at(vdw::page::fluid(cv), diagram, x, y));
+  const vdw::Fluid fluid = vdw::page::fluid(cv);
+  return state_value(fluid, vdw::page::state_at(fluid, diagram, x, y));
 }
 
 // The state of (T, V), as a pinned state is kept.
 val state_from_TV(double T, double V, double cv) {
-  return state_value(vdw::state_from_TV(vdw::page::fluid(cv), T, V));
+  const vdw::Fluid fluid = vdw::page::fluid(cv);
+  return state_value(fluid, vdw::state_from_TV(fluid, T, V));
 }
 
 // {T, P, V, h, s, x} as arrays along the ideal process from state A (TA, VA)

@@ -21,8 +21,9 @@ Fluid fluid(double cv);
 // in the diagram's horizontal and vertical quantities.
 StateResult state_at(const Fluid& fluid, const std::string& diagram, double x, double y);
 
-// The state as `state` prints it in text.
-std::string state_text(const State& state);
+// The state as `state` prints it in text: every property, and a two-phase
+// state's saturated liquid and vapour.
+std::string state_text(const Fluid& fluid, const State& state);
 
 // An ideal process from a state A towards a state B: "isentropic",
 // "isenthalpic" or "isothermal" from A to B's pressure, "isobaric" from A

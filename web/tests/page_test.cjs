@@ -30,11 +30,14 @@ function program(...args) {
   return {status: result.status, out: result.stdout, err: result.stderr};
 }
 
-// The "name value" lines of the program's text, as [name, value] pairs.
+// The program's text as the page's tables show it: [name, value] for each
+// "name value unit" line, [heading, ''] for the heading of a block
+// ("saturated liquid").
 function rows(text) {
   return text.split('\n').filter((l) => l !== '').map((l) => {
-    const m = /^(\S+)\s+(.*)$/.exec(l);
-    return [m[1], m[2]];
+    const m = /^(\S+)\s+(\S.*?)\s*$/.exec(l);
+    if (!m || m[1] === 'saturated' || m[1] === 'state') return [l, ''];
+    return [m[1], m[1] === 'phase' ? m[2] : m[2].split(/\s+/)[0]];
   });
 }
 
@@ -125,37 +128,24 @@ async function runChecks(base, context) {
   });
 
   // The state the program gives for the pointer's values (x, y) on each
-  // diagram. h-s and P-h take them as they are. P-v takes a mixture under the
-  // dome and else the temperature of the equation of state, P = T / (ZC (V - B))
-  // - A / (ZC V^2) solved for T, evaluated in the page's order. T-s takes a
-  // mixture under the dome; elsewhere it searches the isotherm, which the
-  // program cannot, so there only T and s are held to the pointer.
+  // diagram: the pair of the diagram's own quantities, every property of it.
   const json = (...args) => JSON.parse(program('state', ...args, '--format', 'json').out);
   const knownState = json('T=0.95', 'P=0.8');
   const pointerPair = {
     hs: (x, y) => [`h=${y}`, `s=${x}`],
     ph: (x, y) => [`P=${y}`, `h=${x}`],
-    pv: (x, y) => {
-      const [V, P] = [Number(x), Number(y)];
-      if (P < 1) {
-        const [f, g] = [json(`P=${y}`, 'x=0'), json(`P=${y}`, 'x=1')];
-        if (V >= f.V && V <= g.V) return [`P=${y}`, `x=${(V - f.V) / (g.V - f.V)}`];
-      }
-      return [`T=${0.375 * (V - 1 / 3) * P + (V - 1 / 3) * 1.125 / (V * V)}`, `V=${x}`];
-    },
-    ts: (x, y) => {
-      const s = Number(x);
-      if (Number(y) < 1) {
-        const [f, g] = [json(`T=${y}`, 'x=0'), json(`T=${y}`, 'x=1')];
-        if (s >= f.s && s <= g.s) return [`T=${y}`, `x=${(s - f.s) / (g.s - f.s)}`];
-      }
-      return null;
-    },
+    pv: (x, y) => [`P=${y}`, `V=${x}`],
+    ts: (x, y) => [`T=${y}`, `s=${x}`],
+    pt: (x, y) => [`T=${x}`, `P=${y}`],
   };
-  const axes = {hs: ['s', 'h'], ph: ['h', 'P'], ts: ['s', 'T'], pv: ['V', 'P']};
-  for (const known of [['T=0.95', 'P=0.8'], ['T=0.8', 'x=0.4'], ['T=1.2', 'P=1.5']]) {
+  const axes = {hs: ['s', 'h'], ph: ['h', 'P'], ts: ['s', 'T'], pv: ['V', 'P'], pt: ['T', 'P']};
+  // On P-T a mixture is a point of the saturation curve, which no pixel
+  // holds, and T=0.95 P=0.8 lies within a pixel of it.
+  const every = ['hs', 'ph', 'ts', 'pv'];
+  for (const [known, diagrams] of [[['T=0.95', 'P=0.8'], every], [['T=0.8', 'x=0.4'], every],
+    [['T=1.2', 'P=1.5'], [...every, 'pt']], [['T=0.7', 'P=0.8'], ['pt']]]) {
     const state = json(...known);
-    for (const diagram of ['hs', 'ph', 'ts', 'pv']) {
+    for (const diagram of diagrams) {
       check(`${diagram}: the readout at the pixel of ${known.join(' ')} is vdw-thermo state's`, async () => {
         await showDiagram(page, diagram);
         const [cx, cy] = await pixelOf(page, state[axes[diagram][0]], state[axes[diagram][1]]);
@@ -165,17 +155,17 @@ async function runChecks(base, context) {
         const y = await page.locator('#pointer-at').getAttribute('data-y');
         const shown = await tableRows(page.locator('#readout'));
         const pair = pointerPair[diagram](x, y);
-        if (pair) {
-          const expected = program('state', ...pair);
-          assert.equal(expected.status, 0, expected.err);
-          assert.deepEqual(shown, rows(expected.out), pair.join(' '));
-        } else {
-          const byName = new Map(shown);
-          assert.equal(byName.get('s'), Number(x).toFixed(4));
-          assert.equal(byName.get('T'), Number(y).toFixed(4));
+        const expected = program('state', ...pair);
+        assert.equal(expected.status, 0, expected.err);
+        assert.deepEqual(shown, rows(expected.out), pair.join(' '));
+        // Every property, and a mixture's saturated liquid and vapour.
+        const names = shown.map(([name]) => name);
+        for (const name of ['u', 'g', 'a', 'Z', 'cv', 'cp', 'w', 'kappa_T', 'alpha_P', 'mu_JT', 'phi']) {
+          assert.ok(names.includes(name), `no ${name}`);
         }
-        // A pixel away from the state at most.
-        const byName = new Map(shown);
+        assert.equal(names.includes('saturated vapour'), state.phase === 'two-phase');
+        // A pixel away from the state at most; its own rows come first.
+        const byName = new Map([...shown].reverse());
         assert.ok(Math.abs(Number(byName.get('T')) - state.T) < 0.02, `T ${byName.get('T')}`);
         assert.equal(byName.get('phase'), state.phase);
       });
@@ -201,7 +191,20 @@ async function runChecks(base, context) {
     assert.equal(await page.locator('#pins li').count(), 1);
   });
 
-  for (const pair of [['T=0.9', 's=3'], ['T=0.9', 'x=2'], ['P=0.5', 'h=-40'], ['T=0.9', 'P=abc']]) {
+  check('the form places T=0.9 s=3, a pair of the library, and shows its state', async () => {
+    await page.fill('#first', 'T=0.9');
+    await page.fill('#second', 's=3');
+    await page.press('#second', 'Enter');
+    await page.waitForFunction(() => document.querySelectorAll('#pins li').length === 2);
+    const expected = program('state', 'T=0.9', 's=3');
+    assert.equal(expected.status, 0, expected.err);
+    assert.deepEqual(await tableRows(page.locator('#placed-state')), rows(expected.out));
+    assert.match(page.url(), /state=T=0\.9,s=3/);
+    await page.click('#pins li:last-child button[aria-label]');
+    await page.waitForFunction(() => document.querySelectorAll('#pins li').length === 1);
+  });
+
+  for (const pair of [['T=0.9', 'V=0.2'], ['T=0.9', 'x=2'], ['P=0.5', 'h=-40'], ['T=0.9', 'P=abc']]) {
     check(`${pair.join(' ')} shows the command line's reason`, async () => {
       await page.fill('#first', pair[0]);
       await page.fill('#second', pair[1]);
@@ -234,7 +237,7 @@ async function runChecks(base, context) {
   });
 
   check("the command line in the page writes the program's bytes", async () => {
-    for (const args of [['chart', '--diagram', 'pv', '--output', '-'],
+    for (const args of [['chart', '--diagram', 'hs', '--output', '-'],
       ['chart', '--diagram', 'ts', '--cv', '2.5', '--isobars', '1e-3,0.5', '--output', '-'],
       ['table', '--from', '0.5', '--to', '0.8', '--step', '0.01'],
       ['state', 'h=1e-300', 's=3']]) {
@@ -249,9 +252,17 @@ async function runChecks(base, context) {
   // (exp, log, expm1, ...) rounds the other way, a saturation state differs in
   // its last bits, which the shortest form shows (1 row of these 991, by
   // 2.2e-16 relative at most, when this was written). Within 4 times 2^-52
-  // relative, and no more.
-  check("the page's saturation table is the program's to the last bit or two", async () => {
-    const args = ['table', '--from', '0.01', '--to', '1', '--step', '0.001', '--format', 'csv'];
+  // relative, and no more. So too the spinodals of P-v. (P-T's liquid
+  // spinodal, a difference of two terms near P = 0, spreads such a bit to
+  // 2e-14 relative there: its curves are held by name, not by bits.)
+  check("the page's saturation table and P-v diagram are the program's to the last bit or two", async () => {
+    for (const args of [['table', '--from', '0.01', '--to', '1', '--step', '0.001', '--format', 'csv'],
+      ['chart', '--diagram', 'pv', '--output', '-']]) {
+      await sameToLastBits(args);
+    }
+  });
+
+  async function sameToLastBits(args) {
     const inPage = (await page.evaluate((a) => window.vdwPage.run(a), args)).out.split('\n');
     const expected = program(...args).out.split('\n');
     assert.equal(inPage.length, expected.length);
@@ -268,10 +279,11 @@ async function runChecks(base, context) {
         assert.ok(Math.abs(u - v) <= 4 * Number.EPSILON * Math.abs(v), `line ${i + 1}: ${line} against ${expected[i]}`);
       });
     });
-    figures.table_rows_differing_in_last_bits = `${differing} of ${inPage.length - 2}`;
-  });
+    const key = args[0] === 'table' ? 'table_rows_differing_in_last_bits' : `${args[2]}_chart_lines_differing_in_last_bits`;
+    figures[key] = `${differing} of ${inPage.length - 2}`;
+  }
 
-  for (const diagram of ['hs', 'ts', 'ph', 'pv']) {
+  for (const diagram of ['hs', 'ts', 'ph', 'pv', 'pt']) {
     check(`${diagram}: the diagram renders, with the process line`, async () => {
       await showDiagram(page, diagram);
       await page.mouse.move(0, 0);
@@ -291,6 +303,40 @@ async function runChecks(base, context) {
       await page.locator('.diagram-area').screenshot({path: path.join(shotsDir, `web-${diagram}.png`)});
     });
   }
+
+  check("pt: the phase diagram draws the program's spinodals, inversion and Boyle curves and isochores", async () => {
+    await showDiagram(page, 'pt');
+    const labels = await page.evaluate(() => window.vdwPage.plot.series.map((s) => s.label));
+    const expected = program('chart', '--diagram', 'pt', '--output', '-').out.split('\n')
+      .filter((l) => l.startsWith('# ')).map((l) => l.slice(2));
+    assert.deepEqual(labels.slice(1).filter((l) => l !== 'process'), expected);
+    for (const name of ['spinodal liquid', 'spinodal vapour', 'inversion curve', 'Boyle curve', 'isochore V=2']) {
+      assert.ok(labels.includes(name), `no ${name}`);
+    }
+  });
+
+  check('isochores, isentropes and isenthalps of the form go to the program and the address', async () => {
+    await page.fill('#isochores', '0.6,3');
+    await page.fill('#isentropes', '2.5');
+    await page.fill('#isenthalps', '1.5');
+    await page.click('#settings-form button');
+    await page.waitForFunction(() => window.vdwPage.plot.series.some((s) => s.label === 'isochore V=3'));
+    assert.match(page.url(), /isochores=0\.6,3/);
+    assert.match(page.url(), /isentropes=2\.5/);
+    await showDiagram(page, 'ph');
+    let labels = await page.evaluate(() => window.vdwPage.plot.series.map((s) => s.label));
+    assert.ok(labels.includes('isentrope s=2.5'), labels.join());
+    await showDiagram(page, 'ts');
+    labels = await page.evaluate(() => window.vdwPage.plot.series.map((s) => s.label));
+    assert.ok(labels.includes('isenthalp h=1.5') && labels.includes('isochore V=0.6'), labels.join());
+    await page.fill('#isochores', '0.3');
+    await page.click('#settings-form button');
+    const refused = program('chart', '--diagram', 'ts', '--isochores', '0.3', '--output', '-');
+    assert.equal(await page.locator('#settings-error').textContent(), refused.err.split('\n')[0]);
+    for (const id of ['#isochores', '#isentropes', '#isenthalps']) await page.fill(id, '');
+    await page.click('#settings-form button');
+    assert.equal(await page.locator('#settings-error').textContent(), '');
+  });
 
   check('the readout follows the pointer within one frame (16 ms)', async () => {
     await showDiagram(page, 'ts');
