@@ -64,7 +64,27 @@ struct Found {
     highest = std::fmax(highest, value);
   }
 
+  // The sampled state nearest the value, where it lies within rounding of
+  // it: two pieces of a line (a mixture's and a vapour's, say) meet at one
+  // state that each computes its own way, a few units in the last place
+  // apart, and a value between their two ends crosses neither piece.
+  State nearest{};
+  double nearest_gap = INF;
+
+  void near(const State& state, double gap, double rounding) {
+    if (gap <= rounding && gap < nearest_gap) {
+      nearest = state;
+      nearest_gap = gap;
+    }
+  }
+
   [[nodiscard]] States result() const {
+    if (count == 0 && nearest_gap < INF) {
+      States list = no_states(NoState::none);
+      list.states[0] = nearest;
+      list.count = 1;
+      return list;
+    }
     if (count == 0) {
       if (!(lowest <= highest)) return no_states(NoState::outside_range);
       return no_states(NoState::outside_range, lowest, highest);
@@ -227,7 +247,10 @@ void solve_along(const At& at, double lo, double hi, Property p, double target, 
   const auto f = [&](double t) { return ValueSlope{value(t), NaN}; };
   bool in_flat = false;
   for (int i = 0; i < points.n; ++i) {
-    if (accept(at(points.t[i]))) found.reach(points.v[i] + target);
+    if (const State state = at(points.t[i]); accept(state)) {
+      found.reach(points.v[i] + target);
+      found.near(state, std::fabs(points.v[i]), noise);
+    }
     const bool flat =
         i + 1 < points.n && std::fabs(points.v[i]) <= noise && std::fabs(points.v[i + 1]) <= noise;
     if (flat && in_flat) continue;
