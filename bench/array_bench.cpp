@@ -70,21 +70,31 @@ void grid(std::vector<double>& T, std::vector<double>& P) {
   }
 }
 
+// The package's loop: every state a pair gives (the first kept), all 17 of
+// its numbers, its count, and the reason and range where there is none.
 void state_rows(const vdw::Fluid& fluid, const std::vector<double>& T, const std::vector<double>& P,
                 std::vector<double>& rows, std::vector<std::uint8_t>& phase,
                 std::vector<std::uint8_t>& problem) {
   const std::size_t n = T.size();
+  std::vector<std::uint8_t> count(n);
+  std::vector<double> lowest(n);
+  std::vector<double> highest(n);
   for (std::size_t i = 0; i < n; ++i) {
-    const vdw::StateResult r = vdw::state_from_TP(fluid, T[i], P[i]);
-    rows[i] = r.state.T;
-    rows[n + i] = r.state.P;
-    rows[2 * n + i] = r.state.V;
-    rows[3 * n + i] = r.state.h;
-    rows[4 * n + i] = r.state.s;
-    rows[5 * n + i] = r.state.x;
-    phase[i] = static_cast<std::uint8_t>(r.state.phase);
-    problem[i] = static_cast<std::uint8_t>(r.problem);
+    const vdw::States found =
+        vdw::states_from(fluid, vdw::Property::T, T[i], vdw::Property::P, P[i]);
+    const vdw::State& st = found.states[0];
+    const double fields[] = {st.T, st.P,  st.V, st.u,  st.h,       st.s,       st.g,     st.a, st.Z,
+                             st.cv, st.cp, st.w, st.kappa_T, st.alpha_P, st.mu_JT, st.phi, st.x};
+    for (std::size_t f = 0; f < std::size(fields); ++f) rows[f * n + i] = fields[f];
+    phase[i] = static_cast<std::uint8_t>(st.phase);
+    count[i] = static_cast<std::uint8_t>(found.count);
+    problem[i] = static_cast<std::uint8_t>(found.problem);
+    lowest[i] = found.lowest;
+    highest[i] = found.highest;
   }
+  benchmark::DoNotOptimize(count.data());
+  benchmark::DoNotOptimize(lowest.data());
+  benchmark::DoNotOptimize(highest.data());
 }
 
 // Measured from the program's datum, like the package's default fluid.
@@ -93,7 +103,7 @@ void BM_ArrayStateTP(benchmark::State& state) {
   std::vector<double> T;
   std::vector<double> P;
   grid(T, P);
-  std::vector<double> rows(6 * kCount);
+  std::vector<double> rows(17 * kCount);
   std::vector<std::uint8_t> phase(kCount);
   std::vector<std::uint8_t> problem(kCount);
   for (auto _ : state) {
