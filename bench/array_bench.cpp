@@ -83,8 +83,9 @@ void state_rows(const vdw::Fluid& fluid, const std::vector<double>& T, const std
     const vdw::States found =
         vdw::states_from(fluid, vdw::Property::T, T[i], vdw::Property::P, P[i]);
     const vdw::State& st = found.states[0];
-    const double fields[] = {st.T, st.P,  st.V, st.u,  st.h,       st.s,       st.g,     st.a, st.Z,
-                             st.cv, st.cp, st.w, st.kappa_T, st.alpha_P, st.mu_JT, st.phi, st.x};
+    const double fields[] = {st.T,       st.P,       st.V,     st.u,   st.h,  st.s,
+                             st.g,       st.a,       st.Z,     st.cv,  st.cp, st.w,
+                             st.kappa_T, st.alpha_P, st.mu_JT, st.phi, st.x};
     for (std::size_t f = 0; f < std::size(fields); ++f) rows[f * n + i] = fields[f];
     phase[i] = static_cast<std::uint8_t>(st.phase);
     count[i] = static_cast<std::uint8_t>(found.count);
