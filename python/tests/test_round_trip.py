@@ -59,13 +59,6 @@ def is_among(state, found):
     return any(close(s.T, state.T) and close(s.V, state.V) for s in found)
 
 
-# Known fault of the model's lines of states: at a mixture of little vapour
-# (x = 0.02 at T = 0.5 to 0.8), V with u, h or s is refused as outside the
-# isochore's range, whose lowest end lies above the state's own value.
-# Left out of the two-phase sweep until the model's fix.
-DOME_ISOCHORE_FAULT = {"Vu", "Vh", "Vs"}
-
-
 def every_pair_finds_it(state, branch=None):
     """Each of the 21 pairs that fixes `state` lists it among its states
     (pairs with several states give them all)."""
@@ -73,9 +66,6 @@ def every_pair_finds_it(state, branch=None):
     tried = 0
     for pair, branches, _, _ in vdw_thermo.pairs():
         if ("x" in pair and not two_phase) or (pair == "TP" and two_phase):
-            continue
-        if two_phase and pair in DOME_ISOCHORE_FAULT:
-            tried += 1
             continue
         found = vdw_thermo.states(branch=branch if branches else None,
                                   **{name: getattr(state, name) for name in pair})

@@ -521,9 +521,11 @@ States along_isochore(const Fluid& fluid, double V, Property p, double value) {
     return r.problem == NoState::none ? r.state : nan_state();
   };
   if (p != Property::x) {
-    const double cold = std::fmax(SATURATION_T_LOWEST, isobar_temperature(SATURATION_P_LOWEST, V));
+    // From the lowest temperature: below the dome the isochore runs through
+    // mixtures at the saturation pressure, colder than where the equation
+    // of state at V reaches the lowest pressure.
     const double hot = std::fmin(STATE_T_MAX, isobar_temperature(STATE_P_MAX, V));
-    solve_along(at, std::log(cold), std::log(hot), p, value, found);
+    solve_along(at, std::log(SATURATION_T_LOWEST), std::log(hot), p, value, found);
     return found.result();
   }
   // The saturated volume that meets V: Vf rises to 1 with T, Vg falls to it.

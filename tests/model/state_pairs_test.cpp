@@ -68,7 +68,9 @@ std::vector<Sample> samples(const Fluid& fluid) {
       add("liquid", T, Property::P, sat.P * f, Branch::stable);
     for (const double f : {0.9, 0.3, 1e-3})
       add("vapour", T, Property::P, sat.P * f, Branch::stable);
-    for (const double x : {0.0, 0.1, 0.5, 0.9, 1.0}) {
+    // x = 0.02: an isochore just inside the dome, colder than where the
+    // equation of state at its volume reaches the lowest pressure.
+    for (const double x : {0.0, 0.02, 0.1, 0.5, 0.9, 1.0}) {
       add("two-phase", T, Property::x, x, Branch::stable);
     }
     const double floor = std::fmax(spin.liquid.P, 0.0);
