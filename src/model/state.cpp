@@ -64,13 +64,6 @@ NoState out_of_range(double T, double P) {
   return NoState::none;
 }
 
-NoState given_pressure(double P) {
-  if (P <= 0) return NoState::pressure_not_positive;
-  if (P < SATURATION_P_LOWEST) return NoState::pressure_below_lowest;
-  if (P > STATE_P_MAX) return NoState::pressure_above_highest;
-  return NoState::none;
-}
-
 // A function's value at a point and, where known, its slope there (NaN
 // where not).
 struct Sample {
@@ -217,6 +210,13 @@ NoState given_values(const Fluid& fluid, double a, double b) {
 }
 
 }  // namespace
+
+NoState given_pressure(double P) {
+  if (P <= 0) return NoState::pressure_not_positive;
+  if (P < SATURATION_P_LOWEST) return NoState::pressure_below_lowest;
+  if (P > STATE_P_MAX) return NoState::pressure_above_highest;
+  return NoState::none;
+}
 
 StateResult state_from_TP(const Fluid& fluid, double T, double P) {
   if (const NoState why = given_values(fluid, T, P); why != NoState::none) return no_state(why);

@@ -25,6 +25,10 @@ State mixture_state(const Fluid& fluid, const Saturation& sat, double x);
 // ln phi at (T, V) with the pressure P there, positive (properties.cpp).
 double ln_fugacity_at(double T, double V, double P);
 
+// Why a given pressure gives no state (not positive, or outside the model's
+// range), or NoState::none.
+NoState given_pressure(double P);
+
 // The value of property p of `state`, T to x (NaN for a property it has not).
 double property_of(const State& state, Property p);
 

@@ -278,13 +278,6 @@ NoState given_temperature(double T) {
   return NoState::none;
 }
 
-NoState given_pressure(double P) {
-  if (P <= 0) return NoState::pressure_not_positive;
-  if (P < SATURATION_P_LOWEST) return NoState::pressure_below_lowest;
-  if (P > STATE_P_MAX) return NoState::pressure_above_highest;
-  return NoState::none;
-}
-
 NoState given_quality(double x) {
   return x >= 0 && x <= 1 ? NoState::none : NoState::quality_outside_0_1;
 }
