@@ -3,6 +3,7 @@
 // shows that nothing is shared.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <thread>
 #include <vector>
 
@@ -31,6 +32,8 @@ std::vector<double> work(double cv) {
 }
 
 TEST(Threads, TwoFluidsAtOnceGiveWhatEachGivesAlone) {
+  // Set by a test preset whose emulator cannot run a second thread at all.
+  if (const char* why = std::getenv("VDW_NO_THREADS")) GTEST_SKIP() << why;
   const std::vector<double> monatomic = work(1.5);
   const std::vector<double> diatomic = work(2.5);
   ASSERT_NE(monatomic, diatomic);
