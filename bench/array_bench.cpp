@@ -13,6 +13,7 @@
 
 #include "report/saturation_table.hpp"
 #include "vdw/model/fluid.hpp"
+#include "vdw/model/pairs.hpp"
 #include "vdw/model/saturation.hpp"
 #include "vdw/model/state.hpp"
 

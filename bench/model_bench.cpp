@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "report/bare_model.hpp"
+#include "vdw/model/pairs.hpp"
 #include "vdw/model/saturation.hpp"
 #include "vdw/model/state.hpp"
 

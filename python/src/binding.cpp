@@ -21,7 +21,9 @@
 #include "report/saturation_table.hpp"
 #include "report/state_report.hpp"
 #include "vdw/model/curves.hpp"
+#include "vdw/model/derivatives.hpp"
 #include "vdw/model/fluid.hpp"
+#include "vdw/model/pairs.hpp"
 #include "vdw/model/saturation.hpp"
 #include "vdw/model/state.hpp"
 

@@ -13,6 +13,7 @@
 
 #include "cli/from_model.hpp"
 #include "cli/read_number.hpp"
+#include "vdw/model/pairs.hpp"
 #include "vdw/model/properties.hpp"
 #include "vdw/model/saturation.hpp"
 #include "vdw/model/state.hpp"

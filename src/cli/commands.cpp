@@ -21,6 +21,7 @@
 #include "report/saturation_table.hpp"
 #include "report/state_report.hpp"
 #include "report/text_output.hpp"
+#include "vdw/model/pairs.hpp"
 #include "vdw/model/state.hpp"
 
 namespace vdw::cli {

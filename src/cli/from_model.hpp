@@ -6,6 +6,7 @@
 #include <string>
 
 #include "report/state_report.hpp"
+#include "vdw/model/pairs.hpp"
 #include "vdw/model/state.hpp"
 
 namespace vdw::cli {

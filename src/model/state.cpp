@@ -1,4 +1,5 @@
 #include "vdw/model/state.hpp"
+#include "vdw/model/pairs.hpp"
 
 #include <cmath>
 #include <limits>

@@ -8,6 +8,7 @@
 #include "model/root_finder.hpp"
 #include "model/state_build.hpp"
 #include "vdw/model/curves.hpp"
+#include "vdw/model/pairs.hpp"
 #include "vdw/model/properties.hpp"
 #include "vdw/model/saturation.hpp"
 #include "vdw/model/state.hpp"

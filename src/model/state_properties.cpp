@@ -8,7 +8,9 @@
 #include <limits>
 
 #include "model/state_build.hpp"
+#include "vdw/model/derivatives.hpp"
 #include "vdw/model/helmholtz.hpp"
+#include "vdw/model/pairs.hpp"
 #include "vdw/model/properties.hpp"
 #include "vdw/model/state.hpp"
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "vdw/model/fluid.hpp"
+#include "vdw/model/pairs.hpp"
 #include "vdw/model/state.hpp"
 
 namespace vdw {

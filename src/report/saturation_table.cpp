@@ -11,6 +11,7 @@
 #include "report/bare_model.hpp"
 #include "report/number_format.hpp"
 #include "report/text_output.hpp"
+#include "vdw/model/pairs.hpp"
 #include "vdw/model/properties.hpp"
 #include "vdw/model/saturation.hpp"
 #include "vdw/model/state.hpp"

@@ -9,6 +9,7 @@
 
 #include "report/saturation_table.hpp"
 #include "vdw/model/fluid.hpp"
+#include "vdw/model/pairs.hpp"
 #include "vdw/model/state.hpp"
 
 namespace vdw {

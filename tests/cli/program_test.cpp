@@ -22,6 +22,7 @@
 #include "report/state_report.hpp"
 #include "support/program_run.hpp"
 #include "support/temp_dir.hpp"
+#include "vdw/model/pairs.hpp"
 #include "vdw/model/properties.hpp"
 #include "vdw/model/saturation.hpp"
 #include "vdw/model/state.hpp"

@@ -11,6 +11,7 @@
 #include <tuple>
 #include <vector>
 
+#include "vdw/model/pairs.hpp"
 #include "vdw/model/properties.hpp"
 #include "vdw/model/state.hpp"
 

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "vdw/model/curves.hpp"
+#include "vdw/model/derivatives.hpp"
+#include "vdw/model/pairs.hpp"
 #include "vdw/model/properties.hpp"
 #include "vdw/model/saturation.hpp"
 #include "vdw/model/state.hpp"

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <thread>
 #include <vdw/model/fluid.hpp>
+#include <vdw/model/pairs.hpp>
 #include <vdw/model/properties.hpp>
 #include <vdw/model/saturation.hpp>
 #include <vdw/model/state.hpp>
