@@ -115,7 +115,8 @@ void BM_ArrayStateTP(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
   for (std::size_t i = 0; i < kCount; i += 997) {
-    const vdw::StateResult r = vdw::state_from_TP(fluid, T[i], P[i]);
+    const vdw::StateResult r =
+        vdw::state_from(fluid, vdw::Property::T, T[i], vdw::Property::P, P[i]);
     if (!(rows[2 * kCount + i] == r.state.V || r.problem != vdw::NoState::none)) {
       state.SkipWithError("the rows differ from direct calls'");
       return;

@@ -7,6 +7,7 @@
 #include "vdw/model/properties.hpp"
 #include "vdw/model/saturation.hpp"
 
+#include "model/direct_pairs.hpp"
 #include "model/state_build.hpp"
 
 namespace vdw {

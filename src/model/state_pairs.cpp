@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <limits>
 
+#include "model/direct_pairs.hpp"
 #include "model/root_finder.hpp"
 #include "model/state_build.hpp"
 #include "vdw/model/curves.hpp"
@@ -629,21 +630,68 @@ bool takes_branch(Property first, Property second) {
 
 }  // namespace
 
+namespace {
+
+// The arguments of a pair as the table has them, or the reason they are no
+// pair: a fluid with no states, a pair that is none, a value that is no
+// number, a branch the pair does not take.
+struct Asked {
+  Property first, second;
+  double a, b;
+  NoState problem;
+};
+
+Asked asked(const Fluid& fluid, Property first, double a, Property second, double b,
+            Branch branch) {
+  Asked given{first, second, a, b, NoState::none};
+  const auto in_pairs = [](Property p) { return p != Property::g && p != Property::a; };
+  if (!fluid_is_valid(fluid)) {
+    given.problem = NoState::fluid_not_valid;
+  } else if (first == second || !in_pairs(first) || !in_pairs(second)) {
+    given.problem = NoState::pair_not_supported;
+  } else if (!std::isfinite(a) || !std::isfinite(b)) {
+    given.problem = NoState::not_finite;
+  } else {
+    if (second < first) given = {second, first, b, a, NoState::none};
+    if (branch != Branch::stable && !takes_branch(given.first, given.second)) {
+      given.problem = NoState::no_branch_for_pair;
+    }
+  }
+  return given;
+}
+
+// The pairs whose one state its own function gives, stable, or null.
+using DirectPair = StateResult (*)(const Fluid&, double, double);
+DirectPair direct_pair(Property first, Property second, Branch branch) {
+  using P = Property;
+  if (branch != Branch::stable) return nullptr;
+  if (first == P::T) {
+    if (second == P::P) return state_from_TP;
+    if (second == P::V) return state_from_TV;
+    if (second == P::x) return state_from_Tx;
+  }
+  if (first == P::P) {
+    if (second == P::h) return state_from_Ph;
+    if (second == P::s) return state_from_Ps;
+    if (second == P::x) return state_from_Px;
+  }
+  if (first == P::h && second == P::s) return state_from_hs;
+  return nullptr;
+}
+
+}  // namespace
+
 States states_from(const Fluid& fluid, Property first, double a, Property second, double b,
                    Branch branch) {
-  if (!fluid_is_valid(fluid)) return no_states(NoState::fluid_not_valid);
-  const auto in_pairs = [](Property p) { return p != Property::g && p != Property::a; };
-  if (first == second || !in_pairs(first) || !in_pairs(second)) {
-    return no_states(NoState::pair_not_supported);
+  const Asked given = asked(fluid, first, a, second, b, branch);
+  if (given.problem != NoState::none) return no_states(given.problem);
+  if (const DirectPair direct = direct_pair(given.first, given.second, branch)) {
+    return from_result(direct(fluid, given.a, given.b));
   }
-  if (!std::isfinite(a) || !std::isfinite(b)) return no_states(NoState::not_finite);
-  if (second < first) {
-    std::swap(first, second);
-    std::swap(a, b);
-  }
-  if (branch != Branch::stable && !takes_branch(first, second)) {
-    return no_states(NoState::no_branch_for_pair);
-  }
+  a = given.a;
+  b = given.b;
+  first = given.first;
+  second = given.second;
   using P = Property;
   switch (first) {
     case P::T:
@@ -654,35 +702,31 @@ States states_from(const Fluid& fluid, Property first, double a, Property second
           return from_TV(fluid, a, b, branch);
         case P::u:
           return from_Tu(fluid, a, b, branch);
-        case P::x:
-          return from_result(state_from_Tx(fluid, a, b));
         default:
           return along_isotherm(fluid, a, second, b, branch);
       }
     case P::P:
-      switch (second) {
-        case P::V:
-          return from_PV(fluid, a, b, branch);
-        case P::u:
-          return along_isobar(fluid, a, second, b);
-        case P::h:
-          return from_result(state_from_Ph(fluid, a, b));
-        case P::s:
-          return from_result(state_from_Ps(fluid, a, b));
-        default:
-          return from_result(state_from_Px(fluid, a, b));
-      }
+      if (second == P::V) return from_PV(fluid, a, b, branch);
+      return along_isobar(fluid, a, second, b);
     case P::V:
       return along_isochore(fluid, a, second, b);
     case P::u:
       if (second == P::x) return along_saturation(fluid, b, first, a);
       return along_constant_u(fluid, a, second, b);
-    case P::h:
-      if (second == P::s) return from_result(state_from_hs(fluid, a, b));
-      return along_saturation(fluid, b, first, a);
     default:
       return along_saturation(fluid, b, first, a);
   }
+}
+
+StateResult state_from(const Fluid& fluid, Property first, double a, Property second, double b,
+                       Branch branch) {
+  const Asked given = asked(fluid, first, a, second, b, branch);
+  if (given.problem != NoState::none) return {nan_state(), given.problem};
+  if (const DirectPair direct = direct_pair(given.first, given.second, branch)) {
+    return direct(fluid, given.a, given.b);
+  }
+  const States states = states_from(fluid, first, a, second, b, branch);
+  return {states.states[0], states.problem};
 }
 
 }  // namespace vdw

@@ -149,7 +149,7 @@ void trace(std::vector<State>& points, const State& first, const State& last, do
 // The critical point, with the quality `x` that the curve ending there has
 // (NaN for the point alone).
 State critical_point(const Fluid& fluid, double x) {
-  State state = state_from_TV(fluid, 1, 1).state;
+  State state = state_from(fluid, Property::T, 1, Property::V, 1).state;
   // The pressure at (1, 1) is 1 up to the rounding of the equation's terms.
   state.P = 1;
   state.x = x;
@@ -198,8 +198,10 @@ std::vector<State> quality_line(const Fluid& fluid, double x, const Range& range
                                 const SpotOf& spot_of) {
   // Along u = sqrt(1 - T) the saturated volumes change smoothly up to the
   // critical point, where against T they have an infinite slope.
-  const auto state_at = [&fluid, x](double u) { return state_from_Tx(fluid, 1 - u * u, x).state; };
-  const State low = state_from_Tx(fluid, range.T_lo, x).state;
+  const auto state_at = [&fluid, x](double u) {
+    return state_from(fluid, Property::T, 1 - u * u, Property::x, x).state;
+  };
+  const State low = state_from(fluid, Property::T, range.T_lo, Property::x, x).state;
   const State top = critical_point(fluid, x);
   const double u_low = std::sqrt(1 - range.T_lo);
   std::vector<State> points;
@@ -219,24 +221,24 @@ template <class SpotOf>
 std::vector<State> isotherm(const Fluid& fluid, double T, const Range& range,
                             const SpotOf& spot_of) {
   const auto state_at = [&fluid, T](double u) {
-    return state_from_TV(fluid, T, B + std::exp(u)).state;
+    return state_from(fluid, Property::T, T, Property::V, B + std::exp(u)).state;
   };
   const auto u_of = [](const State& state) { return std::log(state.V - B); };
-  const State top = state_from_TP(fluid, T, range.P_hi).state;
+  const State top = state_from(fluid, Property::T, T, Property::P, range.P_hi).state;
   std::vector<State> points;
   if (T >= 1) {
-    const State bottom = state_from_TP(fluid, T, range.P_lo).state;
+    const State bottom = state_from(fluid, Property::T, T, Property::P, range.P_lo).state;
     trace(points, top, bottom, u_of(top), u_of(bottom), state_at, spot_of);
     return points;
   }
   // Below the critical temperature the range's highest pressure lies above
   // the saturation pressure, and its lowest at or below it.
   const Saturation sat = saturation_at_temperature(T);
-  const State liquid = state_from_Tx(fluid, T, 0).state;
-  const State vapour = state_from_Tx(fluid, T, 1).state;
+  const State liquid = state_from(fluid, Property::T, T, Property::x, 0).state;
+  const State vapour = state_from(fluid, Property::T, T, Property::x, 1).state;
   trace(points, top, liquid, u_of(top), std::log(sat.Vf - B), state_at, spot_of);
   if (range.P_lo < (1 - kSameSaturation) * sat.P) {
-    const State bottom = state_from_TP(fluid, T, range.P_lo).state;
+    const State bottom = state_from(fluid, Property::T, T, Property::P, range.P_lo).state;
     trace(points, vapour, bottom, std::log(sat.Vg - B), u_of(bottom), state_at, spot_of);
   } else {
     points.push_back(vapour);
@@ -253,22 +255,22 @@ std::vector<State> isobar(const Fluid& fluid, double P, const Range& range, cons
   const auto state_at = [&fluid, P](double u) {
     const double w = std::exp(u);
     const double V = B + w;
-    return state_from_TP(fluid, w * (ZC * P + (A / V) / V), P).state;
+    return state_from(fluid, Property::T, w * (ZC * P + (A / V) / V), Property::P, P).state;
   };
   const auto u_of = [](const State& state) { return std::log(state.V - B); };
-  const State hot = state_from_TP(fluid, range.T_hi, P).state;
+  const State hot = state_from(fluid, Property::T, range.T_hi, Property::P, P).state;
   std::vector<State> points;
   if (P >= 1) {
-    const State cold = state_from_TP(fluid, range.T_lo, P).state;
+    const State cold = state_from(fluid, Property::T, range.T_lo, Property::P, P).state;
     trace(points, cold, hot, u_of(cold), u_of(hot), state_at, spot_of);
     return points;
   }
   // The range's highest temperature lies above the critical one, its lowest
   // at or below this pressure's saturation temperature.
   const Saturation sat = saturation_at_pressure(P);
-  const State liquid = state_from_Px(fluid, P, 0).state;
-  const State vapour = state_from_Px(fluid, P, 1).state;
-  const StateResult cold = state_from_TP(fluid, range.T_lo, P);
+  const State liquid = state_from(fluid, Property::P, P, Property::x, 0).state;
+  const State vapour = state_from(fluid, Property::P, P, Property::x, 1).state;
+  const StateResult cold = state_from(fluid, Property::T, range.T_lo, Property::P, P);
   if (range.T_lo < (1 - kSameSaturation) * sat.T && cold.problem == NoState::none) {
     trace(points, cold.state, liquid, u_of(cold.state), std::log(sat.Vf - B), state_at, spot_of);
   } else {
@@ -380,7 +382,9 @@ std::vector<State> curve_over_T(const Fluid& fluid, double T_lo, double T_hi,
 template <class SpotOf>
 std::vector<State> isochore(const Fluid& fluid, double V, const Range& range,
                             const SpotOf& spot_of) {
-  const auto state_at = [&fluid, V](double T) { return state_from_TV(fluid, T, V).state; };
+  const auto state_at = [&fluid, V](double T) {
+    return state_from(fluid, Property::T, T, Property::V, V).state;
+  };
   // Up to the range's highest pressure, where the one-phase isochore, a
   // straight line in P and T, reaches it; or its highest temperature.
   const double T_hi = std::clamp((V - B) * (ZC * range.P_hi + (A / V) / V), range.T_lo, range.T_hi);
@@ -503,13 +507,17 @@ std::vector<DiagramCurve> diagram_curves(const Fluid& fluid, Diagram diagram,
     curves.push_back(
         {"isentrope s=" + shortest(s),
          line_over_P(
-             range, [&fluid, s](double P) { return state_from_Ps(fluid, P, s); }, spot)});
+             range,
+             [&fluid, s](double P) { return state_from(fluid, Property::P, P, Property::s, s); },
+             spot)});
   }
   for (const double h : lines.isenthalps) {
     curves.push_back(
         {"isenthalp h=" + shortest(h),
          line_over_P(
-             range, [&fluid, h](double P) { return state_from_Ph(fluid, P, h); }, spot)});
+             range,
+             [&fluid, h](double P) { return state_from(fluid, Property::P, P, Property::h, h); },
+             spot)});
   }
   if (diagram == Diagram::pv || diagram == Diagram::ts || diagram == Diagram::pt) {
     // On the phase diagram the liquid's limit of stability goes on into
@@ -533,7 +541,8 @@ std::vector<DiagramCurve> diagram_curves(const Fluid& fluid, Diagram diagram,
       if (T >= 1) continue;
       curves.push_back({"loop T=" + shortest(T), loop(fluid, T)});
       curves.push_back({"tie line T=" + shortest(T),
-                        {state_from_Tx(fluid, T, 0).state, state_from_Tx(fluid, T, 1).state}});
+                        {state_from(fluid, Property::T, T, Property::x, 0).state,
+                         state_from(fluid, Property::T, T, Property::x, 1).state}});
     }
   }
   return curves;

@@ -46,8 +46,8 @@ SaturationRow bare_row(double T, const bare::Offsets& offsets) {
 // model's states, which keep their digits in a cold liquid.
 SaturationRow precise_row(const Fluid& fluid, const Saturation& saturation) {
   const double T = saturation.T;
-  const State liquid = state_from_TV(fluid, T, saturation.Vf).state;
-  const State vapour = state_from_TV(fluid, T, saturation.Vg).state;
+  const State liquid = state_from(fluid, Property::T, T, Property::V, saturation.Vf).state;
+  const State vapour = state_from(fluid, Property::T, T, Property::V, saturation.Vg).state;
   return {T,
           saturation.P,
           saturation.Vf,

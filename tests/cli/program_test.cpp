@@ -335,8 +335,8 @@ std::vector<std::vector<double>> library_rows(TableVariable by) {
     const Saturation saturation = by_T ? saturation_at_temperature((500 + 12.5 * i) / 1000)
                                        : saturation_at_pressure((5.0 + 5 * i) / 100);
     const double T = saturation.T;
-    const State liquid = state_from_TV(kFluid, T, saturation.Vf).state;
-    const State vapour = state_from_TV(kFluid, T, saturation.Vg).state;
+    const State liquid = state_from(kFluid, Property::T, T, Property::V, saturation.Vf).state;
+    const State vapour = state_from(kFluid, Property::T, T, Property::V, saturation.Vg).state;
     std::vector<double>& row = rows.emplace_back();
     row = {T,
            saturation.P,

@@ -89,6 +89,17 @@ std::vector<Sample> samples(const Fluid& fluid) {
   return out;
 }
 
+// Whether two states hold the same doubles (NaN where the other has NaN)
+// and the same phase.
+bool same_bits(const State& a, const State& b) {
+  const auto same = [](double x, double y) { return x == y || (std::isnan(x) && std::isnan(y)); };
+  return same(a.T, b.T) && same(a.P, b.P) && same(a.V, b.V) && same(a.u, b.u) && same(a.h, b.h) &&
+         same(a.s, b.s) && same(a.g, b.g) && same(a.a, b.a) && same(a.Z, b.Z) && same(a.cv, b.cv) &&
+         same(a.cp, b.cp) && same(a.w, b.w) && same(a.kappa_T, b.kappa_T) &&
+         same(a.alpha_P, b.alpha_P) && same(a.mu_JT, b.mu_JT) && same(a.phi, b.phi) &&
+         same(a.x, b.x) && a.phase == b.phase;
+}
+
 // How far apart two states are: the larger of their temperatures' and
 // volumes' relative differences.
 double distance(const State& a, const State& b) {
@@ -150,6 +161,12 @@ double round_trip(const Fluid& fluid, const PairInfo& pair, const Sample& sample
                << " (" << sample.region << ")");
   const Branch branch = pair.branches ? sample.branch : Branch::stable;
   const States states = states_from(fluid, pair.first, a, pair.second, b, branch);
+  // state_from is the first of them, to the bit, in either order of the pair.
+  for (const StateResult& first : {state_from(fluid, pair.first, a, pair.second, b, branch),
+                                   state_from(fluid, pair.second, b, pair.first, a, branch)}) {
+    EXPECT_EQ(first.problem, states.problem);
+    EXPECT_TRUE(same_bits(first.state, states.states[0]));
+  }
   if (pair.first == Property::T && pair.second == Property::P && state.phase == Phase::two_phase) {
     EXPECT_EQ(states.problem, NoState::on_saturation_line);
     return 0;

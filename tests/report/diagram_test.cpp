@@ -510,13 +510,13 @@ std::optional<State> state_between(const std::string& name, const State& a, cons
   }
   StateResult r;
   if (name.starts_with("isotherm")) {
-    r = state_from_TV(kFluid, value, B + std::sqrt((a.V - B) * (b.V - B)));
+    r = state_from(kFluid, Property::T, value, Property::V, B + std::sqrt((a.V - B) * (b.V - B)));
   } else if (name.starts_with("isobar")) {
-    r = state_from_TP(kFluid, 0.5 * (a.T + b.T), value);
+    r = state_from(kFluid, Property::T, 0.5 * (a.T + b.T), Property::P, value);
   } else if (name.starts_with("quality") || name.starts_with("saturated")) {
     const double x = name.starts_with("quality") ? value : name == "saturated vapour" ? 1 : 0;
     const double u = 0.5 * (std::sqrt(1 - a.T) + std::sqrt(1 - b.T));
-    r = state_from_Tx(kFluid, 1 - u * u, x);
+    r = state_from(kFluid, Property::T, 1 - u * u, Property::x, x);
   } else {
     return std::nullopt;  // spinodals and the newer isolines: held by tests of their own
   }

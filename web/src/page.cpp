@@ -93,7 +93,7 @@ val state_at(const std::string& diagram, double x, double y, double cv) {
 // The state of (T, V), as a pinned state is kept.
 val state_from_TV(double T, double V, double cv) {
   const vdw::Fluid fluid = vdw::page::fluid(cv);
-  return state_value(fluid, vdw::state_from_TV(fluid, T, V));
+  return state_value(fluid, vdw::state_from(fluid, vdw::Property::T, T, vdw::Property::V, V));
 }
 
 // {T, P, V, h, s, x} as arrays along the ideal process from state A (TA, VA)

@@ -10,23 +10,14 @@
 
 namespace vdw::page {
 
-namespace {
-
-// The one state a pair fixes, as the pair's own function would give it.
-StateResult first_state(const States& states) {
-  return {states.states[0], states.count > 0 ? NoState::none : states.problem};
-}
-
-}  // namespace
-
 Fluid fluid(double cv) { return measured_from_datum(Fluid{cv}); }
 
 StateResult state_at(const Fluid& fluid, const std::string& diagram, double x, double y) {
-  if (diagram == "hs") return state_from_hs(fluid, y, x);
-  if (diagram == "ts") return first_state(states_from(fluid, Property::T, y, Property::s, x));
-  if (diagram == "ph") return state_from_Ph(fluid, y, x);
-  if (diagram == "pv") return first_state(states_from(fluid, Property::P, y, Property::V, x));
-  return state_from_TP(fluid, x, y);
+  if (diagram == "hs") return state_from(fluid, Property::h, y, Property::s, x);
+  if (diagram == "ts") return state_from(fluid, Property::T, y, Property::s, x);
+  if (diagram == "ph") return state_from(fluid, Property::P, y, Property::h, x);
+  if (diagram == "pv") return state_from(fluid, Property::P, y, Property::V, x);
+  return state_from(fluid, Property::T, x, Property::P, y);
 }
 
 std::string state_text(const Fluid& fluid, const State& state) {
@@ -36,8 +27,8 @@ std::string state_text(const Fluid& fluid, const State& state) {
 Process process_line(const Fluid& fluid, const std::string& kind, double TA, double VA, double TB,
                      double VB) {
   Process process{};
-  const StateResult a = state_from_TV(fluid, TA, VA);
-  const StateResult b = state_from_TV(fluid, TB, VB);
+  const StateResult a = state_from(fluid, Property::T, TA, Property::V, VA);
+  const StateResult b = state_from(fluid, Property::T, TB, Property::V, VB);
   if (a.problem != NoState::none || b.problem != NoState::none) {
     process.problem = "a pinned state lies outside the model";
     return process;
@@ -53,9 +44,9 @@ Process process_line(const Fluid& fluid, const std::string& kind, double TA, dou
   };
   StateResult end{};
   if (kind == "isothermal") {
-    end = state_from_TP(fluid, A.T, B_.P);
+    end = state_from(fluid, Property::T, A.T, Property::P, B_.P);
   } else if (kind == "isobaric") {
-    end = state_from_TP(fluid, B_.T, A.P);
+    end = state_from(fluid, Property::T, B_.T, Property::P, A.P);
   }
   if (end.problem == NoState::on_saturation_line) {
     process.problem = kind == "isothermal"
@@ -66,13 +57,13 @@ Process process_line(const Fluid& fluid, const std::string& kind, double TA, dou
   for (int i = 0; i < kPoints; ++i) {
     StateResult at{};
     if (kind == "isentropic") {
-      at = state_from_Ps(fluid, along(A.P, B_.P, i, true), A.s);
+      at = state_from(fluid, Property::P, along(A.P, B_.P, i, true), Property::s, A.s);
     } else if (kind == "isenthalpic") {
-      at = state_from_Ph(fluid, along(A.P, B_.P, i, true), A.h);
+      at = state_from(fluid, Property::P, along(A.P, B_.P, i, true), Property::h, A.h);
     } else if (kind == "isothermal") {
-      at = state_from_TV(fluid, A.T, along(A.V, end.state.V, i, true));
+      at = state_from(fluid, Property::T, A.T, Property::V, along(A.V, end.state.V, i, true));
     } else if (kind == "isobaric") {
-      at = state_from_Ph(fluid, A.P, along(A.h, end.state.h, i, false));
+      at = state_from(fluid, Property::P, A.P, Property::h, along(A.h, end.state.h, i, false));
     } else {
       process.problem = "no process " + kind;
       return process;

@@ -10,6 +10,10 @@
 
 namespace vdw {
 
+// The properties a pair is made of, and those a derivative is taken of: T, P,
+// V, u, h, s, g, a and x (x in pairs only, g and a in derivatives only).
+enum class Property { T, P, V, u, h, s, g, a, x };
+
 // States are given for SATURATION_T_LOWEST <= T <= STATE_T_MAX and
 // SATURATION_P_LOWEST <= P <= STATE_P_MAX (the lowest ones are in
 // saturation.hpp). Far beyond the highest, a liquid's volume comes closer to
@@ -52,75 +56,6 @@ struct StateResult {
   NoState problem;
 };
 
-// Each function takes the fluid, then the two values its name says, in that
-// order. A pair with no state in the range above gives the reason: first for
-// the fluid and the values themselves, then for the state they would fix.
-// The fluid decides h and s, and where h or s is given, which state they
-// fix; T, P, V and x do not depend on it.
-//
-// Of these seven, only (T, P) can have more than one state: below T = 1, at
-// the saturation pressure, every volume from Vf to Vg. The other six fix at
-// most one: V and x at a given T pick one point of the isotherm; at a given P,
-// h and s grow with T (through the two-phase region with x); at a given s, h
-// grows with P, since dh = T ds + ZC V dP. states_from (below) gives every
-// pair, and every state of those that have more than one.
-//
-// Two-phase states mix the saturated liquid and vapour of
-// saturation_at_temperature (given T) or saturation_at_pressure (given P):
-// V, h and s are (1 - x) times the liquid's plus x times the vapour's.
-//
-// A state's h and s come from T, P and V - B as (cv T + ZC P V - A / V) + h0
-// and (cv ln T + ln(ZC (V - B))) + s0, the same model as enthalpy(fluid, T, V)
-// and entropy(fluid, T, V) but without the pressure at (T, V), which in a
-// cold liquid is lost in the rounding of its two terms. Where those functions
-// are well conditioned (vapour, supercritical) the two agree to 1e-15, not to
-// the bit. So for the fluid with_reference(fluid, T0, V0) the state at
-// (T0, V0) has h and s near zero rather than +0.0 (8.9e-16 and 0 for the
-// saturated liquid at T = 0.5): printed to a few decimals, a value that
-// rounds to zero wants its sign dropped.
-//
-// Found again from another of its pairs, a state comes back to 1e-12
-// relative wherever that pair fixes it so well. Some do not: in a liquid
-// neither V nor (h, s) fixes P (at T = 0.3 and P = 0.01 one unit in the last
-// place of V moves P by 1e-14), and near zero pressure (h, s) does not fix
-// even T, since there h hardly changes along an isentrope; an enthalpy of
-// 1e5 (a liquid at P = 1e6) fixes T only to its rounding, 1e-11; and at low
-// T neither h nor s fixes x to better than 1e-17, which moves V by 1e-4
-// when Vg is 1e13 times Vf.
-//
-// Thread-safe, no allocation.
-
-// Below T = 1 a P above the saturation pressure gives a liquid, one below it
-// a vapour, and the saturation pressure itself on_saturation_line: any P
-// within SATURATION_ULPS units in the last place of
-// saturation_at_temperature(T).P, which is that close to the exact one.
-VDW_MODEL_EXPORT StateResult state_from_TP(const Fluid& fluid, double T, double P);
-
-// Below T = 1 a V from Vf to Vg gives a two-phase state at the saturation
-// pressure. The pressure at (T, V) is the difference of two terms, whose
-// rounding can put it on the wrong side of the saturation pressure within a
-// few units in the last place of Vf or Vg: there P is the saturation
-// pressure, the state saturated to the precision V carries. Likewise in
-// state_from_hs, whose V comes from s.
-VDW_MODEL_EXPORT StateResult state_from_TV(const Fluid& fluid, double T, double V);
-
-// T below 1.
-VDW_MODEL_EXPORT StateResult state_from_Tx(const Fluid& fluid, double T, double x);
-
-// P below 1. At SATURATION_P_LOWEST the state's T may lie a rounding below
-// SATURATION_T_LOWEST.
-VDW_MODEL_EXPORT StateResult state_from_Px(const Fluid& fluid, double P, double x);
-
-VDW_MODEL_EXPORT StateResult state_from_Ph(const Fluid& fluid, double P, double h);
-
-VDW_MODEL_EXPORT StateResult state_from_Ps(const Fluid& fluid, double P, double s);
-
-VDW_MODEL_EXPORT StateResult state_from_hs(const Fluid& fluid, double h, double s);
-
-// The properties a pair is made of, and those a derivative is taken of: T, P,
-// V, u, h, s, g, a and x (x in pairs only, g and a in derivatives only).
-enum class Property { T, P, V, u, h, s, g, a, x };
-
 // The most states one pair gives: along an isotherm h falls, then rises
 // (its minimum is on the Joule-Thomson inversion curve), and along an
 // isochore below V = 1 the quality rises, then falls. The most seen is four,
@@ -143,9 +78,30 @@ struct States {
 // `branch` (Branch::stable unless one is asked for): any two different ones of
 // T, P, V, u, h, s, x, in either order (PAIRS lists them). Branches apply to
 // the pairs PAIRS marks; any other refuses Branch::liquid and Branch::vapour
-// with no_branch_for_pair. The states are those the pair's own function
-// gives where there is one (state_from_TP and the others below), and the same
-// digits. The others are solved along a line of states:
+// with no_branch_for_pair. A pair with no state in the range above gives the
+// reason: first for the fluid and the values themselves, then for the state
+// they would fix. The fluid decides h and s, and where h or s is given,
+// which state they fix; T, P, V and x do not depend on it.
+//
+// How each pair finds its states:
+// - (T, P): the volume on the isotherm. Below T = 1 a P above the
+//   saturation pressure gives a liquid, one below it a vapour, and the
+//   saturation pressure itself on_saturation_line: any P within
+//   SATURATION_ULPS units in the last place of saturation_at_temperature(T).P,
+//   which is that close to the exact one.
+// - (T, V): direct. Below T = 1 a V from Vf to Vg gives a two-phase state at
+//   the saturation pressure. The pressure at (T, V) is the difference of two
+//   terms, whose rounding can put it on the wrong side of the saturation
+//   pressure within a few units in the last place of Vf or Vg: there P is
+//   the saturation pressure, the state saturated to the precision V
+//   carries. Likewise for (h, s), whose V comes from s.
+// - (T, x) below T = 1, (P, x) below P = 1: the saturation curve. At
+//   SATURATION_P_LOWEST the state's T may lie a rounding below
+//   SATURATION_T_LOWEST.
+// - (P, h), (P, s): along the isobar, each one state: at a given P, h and s
+//   grow with T (through the two-phase region with x). (h, s): along the
+//   isentrope, one state: at a given s, h grows with P, since
+//   dh = T ds + ZC V dP.
 // - (T, u) and (P, V) in closed form: V = A / (cv T + h0 - u) and
 //   T = (V - B) (ZC P + A / V^2);
 // - T with h or s along the isotherm, in ln(V - B); V with u, h, s or x along
@@ -155,15 +111,37 @@ struct States {
 //   turns back (found to the bit by golden-section search), and each
 //   crossing bisected to adjacent doubles: every state is found where two
 //   lie further apart than the grid's step and the turn between them.
-// Found again from its pair, a state comes back to 1e-12 relative where the
-// pair fixes it so well (the note above state_from_TP says where not). Where
-// a pair leaves a stretch of states open to its rounding (h or u along the
-// isotherm of a vapour so thin that they equal the ideal gas's to the last
-// bit), the list holds one state for each piece of the line on that stretch,
-// beyond the count PAIRS gives.
+// Two-phase states mix the saturated liquid and vapour of
+// saturation_at_temperature (given T) or saturation_at_pressure (given P):
+// V, h and s are (1 - x) times the liquid's plus x times the vapour's.
+//
+// A state's h and s come from T, P and V - B as (cv T + ZC P V - A / V) + h0
+// and (cv ln T + ln(ZC (V - B))) + s0, the same model as enthalpy(fluid, T, V)
+// and entropy(fluid, T, V) but without the pressure at (T, V), which in a
+// cold liquid is lost in the rounding of its two terms. Where those functions
+// are well conditioned (vapour, supercritical) the two agree to 1e-15, not to
+// the bit.
+//
+// Found again from another of its pairs, a state comes back to 1e-12
+// relative wherever that pair fixes it so well. Some do not: in a liquid
+// neither V nor (h, s) fixes P (at T = 0.3 and P = 0.01 one unit in the last
+// place of V moves P by 1e-14), and near zero pressure (h, s) does not fix
+// even T, since there h hardly changes along an isentrope; an enthalpy of
+// 1e5 (a liquid at P = 1e6) fixes T only to its rounding, 1e-11; and at low
+// T neither h nor s fixes x to better than 1e-17, which moves V by 1e-4
+// when Vg is 1e13 times Vf. Where a pair leaves a stretch of states open to
+// its rounding (h or u along the isotherm of a vapour so thin that they
+// equal the ideal gas's to the last bit), the list holds one state for each
+// piece of the line on that stretch, beyond the count PAIRS gives.
 // Thread-safe, no allocation.
 VDW_MODEL_EXPORT States states_from(const Fluid& fluid, Property first, double a, Property second,
                                     double b, Branch branch = Branch::stable);
+
+// The first state of states_from with the same arguments, to the bit (the
+// coldest, then the smallest volume), or NaN in every number with the
+// reason. For the pairs that fix one state, all of it, without the list.
+VDW_MODEL_EXPORT StateResult state_from(const Fluid& fluid, Property first, double a,
+                                        Property second, double b, Branch branch = Branch::stable);
 
 // One of the 21 pairs: its two properties (in the order the table lists them;
 // states_from takes either), whether states_from accepts a Branch, the most
