@@ -90,9 +90,9 @@ void state_rows(const vdw::Fluid& fluid, const std::vector<double>& T, const std
     for (std::size_t f = 0; f < std::size(fields); ++f) rows[f * n + i] = fields[f];
     phase[i] = static_cast<std::uint8_t>(st.phase);
     count[i] = static_cast<std::uint8_t>(found.count);
-    problem[i] = static_cast<std::uint8_t>(found.problem);
-    lowest[i] = found.lowest;
-    highest[i] = found.highest;
+    problem[i] = static_cast<std::uint8_t>(found.problem.reason);
+    lowest[i] = found.problem.lowest;
+    highest[i] = found.problem.highest;
   }
   benchmark::DoNotOptimize(count.data());
   benchmark::DoNotOptimize(lowest.data());
@@ -117,7 +117,7 @@ void BM_ArrayStateTP(benchmark::State& state) {
   for (std::size_t i = 0; i < kCount; i += 997) {
     const vdw::StateResult r =
         vdw::state_from(fluid, vdw::Property::T, T[i], vdw::Property::P, P[i]);
-    if (!(rows[2 * kCount + i] == r.state.V || r.problem != vdw::NoState::none)) {
+    if (!(rows[2 * kCount + i] == r.state.V || r.problem.reason != vdw::NoState::ok)) {
       state.SkipWithError("the rows differ from direct calls'");
       return;
     }

@@ -131,7 +131,7 @@ std::vector<vdw::State> states() {
 // A pair without a state (two-phase (T, P)) counts by its reason: its NaNs
 // would make every sum differ.
 double sum_of(const vdw::StateResult& r) {
-  if (r.problem != vdw::NoState::none) return static_cast<double>(r.problem);
+  if (r.problem.reason != vdw::NoState::ok) return static_cast<double>(r.problem.reason);
   const vdw::State& s = r.state;
   return (((s.T + s.P) + s.V) + s.h) + s.s;
 }

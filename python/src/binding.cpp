@@ -209,9 +209,9 @@ py::tuple states(const vdw::Fluid& fluid, const std::string& names, const Values
         ph[k * n + i] = static_cast<std::uint8_t>(found.states[k].phase);
       }
       c[i] = static_cast<std::uint8_t>(found.count);
-      pr[i] = static_cast<std::uint8_t>(found.problem);
-      lo[i] = found.lowest;
-      hi[i] = found.highest;
+      pr[i] = static_cast<std::uint8_t>(found.problem.reason);
+      lo[i] = found.problem.lowest;
+      hi[i] = found.problem.highest;
     }
   }
   return py::make_tuple(out, phase, count, problem, lowest, highest);
@@ -404,10 +404,8 @@ PYBIND11_MODULE(_core, m) {
   m.def(
       "no_state_reason",
       [](int code, const std::string& pair, double lowest, double highest) {
-        vdw::States range{};
-        range.lowest = lowest;
-        range.highest = highest;
-        return vdw::no_state_reason(static_cast<vdw::NoState>(code), pair.at(0), pair.at(1), range);
+        return vdw::describe({static_cast<vdw::NoState>(code), property_named(pair.at(0)),
+                              property_named(pair.at(1)), lowest, highest});
       },
       py::arg("code"), py::arg("pair"), py::arg("lowest") = NAN, py::arg("highest") = NAN);
 

@@ -148,12 +148,12 @@ std::string check_bound(const char* text, TableVariable by, double& value) {
   const bool by_T = by == TableVariable::temperature;
   std::string what = (by_T ? "invalid temperature " : "invalid pressure ") + quoted(text);
   if (const auto why = number_error(text, value)) return what + *why;
-  if (!by_T) value = at_lowest_pressure(value);
+  if (!by_T) value = typed_pressure(value);
   if (by_T && value < SATURATION_T_LOWEST) {
     return what + ": the table starts at T = " + printed_bound(SATURATION_T_LOWEST);
   }
   if (!by_T && value < SATURATION_P_LOWEST) {
-    return what + ": the table starts at P = " + lowest_pressure_text() +
+    return what + ": the table starts at P = " + printed_bound(SATURATION_P_LOWEST) +
            ", the saturation pressure at T = " + printed_bound(SATURATION_T_LOWEST);
   }
   if (value > 1) return what + ": above 1, the critical point";
@@ -168,7 +168,7 @@ std::string check_pressure(double P);
 std::string check_state_value(const char* text, bool pressure, double& value) {
   std::string what = (pressure ? "invalid pressure " : "invalid temperature ") + quoted(text);
   if (const auto why = number_error(text, value)) return what + *why;
-  if (pressure) value = at_lowest_pressure(value);
+  if (pressure) value = typed_pressure(value);
   if (std::string why = pressure ? check_pressure(value) : check_temperature(value); !why.empty()) {
     return what + ": " + why;
   }
@@ -368,7 +368,7 @@ std::string read_property(const char* text, StateCommand::Given& given) {
     return "invalid property " + quoted(typed) + ": write it as NAME=VALUE, as in T=0.9";
   }
   const std::string_view name = typed.substr(0, equals);
-  if (name.size() != 1 || !property_named(name[0])) {
+  if (name.size() != 1 || !pair_property(name[0])) {
     return "unknown property " + quoted(name) + " in " + quoted(typed) + ": choose " +
            letters_listed(pair_letters(), "or");
   }
@@ -377,7 +377,7 @@ std::string read_property(const char* text, StateCommand::Given& given) {
     if (why->empty()) return "invalid number " + quoted(number) + " in " + quoted(typed);
     return "number " + quoted(number) + " in " + quoted(typed) + " is out of range";
   }
-  if (name[0] == 'P') given.value = at_lowest_pressure(given.value);
+  if (name[0] == 'P') given.value = typed_pressure(given.value);
   given.name = name[0];
   given.typed = typed;
   return "";
@@ -450,7 +450,7 @@ Request parse_state(int argc, char* const args[]) {
   if (given[0].name == given[1].name) {
     return error(std::string(1, given[0].name) + " is given twice");
   }
-  const PairInfo* pair = pair_of(*property_named(given[0].name), *property_named(given[1].name));
+  const PairInfo* pair = pair_of(*pair_property(given[0].name), *pair_property(given[1].name));
   if (pair == nullptr) {
     return error(std::string("no state from ") + given[0].name + " and " + given[1].name);
   }
@@ -485,7 +485,7 @@ std::string check_temperature(double T) {
 std::string check_pressure(double P) {
   if (P <= 0) return "it must be positive";
   if (P < SATURATION_P_LOWEST) {
-    return "the model's states start at P = " + lowest_pressure_text() +
+    return "the model's states start at P = " + printed_bound(SATURATION_P_LOWEST) +
            ", the saturation pressure at T = " + printed_bound(SATURATION_T_LOWEST);
   }
   if (P > STATE_P_MAX) return "the model's states end at P = " + printed_bound(STATE_P_MAX);
@@ -527,7 +527,7 @@ std::string read_list(std::string_view text, const ValueList& list, std::vector<
     what += in;
     double value = 0;
     if (const auto why = number_error(item, value)) return what + *why;
-    if (list.check == check_pressure) value = at_lowest_pressure(value);
+    if (list.check == check_pressure) value = typed_pressure(value);
     if (const std::string why = list.check(value); !why.empty()) return what.append(": ") + why;
     values.push_back(value);
     if (comma == std::string_view::npos) return "";

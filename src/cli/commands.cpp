@@ -106,8 +106,8 @@ int run_state_line_table(const TableCommand& table, bool stdout_closed) {
     const double value = step_value(table.steps, i);
     const States states = states_from(fluid, fixed, table.line->value, stepped, value);
     if (states.count == 0) {
-      append_state_table_row(text, layout, i + 1, states.states[0],
-                             no_state_reason(states.problem, 'T', 'P', states), first);
+      append_state_table_row(text, layout, i + 1, states.states[0], describe(states.problem),
+                             first);
       first = false;
     }
     for (int k = 0; k < states.count; ++k) {
@@ -189,13 +189,11 @@ int run_state(const StateCommand& state, bool stdout_closed) {
   // h and s are given, and printed, from the program's datum.
   const Fluid fluid = program_fluid(state.cv);
   const States states =
-      states_from(fluid, *property_named(state.first.name), state.first.value,
-                  *property_named(state.second.name), state.second.value, state.branch);
+      states_from(fluid, *pair_property(state.first.name), state.first.value,
+                  *pair_property(state.second.name), state.second.value, state.branch);
   if (states.count == 0) {
-    std::fprintf(
-        stderr, "vdw-thermo: no state with %s and %s: %s\n", state.first.typed.c_str(),
-        state.second.typed.c_str(),
-        no_state_reason(states.problem, state.first.name, state.second.name, states).c_str());
+    std::fprintf(stderr, "vdw-thermo: no state with %s and %s: %s\n", state.first.typed.c_str(),
+                 state.second.typed.c_str(), describe(states.problem).c_str());
     return 2;
   }
   const std::span<const State> found(states.states.data(), static_cast<std::size_t>(states.count));

@@ -17,7 +17,7 @@ namespace {
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double EPSILON = std::numeric_limits<double>::epsilon();
 
-StateResult no_state(NoState why) { return {nan_state(), why}; }
+StateResult no_state(NoState why) { return {nan_state(), Refusal{why}}; }
 
 // Enthalpy and entropy without the offsets, at (T, P, V) with w = V - B, of
 // a fluid whose ideal-gas heat capacity at constant volume is cv. They follow
@@ -32,13 +32,13 @@ double enthalpy_of(double cv, double T, double P, double V) {
 double entropy_of(double cv, double T, double w) { return cv * std::log(T) + std::log(ZC * w); }
 
 StateResult one_phase(const Fluid& fluid, double T, double P, double V, double w, Phase phase) {
-  return {one_phase_state(fluid, T, P, V, w, phase), NoState::none};
+  return {one_phase_state(fluid, T, P, V, w, phase), Refusal{NoState::ok}};
 }
 
 // The saturated liquid (x = 0) and vapour (x = 1) at `sat`, and mixtures of
 // them, by the lever rule.
 StateResult mixture(const Fluid& fluid, const Saturation& sat, double x) {
-  return {mixture_state(fluid, sat, x), NoState::none};
+  return {mixture_state(fluid, sat, x), Refusal{NoState::ok}};
 }
 
 // The phase of a one-phase state below T = 1 is known from the branch it was
@@ -63,7 +63,7 @@ NoState out_of_range(double T, double P) {
   if (T > STATE_T_MAX) return NoState::temperature_above_highest;
   if (P < SATURATION_P_LOWEST) return NoState::pressure_below_lowest;
   if (P > STATE_P_MAX) return NoState::pressure_above_highest;
-  return NoState::none;
+  return NoState::ok;
 }
 
 // A function's value at a point and, where known, its slope there (NaN
@@ -208,7 +208,7 @@ bool finite(double a, double b) { return std::isfinite(a) && std::isfinite(b); }
 NoState given_values(const Fluid& fluid, double a, double b) {
   if (!fluid_is_valid(fluid)) return NoState::fluid_not_valid;
   if (!finite(a, b)) return NoState::not_finite;
-  return NoState::none;
+  return NoState::ok;
 }
 
 }  // namespace
@@ -217,13 +217,13 @@ NoState given_pressure(double P) {
   if (P <= 0) return NoState::pressure_not_positive;
   if (P < SATURATION_P_LOWEST) return NoState::pressure_below_lowest;
   if (P > STATE_P_MAX) return NoState::pressure_above_highest;
-  return NoState::none;
+  return NoState::ok;
 }
 
 StateResult state_from_TP(const Fluid& fluid, double T, double P) {
-  if (const NoState why = given_values(fluid, T, P); why != NoState::none) return no_state(why);
+  if (const NoState why = given_values(fluid, T, P); why != NoState::ok) return no_state(why);
   if (P <= 0) return no_state(NoState::pressure_not_positive);
-  if (const NoState why = out_of_range(T, P); why != NoState::none) return no_state(why);
+  if (const NoState why = out_of_range(T, P); why != NoState::ok) return no_state(why);
   double lo = 0;
   double hi = T / (ZC * P);  // the ideal gas's; a real one's is smaller
   Phase phase = Phase::supercritical;
@@ -248,7 +248,7 @@ StateResult state_from_TP(const Fluid& fluid, double T, double P) {
 }
 
 StateResult state_from_TV(const Fluid& fluid, double T, double V) {
-  if (const NoState why = given_values(fluid, T, V); why != NoState::none) return no_state(why);
+  if (const NoState why = given_values(fluid, T, V); why != NoState::ok) return no_state(why);
   if (V <= B) return no_state(NoState::volume_not_above_covolume);
   if (T < SATURATION_T_LOWEST) return no_state(NoState::temperature_below_lowest);
   if (T > STATE_T_MAX) return no_state(NoState::temperature_above_highest);
@@ -257,17 +257,17 @@ StateResult state_from_TV(const Fluid& fluid, double T, double V) {
   if (T < 1) {
     const Saturation sat = saturation_at_temperature(T);
     if (V >= sat.Vf && V <= sat.Vg) {
-      return {mixture_state(fluid, sat, (V - sat.Vf) / (sat.Vg - sat.Vf), V), NoState::none};
+      return {mixture_state(fluid, sat, (V - sat.Vf) / (sat.Vg - sat.Vf), V), Refusal{NoState::ok}};
     }
     phase = V < sat.Vf ? Phase::liquid : Phase::vapour;
     P = pressure_on_its_side(P, sat, phase);
   }
-  if (const NoState why = out_of_range(T, P); why != NoState::none) return no_state(why);
+  if (const NoState why = out_of_range(T, P); why != NoState::ok) return no_state(why);
   return one_phase(fluid, T, P, V, V - B, phase);
 }
 
 StateResult state_from_Tx(const Fluid& fluid, double T, double x) {
-  if (const NoState why = given_values(fluid, T, x); why != NoState::none) return no_state(why);
+  if (const NoState why = given_values(fluid, T, x); why != NoState::ok) return no_state(why);
   if (!(x >= 0 && x <= 1)) return no_state(NoState::quality_outside_0_1);
   if (T < SATURATION_T_LOWEST) return no_state(NoState::temperature_below_lowest);
   if (T >= 1) return no_state(NoState::no_two_phases_at_temperature);
@@ -275,7 +275,7 @@ StateResult state_from_Tx(const Fluid& fluid, double T, double x) {
 }
 
 StateResult state_from_Px(const Fluid& fluid, double P, double x) {
-  if (const NoState why = given_values(fluid, P, x); why != NoState::none) return no_state(why);
+  if (const NoState why = given_values(fluid, P, x); why != NoState::ok) return no_state(why);
   if (!(x >= 0 && x <= 1)) return no_state(NoState::quality_outside_0_1);
   if (P <= 0) return no_state(NoState::pressure_not_positive);
   if (P < SATURATION_P_LOWEST) return no_state(NoState::pressure_below_lowest);
@@ -284,8 +284,8 @@ StateResult state_from_Px(const Fluid& fluid, double P, double x) {
 }
 
 StateResult state_from_Ph(const Fluid& fluid, double P, double h) {
-  if (const NoState why = given_values(fluid, P, h); why != NoState::none) return no_state(why);
-  if (const NoState why = given_pressure(P); why != NoState::none) return no_state(why);
+  if (const NoState why = given_values(fluid, P, h); why != NoState::ok) return no_state(why);
+  if (const NoState why = given_pressure(P); why != NoState::ok) return no_state(why);
   const double h_own = h - fluid.h0;
   if (P < 1) {
     const Saturation sat = saturation_at_pressure(P);
@@ -305,7 +305,8 @@ StateResult state_from_Ph(const Fluid& fluid, double P, double h) {
       // rather than from the saturation curve, can start a rounding above
       // an h that is the saturated vapour's: that h gives the saturated
       // vapour.
-      if (vapour.problem == NoState::h_below_lowest_at_pressure) return mixture(fluid, sat, 1);
+      if (vapour.problem.reason == NoState::h_below_lowest_at_pressure)
+        return mixture(fluid, sat, 1);
       return vapour;
     }
     return mixture(fluid, sat, (h_own - hf) / (hg - hf));
@@ -314,8 +315,8 @@ StateResult state_from_Ph(const Fluid& fluid, double P, double h) {
 }
 
 StateResult state_from_Ps(const Fluid& fluid, double P, double s) {
-  if (const NoState why = given_values(fluid, P, s); why != NoState::none) return no_state(why);
-  if (const NoState why = given_pressure(P); why != NoState::none) return no_state(why);
+  if (const NoState why = given_values(fluid, P, s); why != NoState::ok) return no_state(why);
+  if (const NoState why = given_pressure(P); why != NoState::ok) return no_state(why);
   const double s_own = s - fluid.s0;
   if (P < 1) {
     const Saturation sat = saturation_at_pressure(P);
@@ -382,7 +383,7 @@ IsentropePoint isentrope_at(double cv, double T, double s) {
 }  // namespace
 
 StateResult state_from_hs(const Fluid& fluid, double h, double s) {
-  if (const NoState why = given_values(fluid, h, s); why != NoState::none) return no_state(why);
+  if (const NoState why = given_values(fluid, h, s); why != NoState::ok) return no_state(why);
   const double h_own = h - fluid.h0;
   const double s_own = s - fluid.s0;
   const double cv = fluid.cv;

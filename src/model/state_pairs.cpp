@@ -25,15 +25,13 @@ States no_states(NoState why, double lowest = NaN, double highest = NaN) {
   States list{};
   list.states.fill(nan_state());
   list.count = 0;
-  list.problem = why;
-  list.lowest = lowest;
-  list.highest = highest;
+  list.problem = {why, Property::T, Property::T, lowest, highest};
   return list;
 }
 
 States from_result(const StateResult& result) {
-  if (result.problem != NoState::none) return no_states(result.problem);
-  States list = no_states(NoState::none);
+  if (result.problem.reason != NoState::ok) return no_states(result.problem.reason);
+  States list = no_states(NoState::ok);
   list.states[0] = result.state;
   list.count = 1;
   return list;
@@ -82,7 +80,7 @@ struct Found {
 
   [[nodiscard]] States result() const {
     if (count == 0 && nearest_gap < INF) {
-      States list = no_states(NoState::none);
+      States list = no_states(NoState::ok);
       list.states[0] = nearest;
       list.count = 1;
       return list;
@@ -91,7 +89,7 @@ struct Found {
       if (!(lowest <= highest)) return no_states(NoState::outside_range);
       return no_states(NoState::outside_range, lowest, highest);
     }
-    States list = no_states(NoState::none);
+    States list = no_states(NoState::ok);
     // Insertion in order: a handful of states.
     for (int i = 0; i < count; ++i) {
       int j = i;
@@ -277,11 +275,11 @@ void solve_along(const At& at, double lo, double hi, Property p, double target, 
 NoState given_temperature(double T) {
   if (T < SATURATION_T_LOWEST) return NoState::temperature_below_lowest;
   if (T > STATE_T_MAX) return NoState::temperature_above_highest;
-  return NoState::none;
+  return NoState::ok;
 }
 
 NoState given_quality(double x) {
-  return x >= 0 && x <= 1 ? NoState::none : NoState::quality_outside_0_1;
+  return x >= 0 && x <= 1 ? NoState::ok : NoState::quality_outside_0_1;
 }
 
 // The temperature on the isobar P at volume V: the equation of state solved
@@ -304,10 +302,10 @@ OnBranch on_branch(double V, const Saturation& sat, const Spinodal& spin, Branch
     return {Phase::liquid, NoState::mechanically_unstable};
   if (branch == Branch::liquid) {
     if (V > spin.liquid.V) return {Phase::liquid, NoState::beyond_spinodal};
-    return {V <= sat.Vf ? Phase::liquid : Phase::metastable_liquid, NoState::none};
+    return {V <= sat.Vf ? Phase::liquid : Phase::metastable_liquid, NoState::ok};
   }
   if (V < spin.vapour.V) return {Phase::vapour, NoState::beyond_spinodal};
-  return {V >= sat.Vg ? Phase::vapour : Phase::metastable_vapour, NoState::none};
+  return {V >= sat.Vg ? Phase::vapour : Phase::metastable_vapour, NoState::ok};
 }
 
 // The one-phase state at (T, V) below T = 1 on a branch, with pressure P
@@ -315,18 +313,18 @@ OnBranch on_branch(double V, const Saturation& sat, const Spinodal& spin, Branch
 States state_on_branch(const Fluid& fluid, double T, double V, double P, Branch branch) {
   const Saturation sat = saturation_at_temperature(T);
   const OnBranch where = on_branch(V, sat, spinodal_at_temperature(T), branch);
-  if (where.problem != NoState::none) return no_states(where.problem);
+  if (where.problem != NoState::ok) return no_states(where.problem);
   if (std::isnan(P)) P = reduced_pressure(T, V);
   // The stable part of a branch keeps its pressure on its side of the
   // saturation pressure, as state_from_TV does.
   if (where.phase == Phase::liquid) P = std::fmax(P, sat.P);
   if (where.phase == Phase::vapour) P = std::fmin(P, sat.P);
-  StateResult result{one_phase_state(fluid, T, P, V, V - B, where.phase), NoState::none};
+  StateResult result{one_phase_state(fluid, T, P, V, V - B, where.phase), Refusal{NoState::ok}};
   return from_result(result);
 }
 
 States from_TV(const Fluid& fluid, double T, double V, Branch branch) {
-  if (branch == Branch::stable || !(T < 1) || !(V > B) || given_temperature(T) != NoState::none) {
+  if (branch == Branch::stable || !(T < 1) || !(V > B) || given_temperature(T) != NoState::ok) {
     return from_result(state_from_TV(fluid, T, V));
   }
   return state_on_branch(fluid, T, V, NaN, branch);
@@ -336,8 +334,8 @@ States from_TV(const Fluid& fluid, double T, double V, Branch branch) {
 // whose volume lies between the saturated one and the spinodal, where the
 // pressure is monotonic in V.
 States from_TP(const Fluid& fluid, double T, double P, Branch branch) {
-  if (branch == Branch::stable || !(T < 1) || given_pressure(P) != NoState::none ||
-      given_temperature(T) != NoState::none) {
+  if (branch == Branch::stable || !(T < 1) || given_pressure(P) != NoState::ok ||
+      given_temperature(T) != NoState::ok) {
     return from_result(state_from_TP(fluid, T, P));
   }
   const Saturation sat = saturation_at_temperature(T);
@@ -359,16 +357,16 @@ States from_TP(const Fluid& fluid, double T, double P, Branch branch) {
 }
 
 States from_PV(const Fluid& fluid, double P, double V, Branch branch) {
-  if (const NoState why = given_pressure(P); why != NoState::none) return no_states(why);
+  if (const NoState why = given_pressure(P); why != NoState::ok) return no_states(why);
   if (!(V > B)) return no_states(NoState::volume_not_above_covolume);
   const double T = isobar_temperature(P, V);
-  if (const NoState why = given_temperature(T); why != NoState::none) return no_states(why);
+  if (const NoState why = given_temperature(T); why != NoState::ok) return no_states(why);
   if (P < 1 && T < 1) {
     const Saturation sat = saturation_at_pressure(P);
     if (V >= sat.Vf && V <= sat.Vg) {
       if (branch != Branch::stable) return state_on_branch(fluid, T, V, P, branch);
       StateResult result{mixture_state(fluid, sat, (V - sat.Vf) / (sat.Vg - sat.Vf), V),
-                         NoState::none};
+                         Refusal{NoState::ok}};
       return from_result(result);
     }
     const Phase phase = V < sat.Vf ? Phase::liquid : Phase::vapour;
@@ -376,16 +374,16 @@ States from_PV(const Fluid& fluid, double P, double V, Branch branch) {
       return no_states(NoState::beyond_spinodal);
     if (branch == Branch::vapour && phase == Phase::liquid)
       return no_states(NoState::beyond_spinodal);
-    return from_result({one_phase_state(fluid, T, P, V, V - B, phase), NoState::none});
+    return from_result({one_phase_state(fluid, T, P, V, V - B, phase), Refusal{NoState::ok}});
   }
   const Phase phase = T >= 1 ? Phase::supercritical : Phase::liquid;
-  return from_result({one_phase_state(fluid, T, P, V, V - B, phase), NoState::none});
+  return from_result({one_phase_state(fluid, T, P, V, V - B, phase), Refusal{NoState::ok}});
 }
 
 // The volume at (T, P), or NaN: the end of an isotherm's range of states.
 double volume_at(const Fluid& fluid, double T, double P) {
   const StateResult r = state_from_TP(fluid, T, P);
-  return r.problem == NoState::none ? r.state.V : NaN;
+  return r.problem.reason == NoState::ok ? r.state.V : NaN;
 }
 
 // The range of volumes of the isotherm T, from the highest pressure to the
@@ -402,7 +400,7 @@ Span isotherm_span(const Fluid& fluid, double T) {
 
 // (T, u): u - h0 = cv T - A / V in one phase, so V = A / (cv T - (u - h0)).
 States from_Tu(const Fluid& fluid, double T, double u, Branch branch) {
-  if (const NoState why = given_temperature(T); why != NoState::none) return no_states(why);
+  if (const NoState why = given_temperature(T); why != NoState::ok) return no_states(why);
   const Span span = isotherm_span(fluid, T);
   const auto u_at = [&](double V) { return (fluid.cv * T - A / V) + fluid.h0; };
   const double lowest = u_at(span.lo);
@@ -413,7 +411,7 @@ States from_Tu(const Fluid& fluid, double T, double u, Branch branch) {
     const double uf = u_at(sat.Vf);
     const double ug = u_at(sat.Vg);
     if (u >= uf && u <= ug) {
-      return from_result({mixture_state(fluid, sat, (u - uf) / (ug - uf)), NoState::none});
+      return from_result({mixture_state(fluid, sat, (u - uf) / (ug - uf)), Refusal{NoState::ok}});
     }
   }
   const double V = std::clamp(A / (fluid.cv * T - (u - fluid.h0)), span.lo, span.hi);
@@ -424,7 +422,7 @@ States from_Tu(const Fluid& fluid, double T, double u, Branch branch) {
 // liquid, the mixtures (in x) and the vapour, or on a branch its one piece
 // out to the spinodal.
 States along_isotherm(const Fluid& fluid, double T, Property p, double value, Branch branch) {
-  if (const NoState why = given_temperature(T); why != NoState::none) return no_states(why);
+  if (const NoState why = given_temperature(T); why != NoState::ok) return no_states(why);
   const Span span = isotherm_span(fluid, T);
   Found found;
   const auto one_phase_at = [&](Phase phase) {
@@ -477,7 +475,7 @@ States along_isotherm(const Fluid& fluid, double T, Property p, double value, Br
 // P with u: along the isobar in ln(V - B), whose temperature the equation of
 // state gives, from T = SATURATION_T_LOWEST to STATE_T_MAX.
 States along_isobar(const Fluid& fluid, double P, Property p, double value) {
-  if (const NoState why = given_pressure(P); why != NoState::none) return no_states(why);
+  if (const NoState why = given_pressure(P); why != NoState::ok) return no_states(why);
   Found found;
   const double w_hot = volume_at(fluid, STATE_T_MAX, P) - B;
   double w_cold = volume_at(fluid, SATURATION_T_LOWEST, P) - B;
@@ -508,12 +506,12 @@ States along_isobar(const Fluid& fluid, double P, Property p, double value) {
 States along_isochore(const Fluid& fluid, double V, Property p, double value) {
   if (!(V > B)) return no_states(NoState::volume_not_above_covolume);
   if (p == Property::x) {
-    if (const NoState why = given_quality(value); why != NoState::none) return no_states(why);
+    if (const NoState why = given_quality(value); why != NoState::ok) return no_states(why);
   }
   Found found;
   const auto at = [&](double t) {
     const StateResult r = state_from_TV(fluid, std::exp(t), V);
-    return r.problem == NoState::none ? r.state : nan_state();
+    return r.problem.reason == NoState::ok ? r.state : nan_state();
   };
   if (p != Property::x) {
     // From the lowest temperature: below the dome the isochore runs through
@@ -583,7 +581,7 @@ States along_constant_u(const Fluid& fluid, double u, Property p, double value) 
   // Labelled as state_from_TV labels them.
   for (int i = 0; i < one_phase.count; ++i) {
     const StateResult r = state_from_TV(fluid, one_phase.states[i].T, one_phase.states[i].V);
-    if (r.problem == NoState::none) found.add(r.state);
+    if (r.problem.reason == NoState::ok) found.add(r.state);
   }
   found.reach(one_phase.lowest);
   found.reach(one_phase.highest);
@@ -611,11 +609,11 @@ States along_constant_u(const Fluid& fluid, double u, Property p, double value) 
 
 // x with u, h or s: along the saturation curve, in T.
 States along_saturation(const Fluid& fluid, double x, Property p, double value) {
-  if (const NoState why = given_quality(x); why != NoState::none) return no_states(why);
+  if (const NoState why = given_quality(x); why != NoState::ok) return no_states(why);
   Found found;
   const auto at = [&](double T) {
     const StateResult r = state_from_Tx(fluid, T, x);
-    return r.problem == NoState::none ? r.state : nan_state();
+    return r.problem.reason == NoState::ok ? r.state : nan_state();
   };
   solve_along(at, SATURATION_T_LOWEST, std::nextafter(1.0, 0.0), p, value, found);
   return found.result();
@@ -643,7 +641,7 @@ struct Asked {
 
 Asked asked(const Fluid& fluid, Property first, double a, Property second, double b,
             Branch branch) {
-  Asked given{first, second, a, b, NoState::none};
+  Asked given{first, second, a, b, NoState::ok};
   const auto in_pairs = [](Property p) { return p != Property::g && p != Property::a; };
   if (!fluid_is_valid(fluid)) {
     given.problem = NoState::fluid_not_valid;
@@ -652,7 +650,7 @@ Asked asked(const Fluid& fluid, Property first, double a, Property second, doubl
   } else if (!std::isfinite(a) || !std::isfinite(b)) {
     given.problem = NoState::not_finite;
   } else {
-    if (second < first) given = {second, first, b, a, NoState::none};
+    if (second < first) given = {second, first, b, a, NoState::ok};
     if (branch != Branch::stable && !takes_branch(given.first, given.second)) {
       given.problem = NoState::no_branch_for_pair;
     }
@@ -679,19 +677,13 @@ DirectPair direct_pair(Property first, Property second, Branch branch) {
   return nullptr;
 }
 
-}  // namespace
-
-States states_from(const Fluid& fluid, Property first, double a, Property second, double b,
-                   Branch branch) {
-  const Asked given = asked(fluid, first, a, second, b, branch);
-  if (given.problem != NoState::none) return no_states(given.problem);
-  if (const DirectPair direct = direct_pair(given.first, given.second, branch)) {
-    return from_result(direct(fluid, given.a, given.b));
-  }
-  a = given.a;
-  b = given.b;
-  first = given.first;
-  second = given.second;
+// The states of a pair that asked() lets through and no direct function
+// gives, each along its line of states.
+States solved(const Fluid& fluid, const Asked& given, Branch branch) {
+  const Property first = given.first;
+  const Property second = given.second;
+  const double a = given.a;
+  const double b = given.b;
   using P = Property;
   switch (first) {
     case P::T:
@@ -718,14 +710,36 @@ States states_from(const Fluid& fluid, Property first, double a, Property second
   }
 }
 
+// `result` with the pair it answers named in its refusal.
+template <class Result>
+Result named(Result result, const Asked& given) {
+  result.problem.first = given.first;
+  result.problem.second = given.second;
+  return result;
+}
+
+}  // namespace
+
+States states_from(const Fluid& fluid, Property first, double a, Property second, double b,
+                   Branch branch) {
+  const Asked given = asked(fluid, first, a, second, b, branch);
+  if (given.problem != NoState::ok) return named(no_states(given.problem), given);
+  if (const DirectPair direct = direct_pair(given.first, given.second, branch)) {
+    return named(from_result(direct(fluid, given.a, given.b)), given);
+  }
+  return named(solved(fluid, given, branch), given);
+}
+
 StateResult state_from(const Fluid& fluid, Property first, double a, Property second, double b,
                        Branch branch) {
   const Asked given = asked(fluid, first, a, second, b, branch);
-  if (given.problem != NoState::none) return {nan_state(), given.problem};
-  if (const DirectPair direct = direct_pair(given.first, given.second, branch)) {
-    return direct(fluid, given.a, given.b);
+  if (given.problem != NoState::ok) {
+    return named(StateResult{nan_state(), Refusal{given.problem}}, given);
   }
-  const States states = states_from(fluid, first, a, second, b, branch);
+  if (const DirectPair direct = direct_pair(given.first, given.second, branch)) {
+    return named(direct(fluid, given.a, given.b), given);
+  }
+  const States states = named(solved(fluid, given, branch), given);
   return {states.states[0], states.problem};
 }
 

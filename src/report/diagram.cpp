@@ -271,7 +271,7 @@ std::vector<State> isobar(const Fluid& fluid, double P, const Range& range, cons
   const State liquid = state_from(fluid, Property::P, P, Property::x, 0).state;
   const State vapour = state_from(fluid, Property::P, P, Property::x, 1).state;
   const StateResult cold = state_from(fluid, Property::T, range.T_lo, Property::P, P);
-  if (range.T_lo < (1 - kSameSaturation) * sat.T && cold.problem == NoState::none) {
+  if (range.T_lo < (1 - kSameSaturation) * sat.T && cold.problem.reason == NoState::ok) {
     trace(points, cold.state, liquid, u_of(cold.state), std::log(sat.Vf - B), state_at, spot_of);
   } else {
     points.push_back(liquid);
@@ -399,7 +399,7 @@ template <class StateOf, class SpotOf>
 std::vector<State> line_over_P(const Range& range, const StateOf& state_of, const SpotOf& spot_of) {
   const auto state_at = [&state_of](double u) {
     const StateResult result = state_of(std::exp(u));
-    if (result.problem != NoState::none) return loop_state(Fluid{NaN}, NaN, NaN);
+    if (result.problem.reason != NoState::ok) return loop_state(Fluid{NaN}, NaN, NaN);
     return result.state;
   };
   const double u_lo = std::log(range.P_lo);

@@ -60,19 +60,4 @@ void append_state_table_row(std::string& out, const StateTable& table, std::int6
 // What ends the table: the closing bracket in JSON, nothing elsewhere.
 void append_state_table_end(std::string& out, const StateTable& table);
 
-// `bound` to three significant digits, as a user would type it: "0.01",
-// "7.17e-146", "1e6".
-std::string printed_bound(double bound);
-
-// The lowest pressure the model gives states for, SATURATION_P_LOWEST, as
-// printed: 7.17e-146.
-const std::string& lowest_pressure_text();
-
-// Why a pair gives no state, in a user's words: the reason the state command
-// and the Python package give. `first` and `second` are the letters given
-// (in the order of the model's pair); they decide whether a bound is the
-// given value's or the state's. `states` holds the range of the second value
-// where the reason is NoState::outside_range. "" for NoState::none.
-std::string no_state_reason(NoState problem, char first, char second, const States& states);
-
 }  // namespace vdw

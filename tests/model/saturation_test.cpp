@@ -127,7 +127,7 @@ TEST(SaturationAtTemperature, ExactPressureIsOnTheSaturationLine) {
   for (const ExactSaturation& exact : kAtTemperature) {
     if (exact.T >= 1) continue;
     SCOPED_TRACE(::testing::Message() << "T = " << exact.T << ", P = " << exact.P);
-    EXPECT_EQ(state_from(Fluid{}, Property::T, exact.T, Property::P, exact.P).problem,
+    EXPECT_EQ(state_from(Fluid{}, Property::T, exact.T, Property::P, exact.P).problem.reason,
               NoState::on_saturation_line);
   }
 }

@@ -164,14 +164,14 @@ double round_trip(const Fluid& fluid, const PairInfo& pair, const Sample& sample
   // state_from is the first of them, to the bit, in either order of the pair.
   for (const StateResult& first : {state_from(fluid, pair.first, a, pair.second, b, branch),
                                    state_from(fluid, pair.second, b, pair.first, a, branch)}) {
-    EXPECT_EQ(first.problem, states.problem);
+    EXPECT_EQ(first.problem.reason, states.problem.reason);
     EXPECT_TRUE(same_bits(first.state, states.states[0]));
   }
   if (pair.first == Property::T && pair.second == Property::P && state.phase == Phase::two_phase) {
-    EXPECT_EQ(states.problem, NoState::on_saturation_line);
+    EXPECT_EQ(states.problem.reason, NoState::on_saturation_line);
     return 0;
   }
-  EXPECT_GE(states.count, 1) << static_cast<int>(states.problem);
+  EXPECT_GE(states.count, 1) << static_cast<int>(states.problem.reason);
   // Where the pair does not fix the state to a part in a million (h along a
   // thin vapour's isotherm), states of the stretch it leaves open may come
   // with it.
@@ -257,7 +257,7 @@ struct Case {
   double b;
   Branch branch;
   int count;        // states given
-  NoState problem;  // none where count > 0
+  NoState problem;  // ok where count > 0
   Phase phase;      // of the first state
 };
 
@@ -267,7 +267,7 @@ TEST(StatesFrom, GivesEveryStateOrSaysWhy) {
   const Branch st = Branch::stable;
   const Branch liquid = Branch::liquid;
   const Branch vapour = Branch::vapour;
-  const NoState ok = NoState::none;
+  const NoState ok = NoState::ok;
   const Case cases[] = {
       {"T with s", P::T, 0.9, P::s, 3, st, 1, ok, Phase::vapour},
       {"P with V, closed form", P::P, 0.5, P::V, 2, st, 1, ok, Phase::two_phase},
@@ -314,7 +314,7 @@ TEST(StatesFrom, GivesEveryStateOrSaysWhy) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const States states = states_from(fluid, c.first, c.a, c.second, c.b, c.branch);
-    EXPECT_EQ(states.problem, c.problem);
+    EXPECT_EQ(states.problem.reason, c.problem);
     ASSERT_EQ(states.count, c.count);
     for (int i = 0; i < states.count; ++i) {
       EXPECT_NEAR(value_of(states.states[i], c.first), c.a, 1e-12 * (1 + std::fabs(c.a)));
@@ -330,7 +330,8 @@ TEST(StatesFrom, GivesEveryStateOrSaysWhy) {
     }
     for (int i = states.count; i < STATES_MOST; ++i) EXPECT_TRUE(std::isnan(states.states[i].T));
   }
-  EXPECT_EQ(states_from(Fluid{-1, 0, 0}, P::T, 1, P::P, 1).problem, NoState::fluid_not_valid);
+  EXPECT_EQ(states_from(Fluid{-1, 0, 0}, P::T, 1, P::P, 1).problem.reason,
+            NoState::fluid_not_valid);
   // Along the isotherm of a vapour this thin, h is the ideal gas's to its last
   // bit: one state stands for that stretch of each piece it lies on (the
   // saturated vapour, the vapour), beside the compressed liquid of that h.
@@ -344,8 +345,9 @@ TEST(StatesFrom, GivesEveryStateOrSaysWhy) {
   // A vapour's P and V on the liquid branch, and a liquid's on the vapour's.
   const State gas = states_from(fluid, P::T, 0.9, P::P, 0.3).states[0];
   const State liquid_state = states_from(fluid, P::T, 0.9, P::P, 0.9).states[0];
-  EXPECT_EQ(states_from(fluid, P::P, gas.P, P::V, gas.V, liquid).problem, NoState::beyond_spinodal);
-  EXPECT_EQ(states_from(fluid, P::P, liquid_state.P, P::V, liquid_state.V, vapour).problem,
+  EXPECT_EQ(states_from(fluid, P::P, gas.P, P::V, gas.V, liquid).problem.reason,
+            NoState::beyond_spinodal);
+  EXPECT_EQ(states_from(fluid, P::P, liquid_state.P, P::V, liquid_state.V, vapour).problem.reason,
             NoState::beyond_spinodal);
   EXPECT_EQ(states_from(fluid, P::P, gas.P, P::V, gas.V, vapour).count, 1);
 }
@@ -356,13 +358,13 @@ TEST(StatesFrom, OutsideRangeNamesTheRange) {
   const Fluid fluid{};
   const double T = 2;
   const States states = states_from(fluid, Property::T, T, Property::h, -10);
-  ASSERT_EQ(states.problem, NoState::outside_range);
+  ASSERT_EQ(states.problem.reason, NoState::outside_range);
   const CurvePoint inversion = inversion_at_temperature(T);
   const State least = states_from(fluid, Property::T, T, Property::V, inversion.V).states[0];
-  EXPECT_NEAR(states.lowest, least.h, 1e-12);
-  EXPECT_GT(states.highest, 1e5);  // at the highest pressure
+  EXPECT_NEAR(states.problem.lowest, least.h, 1e-12);
+  EXPECT_GT(states.problem.highest, 1e5);  // at the highest pressure
   const States hot = states_from(fluid, Property::T, T, Property::u, 10);
-  EXPECT_NEAR(hot.highest, fluid.cv * T, 1e-12);  // the ideal gas's, at the lowest pressure
+  EXPECT_NEAR(hot.problem.highest, fluid.cv * T, 1e-12);  // the ideal gas's, at the lowest pressure
 }
 
 }  // namespace

@@ -123,7 +123,7 @@ TEST(StateProperties, AgreeWithExactComputation) {
       const States states =
           states_from(kFluid, Property::T, exact.first, two_phase ? Property::x : Property::P,
                       exact.second, branch);
-      ASSERT_EQ(states.count, 1) << static_cast<int>(states.problem);
+      ASSERT_EQ(states.count, 1) << static_cast<int>(states.problem.reason);
       const State& state = states.states[0];
       if (region.phase == Phase::metastable_liquid) {
         EXPECT_EQ(state.phase,
@@ -144,7 +144,7 @@ TEST(StateProperties, AgreeWithExactComputation) {
 // One state of each region, from (T, P) or (T, x), for the identities below.
 State state_at(const Fluid& fluid, double T, Property p, double value, Branch branch) {
   const States states = states_from(fluid, Property::T, T, p, value, branch);
-  EXPECT_EQ(states.count, 1) << static_cast<int>(states.problem);
+  EXPECT_EQ(states.count, 1) << static_cast<int>(states.problem.reason);
   return states.states[0];
 }
 
@@ -272,7 +272,7 @@ TEST(StateProperties, CurvesAreWhereTheirDerivativeVanishes) {
       SCOPED_TRACE(::testing::Message() << "spinodal, T = " << T << ", V = " << point.V);
       const Branch branch = point.V < 1 ? Branch::liquid : Branch::vapour;
       const States states = states_from(fluid, Property::T, T, Property::V, point.V, branch);
-      ASSERT_EQ(states.count, 1) << static_cast<int>(states.problem);
+      ASSERT_EQ(states.count, 1) << static_cast<int>(states.problem.reason);
       const double w = point.V - B;
       const double terms = (T / (w * w) + 2 * A / std::pow(point.V, 3)) / ZC;
       EXPECT_NEAR(

@@ -57,7 +57,7 @@ std::vector<State> grid(const Fluid& fluid) {
     for (const double P :
          {1e-100, 1e-20, 0.001, 0.01, 0.1, 0.5, 0.9, 0.99, 0.999, 1.01, 1.5, 5.0, 50.0, 1e4}) {
       const StateResult r = solve(fluid, kTP, T, P);
-      if (r.problem == NoState::none) states.push_back(r.state);
+      if (r.problem.reason == NoState::ok) states.push_back(r.state);
     }
   }
   for (const double T : {0.02, 0.1, 0.3, 0.6, 0.9, 0.99, 0.9999}) {
@@ -155,10 +155,10 @@ void round_trips(const Fluid& fluid) {
                                         << ", P = " << state.P << ", x = " << state.x);
       const StateResult r = solve(fluid, pair, a, b);
       if (state.phase == Phase::two_phase && pair == kTP) {
-        EXPECT_EQ(r.problem, NoState::on_saturation_line);
+        EXPECT_EQ(r.problem.reason, NoState::on_saturation_line);
         continue;
       }
-      ASSERT_EQ(r.problem, NoState::none);
+      ASSERT_EQ(r.problem.reason, NoState::ok);
       EXPECT_TRUE(same_phase(r.state, state)) << static_cast<int>(r.state.phase);
       const Slack allowed = slack(fluid, pair, state);
       expect_near("T", r.state.T, state.T, 1e-12 * state.T + allowed.T);
@@ -198,7 +198,7 @@ TEST(State, HeatCapacityMovesOnlyEnthalpyAndEntropy) {
                  << "T = " << state.T << ", P = " << state.P << ", x = " << state.x);
     const StateResult r = std::isnan(state.x) ? solve(diatomic, kTP, state.T, state.P)
                                               : solve(diatomic, kTx, state.T, state.x);
-    ASSERT_EQ(r.problem, NoState::none);
+    ASSERT_EQ(r.problem.reason, NoState::ok);
     EXPECT_EQ(r.state.T, state.T);
     EXPECT_EQ(r.state.P, state.P);
     EXPECT_EQ(r.state.V, state.V);
@@ -216,7 +216,7 @@ TEST(State, FluidNotValidGivesNoState) {
     for (const Pair& pair : kPairs) {
       SCOPED_TRACE(::testing::Message() << pair.name << ", cv = " << fluid.cv);
       const StateResult r = solve(fluid, pair, kNaN, 0.5);
-      EXPECT_EQ(r.problem, NoState::fluid_not_valid);
+      EXPECT_EQ(r.problem.reason, NoState::fluid_not_valid);
       EXPECT_TRUE(std::isnan(r.state.h));
     }
   }
@@ -281,7 +281,7 @@ TEST(State, PairsWithoutAStateSayWhy) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const StateResult r = solve(kFluid, c.pair, c.a, c.b);
-    EXPECT_EQ(r.problem, c.why);
+    EXPECT_EQ(r.problem.reason, c.why);
     const State& s = r.state;
     for (const double value : {s.T, s.P, s.V, s.h, s.s, s.x}) EXPECT_TRUE(std::isnan(value));
   }
@@ -320,7 +320,7 @@ TEST(State, PhaseFollowsTheSaturationCurve) {
     for (const auto& c : cases) {
       SCOPED_TRACE(c.what);
       const StateResult r = solve(kFluid, c.pair, c.a, c.b);
-      ASSERT_EQ(r.problem, NoState::none);
+      ASSERT_EQ(r.problem.reason, NoState::ok);
       EXPECT_EQ(r.state.phase, c.phase);
       if (c.phase == Phase::liquid) {
         EXPECT_LE(r.state.V, sat.Vf);
@@ -357,7 +357,7 @@ TEST(State, SaturatedVapourIsFoundFromItsEnthalpy) {
     const double T = 0.02 + 1e-4 * i;
     const State vapour = solve(kFluid, kTx, T, 1).state;
     const StateResult r = solve(kFluid, kPh, vapour.P, vapour.h);
-    ASSERT_EQ(r.problem, NoState::none) << "T = " << T;
+    ASSERT_EQ(r.problem.reason, NoState::ok) << "T = " << T;
     EXPECT_NEAR(r.state.T, T, 1e-12 * T);
     EXPECT_NEAR(r.state.V, vapour.V, 1e-12 * vapour.V);
   }
@@ -385,7 +385,7 @@ TEST(State, RangeIncludesItsEnds) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(solve(kFluid, c.pair, c.a, c.b).problem, NoState::none);
+    EXPECT_EQ(solve(kFluid, c.pair, c.a, c.b).problem.reason, NoState::ok);
   }
 }
 
@@ -397,7 +397,7 @@ TEST(State, AgreesWithPropertyFunctions) {
   for (const double T : {0.6, 0.9, 1.0, 1.3, 4.0}) {
     for (const double P : {1e-6, 0.01, 0.3, 0.7, 1.2, 3.0}) {
       const StateResult r = solve(kFluid, kTP, T, P);
-      if (r.problem != NoState::none || r.state.phase == Phase::liquid) continue;
+      if (r.problem.reason != NoState::ok || r.state.phase == Phase::liquid) continue;
       SCOPED_TRACE(::testing::Message() << "T = " << T << ", P = " << P);
       const State& s = r.state;
       EXPECT_NEAR(reduced_pressure(T, s.V), P, 1e-13 * P);

@@ -520,7 +520,7 @@ std::optional<State> state_between(const std::string& name, const State& a, cons
   } else {
     return std::nullopt;  // spinodals and the newer isolines: held by tests of their own
   }
-  if (r.problem != NoState::none) return std::nullopt;
+  if (r.problem.reason != NoState::ok) return std::nullopt;
   return r.state;
 }
 

@@ -71,8 +71,8 @@ val run(const val& js_args) {
 // saturated liquid and vapour); or {problem} where the point has no state.
 val state_value(const vdw::Fluid& fluid, const vdw::StateResult& result) {
   val value = val::object();
-  if (result.problem != vdw::NoState::none) {
-    value.set("problem", static_cast<int>(result.problem));
+  if (result.problem.reason != vdw::NoState::ok) {
+    value.set("problem", vdw::describe(result.problem));
     return value;
   }
   const vdw::State& state = result.state;

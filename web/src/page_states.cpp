@@ -29,7 +29,7 @@ Process process_line(const Fluid& fluid, const std::string& kind, double TA, dou
   Process process{};
   const StateResult a = state_from(fluid, Property::T, TA, Property::V, VA);
   const StateResult b = state_from(fluid, Property::T, TB, Property::V, VB);
-  if (a.problem != NoState::none || b.problem != NoState::none) {
+  if (a.problem.reason != NoState::ok || b.problem.reason != NoState::ok) {
     process.problem = "a pinned state lies outside the model";
     return process;
   }
@@ -48,7 +48,7 @@ Process process_line(const Fluid& fluid, const std::string& kind, double TA, dou
   } else if (kind == "isobaric") {
     end = state_from(fluid, Property::T, B_.T, Property::P, A.P);
   }
-  if (end.problem == NoState::on_saturation_line) {
+  if (end.problem.reason == NoState::on_saturation_line) {
     process.problem = kind == "isothermal"
                           ? "the second state's pressure is the first's saturation pressure"
                           : "the second state's temperature is the first's saturation temperature";
@@ -68,7 +68,7 @@ Process process_line(const Fluid& fluid, const std::string& kind, double TA, dou
       process.problem = "no process " + kind;
       return process;
     }
-    if (at.problem != NoState::none) {
+    if (at.problem.reason != NoState::ok) {
       process.problem = "the process leaves the model's states";
       return process;
     }

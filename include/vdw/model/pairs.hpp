@@ -3,6 +3,9 @@
 #pragma once
 
 #include <array>
+#include <limits>
+#include <optional>
+#include <string>
 
 #include "vdw/model/export.hpp"
 #include "vdw/model/fluid.hpp"
@@ -14,6 +17,22 @@ namespace vdw {
 // V, u, h, s, g, a and x (x in pairs only, g and a in derivatives only).
 enum class Property { T, P, V, u, h, s, g, a, x };
 
+// The letter that names a property, in the pairs, the derivatives and
+// `vdw-thermo state`: 'T', 'P', 'V', 'u', 'h', 's', 'g', 'a' or 'x'.
+constexpr char property_letter(Property property) {
+  constexpr char letters[] = {'T', 'P', 'V', 'u', 'h', 's', 'g', 'a', 'x'};
+  return letters[static_cast<int>(property)];
+}
+
+// The property that `letter` names, or none.
+constexpr std::optional<Property> property_named(char letter) {
+  for (const Property property : {Property::T, Property::P, Property::V, Property::u, Property::h,
+                                  Property::s, Property::g, Property::a, Property::x}) {
+    if (property_letter(property) == letter) return property;
+  }
+  return std::nullopt;
+}
+
 // States are given for SATURATION_T_LOWEST <= T <= STATE_T_MAX and
 // SATURATION_P_LOWEST <= P <= STATE_P_MAX (the lowest ones are in
 // saturation.hpp). Far beyond the highest, a liquid's volume comes closer to
@@ -22,10 +41,10 @@ enum class Property { T, P, V, u, h, s, g, a, x };
 constexpr double STATE_T_MAX = 1e6;
 constexpr double STATE_P_MAX = 1e6;
 
-// Why a pair gives no state, or more than one. "The state's" T or P is the
-// one the state would have, where the pair does not give it.
+// Why a pair gives no state. "The state's" T or P is the one the state
+// would have, where the pair does not give it.
 enum class NoState {
-  none,                          // one state, and the result holds it
+  ok,                            // the pair gives its states
   not_finite,                    // a value is NaN or infinite
   temperature_below_lowest,      // T, given or the state's, below SATURATION_T_LOWEST
   temperature_above_highest,     // T, given or the state's, above STATE_T_MAX
@@ -40,20 +59,49 @@ enum class NoState {
   h_below_lowest_at_pressure,    // h below that at the given P and SATURATION_T_LOWEST
   s_below_lowest_at_pressure,    // s below that at the given P and SATURATION_T_LOWEST
   h_below_lowest_at_entropy,     // h below that at the given s and SATURATION_T_LOWEST
-  fluid_not_valid,  // the fluid's cv is not positive and finite, or h0 or s0 not finite
-  // Added with the 21 pairs and the branches:
+  fluid_not_valid,        // the fluid's cv is not positive and finite, or h0 or s0 not finite
   mechanically_unstable,  // between the spinodals, where (dP/dV)_T > 0
   beyond_spinodal,        // on the branch asked for, past its spinodal
-  outside_range,          // the second value outside [lowest, highest] (States) along the first
+  outside_range,          // the second value outside [lowest, highest] along the first
   pair_not_supported,     // not two different ones of T, P, V, u, h, s, x
   no_branch_for_pair,     // a Branch other than stable with a pair that takes none
 };
 
-// The state, or (problem != none) NaN in every number of it, with a phase
-// that means nothing, and the reason.
+// What a pair answered, as much as its words need: the reason, the pair (in
+// the order of PAIRS where it is one of them, else as given), and for
+// NoState::outside_range the range the second value takes along the first,
+// where one was found (NaN otherwise).
+struct Refusal {
+  NoState reason = NoState::ok;
+  Property first = Property::T;
+  Property second = Property::T;
+  double lowest = std::numeric_limits<double>::quiet_NaN();
+  double highest = std::numeric_limits<double>::quiet_NaN();
+};
+
+// The reason in a user's words, as `vdw-thermo state` prints it after "no
+// state with T=0.9 and V=0.2: ": "V must exceed 1/3", "its temperature would
+// lie below T = 0.01, where the model's states end", "h lies outside the
+// range it takes at that T, 0.113 to 3.04", ... Whether a bound is the given
+// value's or the state's follows from the pair. "" for NoState::ok.
+// Bounds are printed as printed_bound gives them.
+VDW_MODEL_EXPORT std::string describe(const Refusal& refusal);
+
+// `bound` to three significant digits, as a user would type it: "0.01",
+// "7.17e-146", "1e6".
+VDW_MODEL_EXPORT std::string printed_bound(double bound);
+
+// The pressure a user means by P: SATURATION_P_LOWEST where P lies from
+// that bound as printed_bound prints it, 7.17e-146, up to the bound itself
+// (which the printed form rounds down), so that the lowest pressure a reason
+// names, typed back, gives states; P itself otherwise.
+VDW_MODEL_EXPORT double typed_pressure(double P);
+
+// The state, or (problem.reason != ok) NaN in every number of it, with a
+// phase that means nothing, and the reason.
 struct StateResult {
   State state;
-  NoState problem;
+  Refusal problem;
 };
 
 // The most states one pair gives: along an isotherm h falls, then rises
@@ -64,14 +112,12 @@ struct StateResult {
 constexpr int STATES_MOST = 8;
 
 // Every state that a pair fixes, in order of increasing temperature, then
-// volume. count == 0 with the reason in problem (never none then);
-// lowest and highest are, for NoState::outside_range, the range the second
-// value takes along the first (NaN otherwise). Unused entries are NaN.
+// volume. count == 0 with the reason in problem (never ok then). Unused
+// entries are NaN.
 struct States {
   std::array<State, STATES_MOST> states;
   int count;
-  NoState problem;
-  double lowest, highest;
+  Refusal problem;
 };
 
 // The state(s) at which `first` has the value a and `second` the value b, on
