@@ -47,26 +47,6 @@ constexpr Field<vdw::Saturation> kSaturationFields[] = {
     {"Vg", &vdw::Saturation::Vg},
 };
 
-constexpr Field<vdw::State> kStateFields[] = {
-    {"T", &vdw::State::T},
-    {"P", &vdw::State::P},
-    {"V", &vdw::State::V},
-    {"u", &vdw::State::u},
-    {"h", &vdw::State::h},
-    {"s", &vdw::State::s},
-    {"g", &vdw::State::g},
-    {"a", &vdw::State::a},
-    {"Z", &vdw::State::Z},
-    {"cv", &vdw::State::cv},
-    {"cp", &vdw::State::cp},
-    {"w", &vdw::State::w},
-    {"kappa_T", &vdw::State::kappa_T},
-    {"alpha_P", &vdw::State::alpha_P},
-    {"mu_JT", &vdw::State::mu_JT},
-    {"phi", &vdw::State::phi},
-    {"x", &vdw::State::x},
-};
-
 constexpr Field<vdw::CurvePoint> kPointFields[] = {
     {"T", &vdw::CurvePoint::T},
     {"P", &vdw::CurvePoint::P},
@@ -96,35 +76,16 @@ constexpr PressureCurve kPressureCurves[] = {
     {"second virial coefficient", vdw::second_virial_coefficient},
 };
 
-// The properties that pairs and derivatives name, by their letters.
-struct PropertyName {
-  char letter;
-  vdw::Property property;
-};
-constexpr PropertyName kProperties[] = {
-    {'T', vdw::Property::T}, {'P', vdw::Property::P}, {'V', vdw::Property::V},
-    {'u', vdw::Property::u}, {'h', vdw::Property::h}, {'s', vdw::Property::s},
-    {'g', vdw::Property::g}, {'a', vdw::Property::a}, {'x', vdw::Property::x},
-};
-
-char letter_of(vdw::Property property) {
-  for (const PropertyName& p : kProperties) {
-    if (p.property == property) return p.letter;
-  }
-  return '?';
-}
-
+// The property a letter names, for pairs and derivatives.
 vdw::Property property_named(char letter) {
-  for (const PropertyName& p : kProperties) {
-    if (p.letter == letter) return p.property;
-  }
+  if (const auto property = vdw::property_named(letter)) return *property;
   throw py::value_error(std::string("no property named ") + letter);
 }
 
 const vdw::PairInfo& pair_named(const std::string& names) {
   for (const vdw::PairInfo& pair : vdw::PAIRS) {
-    if (names.size() == 2 && names[0] == letter_of(pair.first) &&
-        names[1] == letter_of(pair.second)) {
+    if (names.size() == 2 && names[0] == vdw::property_letter(pair.first) &&
+        names[1] == vdw::property_letter(pair.second)) {
       return pair;
     }
   }
@@ -135,6 +96,12 @@ template <class Record, std::size_t N>
 py::tuple field_names(const Field<Record> (&fields)[N]) {
   py::tuple names(N);
   for (std::size_t i = 0; i < N; ++i) names[i] = fields[i].name;
+  return names;
+}
+
+py::tuple state_field_names() {
+  py::tuple names(vdw::STATE_FIELDS.size());
+  for (std::size_t i = 0; i < vdw::STATE_FIELDS.size(); ++i) names[i] = vdw::STATE_FIELDS[i].name;
   return names;
 }
 
@@ -154,6 +121,13 @@ template <class Record, std::size_t N>
 void store(const Record& record, const Field<Record> (&fields)[N], double* out, std::size_t n,
            std::size_t i) {
   for (std::size_t f = 0; f < N; ++f) out[f * n + i] = record.*fields[f].member;
+}
+
+// A state's numbers into column i of rows of n, in the order of STATE_FIELDS.
+void store(const vdw::State& state, double* out, std::size_t n, std::size_t i) {
+  for (std::size_t f = 0; f < vdw::STATE_FIELDS.size(); ++f) {
+    out[f * n + i] = state.*vdw::STATE_FIELDS[f].value;
+  }
 }
 
 // The saturation states at each of `values`, temperatures ('T') or pressures ('P').
@@ -184,7 +158,7 @@ py::tuple states(const vdw::Fluid& fluid, const std::string& names, const Values
   if (a.size() != b.size()) throw py::value_error("the arrays differ in size");
   const auto n = static_cast<std::size_t>(a.size());
   const auto K = static_cast<std::size_t>(std::clamp(most, 1, vdw::STATES_MOST));
-  constexpr std::size_t F = std::size(kStateFields);
+  constexpr std::size_t F = vdw::STATE_FIELDS.size();
   py::array_t<double> out({F, K, n});
   py::array_t<std::uint8_t> phase({K, n});
   auto count = column<std::uint8_t>(n);
@@ -205,7 +179,7 @@ py::tuple states(const vdw::Fluid& fluid, const std::string& names, const Values
       const vdw::States found = vdw::states_from(fluid, pair.first, in_a[i], pair.second, in_b[i],
                                                  static_cast<vdw::Branch>(branch));
       for (std::size_t k = 0; k < K; ++k) {
-        store(found.states[k], kStateFields, o, K * n, k * n + i);
+        store(found.states[k], o, K * n, k * n + i);
         ph[k * n + i] = static_cast<std::uint8_t>(found.states[k].phase);
       }
       c[i] = static_cast<std::uint8_t>(found.count);
@@ -217,11 +191,11 @@ py::tuple states(const vdw::Fluid& fluid, const std::string& names, const Values
   return py::make_tuple(out, phase, count, problem, lowest, highest);
 }
 
-// The State whose fields are column i of `values` (rows of kStateFields).
+// The State whose fields are column i of `values` (rows of STATE_FIELDS).
 vdw::State state_at(const double* values, const std::uint8_t* phase, std::size_t n, std::size_t i) {
   vdw::State state{};
-  for (std::size_t f = 0; f < std::size(kStateFields); ++f) {
-    state.*kStateFields[f].member = values[f * n + i];
+  for (std::size_t f = 0; f < vdw::STATE_FIELDS.size(); ++f) {
+    state.*vdw::STATE_FIELDS[f].value = values[f * n + i];
   }
   state.phase = static_cast<vdw::Phase>(phase[i]);
   return state;
@@ -231,11 +205,11 @@ vdw::State state_at(const double* values, const std::uint8_t* phase, std::size_t
 py::tuple saturated_phases(const vdw::Fluid& fluid, const Values& values,
                            const py::array_t<std::uint8_t>& phase) {
   const auto n = static_cast<std::size_t>(phase.size());
-  if (static_cast<std::size_t>(values.size()) != std::size(kStateFields) * n) {
+  if (static_cast<std::size_t>(values.size()) != vdw::STATE_FIELDS.size() * n) {
     throw py::value_error("the fields and phases differ in size");
   }
-  auto liquid = rows<std::size(kStateFields)>(n);
-  auto vapour = rows<std::size(kStateFields)>(n);
+  auto liquid = rows<vdw::STATE_FIELDS.size()>(n);
+  auto vapour = rows<vdw::STATE_FIELDS.size()>(n);
   const double* in = values.data();
   const std::uint8_t* ph = phase.data();
   double* l = liquid.mutable_data();
@@ -244,8 +218,8 @@ py::tuple saturated_phases(const vdw::Fluid& fluid, const Values& values,
     const py::gil_scoped_release release;
     for (std::size_t i = 0; i < n; ++i) {
       const vdw::SaturatedPhases both = vdw::saturated_phases(fluid, state_at(in, ph, n, i));
-      store(both.liquid, kStateFields, l, n, i);
-      store(both.vapour, kStateFields, v, n, i);
+      store(both.liquid, l, n, i);
+      store(both.vapour, v, n, i);
     }
   }
   return py::make_tuple(liquid, vapour);
@@ -256,7 +230,7 @@ py::array_t<double> derivative(const vdw::Fluid& fluid, const Values& values,
                                const py::array_t<std::uint8_t>& phase, char of, char by,
                                char held) {
   const auto n = static_cast<std::size_t>(phase.size());
-  if (static_cast<std::size_t>(values.size()) != std::size(kStateFields) * n) {
+  if (static_cast<std::size_t>(values.size()) != vdw::STATE_FIELDS.size() * n) {
     throw py::value_error("the fields and phases differ in size");
   }
   const vdw::Property x = property_named(of);
@@ -307,12 +281,12 @@ py::list diagram(const vdw::Fluid& fluid, const std::string& name, const Lines& 
   py::list out;
   for (const vdw::DiagramCurve& curve : curves) {
     const std::size_t n = curve.points.size();
-    auto values = rows<std::size(kStateFields)>(n);
+    auto values = rows<vdw::STATE_FIELDS.size()>(n);
     auto phase = column<std::uint8_t>(n);
     double* o = values.mutable_data();
     std::uint8_t* ph = phase.mutable_data();
     for (std::size_t i = 0; i < n; ++i) {
-      store(curve.points[i], kStateFields, o, n, i);
+      store(curve.points[i], o, n, i);
       ph[i] = static_cast<std::uint8_t>(curve.points[i].phase);
     }
     out.append(py::make_tuple(curve.name, values, phase));
@@ -361,7 +335,7 @@ py::tuple pair_table() {
   py::tuple table(vdw::PAIRS.size());
   for (std::size_t i = 0; i < vdw::PAIRS.size(); ++i) {
     const vdw::PairInfo& pair = vdw::PAIRS[i];
-    const std::string letters{letter_of(pair.first), letter_of(pair.second)};
+    const std::string letters{vdw::property_letter(pair.first), vdw::property_letter(pair.second)};
     table[i] = py::make_tuple(letters, pair.branches, pair.most_states, pair.how);
   }
   return table;
@@ -389,7 +363,7 @@ PYBIND11_MODULE(_core, m) {
   m.attr("SATURATION_FIELDS") = field_names(kSaturationFields);
   m.def("saturation", &saturation, py::arg("given"), py::arg("values"));
 
-  m.attr("STATE_FIELDS") = field_names(kStateFields);
+  m.attr("STATE_FIELDS") = state_field_names();
   m.attr("PAIRS") = pair_table();
   m.attr("STATES_MOST") = vdw::STATES_MOST;
   m.def("states", &states, py::arg("fluid"), py::arg("pair"), py::arg("a"), py::arg("b"),

@@ -39,6 +39,34 @@ std::string printed_bound(double bound) {
   return text;
 }
 
+NoState check_given(Property property, double value) {
+  if (!std::isfinite(value)) return NoState::not_finite;
+  const Bounds bounds = bounds_of(property);
+  const bool above_lowest = bounds.lowest_included ? value >= bounds.lowest : value > bounds.lowest;
+  const bool below_highest =
+      bounds.highest_included ? value <= bounds.highest : value < bounds.highest;
+  switch (property) {
+    case Property::T:
+      if (!above_lowest) return NoState::temperature_below_lowest;
+      if (!below_highest) return NoState::temperature_above_highest;
+      break;
+    case Property::P:
+      if (!(value > 0)) return NoState::pressure_not_positive;
+      if (!above_lowest) return NoState::pressure_below_lowest;
+      if (!below_highest) return NoState::pressure_above_highest;
+      break;
+    case Property::V:
+      if (!above_lowest) return NoState::volume_not_above_covolume;
+      break;
+    case Property::x:
+      if (!above_lowest || !below_highest) return NoState::quality_outside_0_1;
+      break;
+    default:
+      break;
+  }
+  return NoState::ok;
+}
+
 double typed_pressure(double P) {
   return P >= printed_lowest_pressure() && P < SATURATION_P_LOWEST ? SATURATION_P_LOWEST : P;
 }
@@ -49,8 +77,12 @@ std::string describe(const Refusal& refusal) {
   // Whether a bound is the given value's or the state's.
   const bool T_given = refusal.first == Property::T;
   const bool P_given = refusal.first == Property::P || refusal.second == Property::P;
-  const std::string T_lowest = printed_bound(SATURATION_T_LOWEST);
-  const std::string P_lowest = printed_bound(SATURATION_P_LOWEST);
+  const Bounds T = bounds_of(Property::T);
+  const Bounds P = bounds_of(Property::P);
+  const std::string T_lowest = T.lowest_text;
+  const std::string T_highest = T.highest_text;
+  const std::string P_lowest = P.lowest_text;
+  const std::string P_highest = P.highest_text;
   switch (refusal.reason) {
     case NoState::ok:
       break;
@@ -61,8 +93,8 @@ std::string describe(const Refusal& refusal) {
                      : "its temperature would lie below T = " + T_lowest +
                            ", where the model's states end";
     case NoState::temperature_above_highest:
-      return T_given ? "T must be at most " + printed_bound(STATE_T_MAX)
-                     : "its temperature would lie above T = " + printed_bound(STATE_T_MAX) +
+      return T_given ? "T must be at most " + T_highest
+                     : "its temperature would lie above T = " + T_highest +
                            ", where the model's states end";
     case NoState::pressure_not_positive:
       return "P must be positive";
@@ -73,13 +105,14 @@ std::string describe(const Refusal& refusal) {
                        ", the saturation pressure at T = " + T_lowest +
                        ", where the model's states end";
     case NoState::pressure_above_highest:
-      return P_given ? "P must be at most " + printed_bound(STATE_P_MAX)
-                     : "its pressure would lie above P = " + printed_bound(STATE_P_MAX) +
+      return P_given ? "P must be at most " + P_highest
+                     : "its pressure would lie above P = " + P_highest +
                            ", where the model's states end";
     case NoState::volume_not_above_covolume:
-      return "V must exceed 1/3";
+      return std::string("V must exceed ") + bounds_of(Property::V).lowest_text;
     case NoState::quality_outside_0_1:
-      return "x must lie between 0 and 1";
+      return std::string("x must lie between ") + bounds_of(Property::x).lowest_text + " and " +
+             bounds_of(Property::x).highest_text;
     case NoState::no_two_phases_at_temperature:
       return "no two phases at or above the critical temperature, T = 1";
     case NoState::no_two_phases_at_pressure:

@@ -12,26 +12,6 @@ namespace vdw {
 
 namespace {
 
-constexpr std::array<StateField, 17> kFields = {{
-    {"T", "Tc", &State::T},
-    {"P", "Pc", &State::P},
-    {"V", "Vc", &State::V},
-    {"u", "R*Tc", &State::u},
-    {"h", "R*Tc", &State::h},
-    {"s", "R", &State::s},
-    {"g", "R*Tc", &State::g},
-    {"a", "R*Tc", &State::a},
-    {"Z", "", &State::Z},
-    {"cv", "R", &State::cv},
-    {"cp", "R", &State::cp},
-    {"w", "sqrt(R*Tc/M)", &State::w},
-    {"kappa_T", "1/Pc", &State::kappa_T},
-    {"alpha_P", "1/Tc", &State::alpha_P},
-    {"mu_JT", "Tc/Pc", &State::mu_JT},
-    {"phi", "", &State::phi},
-    {"x", "", &State::x},
-}};
-
 // Energies, entropy and quality are measured from a reference or from zero:
 // one that rounds to zero is printed without a sign. The others are
 // magnitudes, tiny and huge ones in exponent form.
@@ -84,7 +64,7 @@ void append_json_text(std::string& out, std::string_view text) {
 }
 
 void append_csv_numbers(std::string& out, const State& state) {
-  for (const StateField& field : kFields) {
+  for (const StateField& field : STATE_FIELDS) {
     const double value = state.*field.value;
     if (!std::isnan(value)) append_shortest(out, value);
     out += ',';
@@ -92,7 +72,7 @@ void append_csv_numbers(std::string& out, const State& state) {
 }
 
 void append_json_numbers(std::string& out, const State& state) {
-  for (const StateField& field : kFields) {
+  for (const StateField& field : STATE_FIELDS) {
     out += '"';
     out += field.name;
     out += "\": ";
@@ -113,7 +93,7 @@ void append_text_block(std::string& out, const State& state, std::string_view ti
     out += title;
     out += '\n';
   }
-  for (const StateField& field : kFields) {
+  for (const StateField& field : STATE_FIELDS) {
     out += field.name;
     out.append(8 - std::string_view(field.name).size(), ' ');
     std::string value;
@@ -162,7 +142,7 @@ void append_text_states(std::string& text, const Fluid& fluid, std::span<const S
 }
 
 void append_csv_states(std::string& text, const Fluid& fluid, std::span<const State> states) {
-  for (const StateField& field : kFields) {
+  for (const StateField& field : STATE_FIELDS) {
     text += field.name;
     text += ',';
   }
@@ -186,7 +166,7 @@ void append_text_table_row(std::string& out, const StateTable& table, std::strin
     if (line.size() < 8) out.append(8 - line.size(), ' ');
     out += line;
   }
-  for (const StateField& field : kFields) {
+  for (const StateField& field : STATE_FIELDS) {
     out += ' ';
     append_text_value(out, field, state != nullptr ? state->*field.value : NAN, kColumnWidth);
   }
@@ -209,7 +189,7 @@ void append_csv_table_row(std::string& out, const StateTable& table, std::string
     append_csv_numbers(out, *state);
     out += phase_name(state->phase);
   } else {
-    out.append(kFields.size(), ',');
+    out.append(STATE_FIELDS.size(), ',');
   }
   if (table.problem_column) {
     out += ',';
@@ -231,7 +211,7 @@ void append_json_table_row(std::string& out, const StateTable& table, std::strin
     out += R"("phase": )";
     append_json_text(out, phase_name(state->phase));
   } else {
-    for (const StateField& field : kFields) {
+    for (const StateField& field : STATE_FIELDS) {
       out += '"';
       out += field.name;
       out += "\": null, ";
@@ -250,26 +230,6 @@ void append_json_table_row(std::string& out, const StateTable& table, std::strin
 }
 
 }  // namespace
-
-const char* phase_name(Phase phase) {
-  switch (phase) {
-    case Phase::liquid:
-      return "liquid";
-    case Phase::vapour:
-      return "vapour";
-    case Phase::two_phase:
-      return "two-phase";
-    case Phase::supercritical:
-      return "supercritical";
-    case Phase::metastable_liquid:
-      return "metastable liquid";
-    case Phase::metastable_vapour:
-      return "metastable vapour";
-  }
-  return "";
-}
-
-std::span<const StateField> state_fields() { return kFields; }
 
 std::string states_text(const Fluid& fluid, std::span<const State> states, TableFormat format) {
   std::string text;
@@ -297,7 +257,7 @@ void append_state_table_header(std::string& out, const StateTable& table) {
   switch (table.format) {
     case TableFormat::text:
       if (table.line_column) out += "    line";
-      for (const StateField& field : kFields) {
+      for (const StateField& field : STATE_FIELDS) {
         out += ' ';
         out.append(static_cast<std::size_t>(kColumnWidth) - std::string_view(field.name).size(),
                    ' ');
@@ -309,7 +269,7 @@ void append_state_table_header(std::string& out, const StateTable& table) {
       break;
     case TableFormat::csv:
       if (table.line_column) out += "line,";
-      for (const StateField& field : kFields) {
+      for (const StateField& field : STATE_FIELDS) {
         out += field.name;
         out += ',';
       }

@@ -14,20 +14,6 @@
 
 namespace vdw {
 
-// The phase's name as the reports write it: "liquid", "vapour", "two-phase",
-// "supercritical", "metastable liquid" or "metastable vapour".
-const char* phase_name(Phase phase);
-
-// Every property of a state, in the order the reports write them, with its
-// name in CSV and JSON and its unit in text ("" for a pure number): T, P, V,
-// u, h, s, g, a, Z, cv, cp, w, kappa_T, alpha_P, mu_JT, phi, x.
-struct StateField {
-  const char* name;
-  const char* unit;
-  double State::*value;
-};
-std::span<const StateField> state_fields();
-
 // The states a pair gave, every property of each: in text one "name value
 // unit" line each, numbers to four decimals (tiny and huge ones in exponent
 // form), "-" where a property has no value; in CSV a header row

@@ -567,7 +567,7 @@ TEST(CommandLineRun, StateHoldsTheLibrarysNumbersExactly) {
     ASSERT_EQ(rows.size(), expected.size());
     for (std::size_t r = 0; r < rows.size(); ++r) {
       EXPECT_EQ(rows[r].at("phase"), phases[r]);
-      for (const StateField& field : state_fields()) {
+      for (const StateField& field : STATE_FIELDS) {
         EXPECT_TRUE(same_number(number_in(rows[r], field.name), expected[r].*field.value))
             << "row " << r << " " << field.name << ": " << rows[r].at(field.name);
       }
@@ -617,7 +617,7 @@ TEST(CommandLineRun, StateInputAnswersEveryLine) {
     ASSERT_EQ(states.count, 1);
     EXPECT_EQ(rows[r].at("problem"), "");
     EXPECT_EQ(rows[r].at("phase"), phase_name(states.states[0].phase));
-    for (const StateField& field : state_fields()) {
+    for (const StateField& field : STATE_FIELDS) {
       EXPECT_TRUE(same_number(number_in(rows[r], field.name), states.states[0].*field.value))
           << field.name << ": " << rows[r].at(field.name);
     }
@@ -651,7 +651,7 @@ TEST(CommandLineRun, TableAlongAnIsothermOrAnIsobar) {
       const States states = states_from(kFluid, c.fixed, c.value, stepped, c.steps[r]);
       ASSERT_EQ(states.count, 1);
       EXPECT_EQ(rows[r].at("problem"), "");
-      for (const StateField& field : state_fields()) {
+      for (const StateField& field : STATE_FIELDS) {
         EXPECT_TRUE(same_number(number_in(rows[r], field.name), states.states[0].*field.value))
             << "row " << r << " " << field.name;
       }

@@ -76,8 +76,7 @@ val state_value(const vdw::Fluid& fluid, const vdw::StateResult& result) {
     return value;
   }
   const vdw::State& state = result.state;
-  for (const vdw::StateField& field : vdw::state_fields())
-    value.set(field.name, state.*field.value);
+  for (const vdw::StateField& field : vdw::STATE_FIELDS) value.set(field.name, state.*field.value);
   value.set("phase", std::string(vdw::phase_name(state.phase)));
   value.set("text", vdw::page::state_text(fluid, state));
   return value;

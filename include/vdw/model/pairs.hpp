@@ -9,6 +9,8 @@
 
 #include "vdw/model/export.hpp"
 #include "vdw/model/fluid.hpp"
+#include "vdw/model/properties.hpp"
+#include "vdw/model/saturation.hpp"
 #include "vdw/model/state.hpp"
 
 namespace vdw {
@@ -32,14 +34,6 @@ constexpr std::optional<Property> property_named(char letter) {
   }
   return std::nullopt;
 }
-
-// States are given for SATURATION_T_LOWEST <= T <= STATE_T_MAX and
-// SATURATION_P_LOWEST <= P <= STATE_P_MAX (the lowest ones are in
-// saturation.hpp). Far beyond the highest, a liquid's volume comes closer to
-// B than a double can tell apart. A metastable liquid's P may lie below the
-// lowest, down to its spinodal's (negative below T = 27/32).
-constexpr double STATE_T_MAX = 1e6;
-constexpr double STATE_P_MAX = 1e6;
 
 // Why a pair gives no state. "The state's" T or P is the one the state
 // would have, where the pair does not give it.
@@ -66,6 +60,57 @@ enum class NoState {
   pair_not_supported,     // not two different ones of T, P, V, u, h, s, x
   no_branch_for_pair,     // a Branch other than stable with a pair that takes none
 };
+
+// States are given for SATURATION_T_LOWEST <= T <= STATE_T_MAX and
+// SATURATION_P_LOWEST <= P <= STATE_P_MAX (the lowest ones are in
+// saturation.hpp). Far beyond the highest, a liquid's volume comes closer to
+// B than a double can tell apart. A metastable liquid's P may lie below the
+// lowest, down to its spinodal's (negative below T = 27/32).
+constexpr double STATE_T_MAX = 1e6;
+constexpr double STATE_P_MAX = 1e6;
+
+// The values one input may take, as data a surface reads and prints: from
+// lowest to highest, each end included or not, and each end as the reasons
+// print it ("" for an end at infinity).
+struct Bounds {
+  double lowest, highest;
+  bool lowest_included, highest_included;
+  const char* lowest_text;
+  const char* highest_text;
+};
+
+// The bounds of a property given in a pair (and of a diagram's lines of
+// it): T from SATURATION_T_LOWEST to STATE_T_MAX; P from SATURATION_P_LOWEST
+// to STATE_P_MAX; V above the co-volume B; x from 0 to 1; u, h, s (and g
+// and a) any finite number, whose range depends on the other value of the
+// pair (NoState::outside_range gives it).
+constexpr Bounds bounds_of(Property property) {
+  constexpr double infinity = std::numeric_limits<double>::infinity();
+  switch (property) {
+    case Property::T:
+      return {SATURATION_T_LOWEST, STATE_T_MAX, true, true, "0.01", "1e6"};
+    case Property::P:
+      return {SATURATION_P_LOWEST, STATE_P_MAX, true, true, "7.17e-146", "1e6"};
+    case Property::V:
+      return {B, infinity, false, false, "1/3", ""};
+    case Property::x:
+      return {0, 1, true, true, "0", "1"};
+    default:
+      return {-infinity, infinity, false, false, "", ""};
+  }
+}
+
+// The bounds of a fluid's cv (fluid_is_valid): positive and finite.
+inline constexpr Bounds CV_BOUNDS = {0, std::numeric_limits<double>::infinity(), false, false, "0",
+                                     ""};
+
+// Why `value`, given as `property` in a pair, gives no state whatever the
+// other value, as states_from says it: NoState::not_finite,
+// temperature_below_lowest, temperature_above_highest,
+// pressure_not_positive, pressure_below_lowest, pressure_above_highest,
+// volume_not_above_covolume or quality_outside_0_1; NoState::ok within
+// bounds_of(property).
+VDW_MODEL_EXPORT NoState check_given(Property property, double value);
 
 // What a pair answered, as much as its words need: the reason, the pair (in
 // the order of PAIRS where it is one of them, else as given), and for

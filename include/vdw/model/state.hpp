@@ -3,6 +3,10 @@
 // state is a mixture of.
 #pragma once
 
+#include <array>
+#include <optional>
+#include <string_view>
+
 #include "vdw/model/export.hpp"
 #include "vdw/model/fluid.hpp"
 
@@ -19,9 +23,51 @@ namespace vdw {
 // - metastable_liquid, metastable_vapour: asked for on a Branch, the one
 //   phase between the saturated volume and its spinodal (spinodal_at_temperature
 //   in curves.hpp, the spinodal included): Vf < V <= the liquid spinodal's
-//   volume, or the vapour spinodal's <= V < Vg. Between the spinodals no state
-//   is given (NoState::mechanically_unstable).
-enum class Phase { liquid, vapour, two_phase, supercritical, metastable_liquid, metastable_vapour };
+//   volume, or the vapour spinodal's <= V < Vg.
+// - unstable: between the spinodals, below T = 1, where (dP/dV)_T > 0: the
+//   stretch of an isotherm's van der Waals loop that no fluid stays in. No
+//   pair gives such a state (NoState::mechanically_unstable); the diagrams
+//   draw it on their loops. Its P, V, u, h, s, g, a, Z, cv and phi are the
+//   equation of state's at its T and V; cp, w, kappa_T, alpha_P and mu_JT
+//   are NaN: held at constant pressure, no physical state is there.
+enum class Phase {
+  liquid,
+  vapour,
+  two_phase,
+  supercritical,
+  metastable_liquid,
+  metastable_vapour,
+  unstable,
+};
+
+// Every phase, in the order of the enum.
+inline constexpr std::array<Phase, 7> PHASES = {
+    Phase::liquid,
+    Phase::vapour,
+    Phase::two_phase,
+    Phase::supercritical,
+    Phase::metastable_liquid,
+    Phase::metastable_vapour,
+    Phase::unstable,
+};
+
+// The phase's name as every surface writes it: "liquid", "vapour",
+// "two-phase", "supercritical", "metastable liquid", "metastable vapour" or
+// "unstable".
+constexpr const char* phase_name(Phase phase) {
+  constexpr const char* names[] = {
+      "liquid",  "vapour", "two-phase", "supercritical", "metastable liquid", "metastable vapour",
+      "unstable"};
+  return names[static_cast<int>(phase)];
+}
+
+// The phase that `name` names, or none.
+constexpr std::optional<Phase> phase_named(std::string_view name) {
+  for (const Phase phase : PHASES) {
+    if (name == phase_name(phase)) return phase;
+  }
+  return std::nullopt;
+}
 
 // Which states a pair may give below T = 1.
 // - stable: the stable state, two-phase between the saturated volumes.
@@ -57,6 +103,38 @@ struct State {
   double T, P, V, u, h, s, g, a, Z, cv, cp, w, kappa_T, alpha_P, mu_JT, phi, x;
   Phase phase;
 };
+
+// One number of a State: its name (as the fields above, and as the
+// command line's CSV and JSON call it), its unit in reduced form ("Tc",
+// "R*Tc", "" for a pure number), what it means, in a short phrase a user
+// reads, and where a State holds it.
+struct StateField {
+  const char* name;
+  const char* unit;
+  const char* meaning;
+  double State::*value;
+};
+
+// Every number of a State, in the order of its fields.
+inline constexpr std::array<StateField, 17> STATE_FIELDS = {{
+    {"T", "Tc", "temperature", &State::T},
+    {"P", "Pc", "pressure", &State::P},
+    {"V", "Vc", "molar volume", &State::V},
+    {"u", "R*Tc", "internal energy", &State::u},
+    {"h", "R*Tc", "enthalpy", &State::h},
+    {"s", "R", "entropy", &State::s},
+    {"g", "R*Tc", "Gibbs energy", &State::g},
+    {"a", "R*Tc", "Helmholtz energy", &State::a},
+    {"Z", "", "compressibility factor", &State::Z},
+    {"cv", "R", "heat capacity at constant volume", &State::cv},
+    {"cp", "R", "heat capacity at constant pressure", &State::cp},
+    {"w", "sqrt(R*Tc/M)", "speed of sound", &State::w},
+    {"kappa_T", "1/Pc", "isothermal compressibility", &State::kappa_T},
+    {"alpha_P", "1/Tc", "thermal expansion coefficient", &State::alpha_P},
+    {"mu_JT", "Tc/Pc", "Joule-Thomson coefficient", &State::mu_JT},
+    {"phi", "", "fugacity coefficient", &State::phi},
+    {"x", "", "quality, the vapour's share of the mass", &State::x},
+}};
 
 // The saturated liquid (x = 0, phase liquid) and vapour (x = 1, phase vapour)
 // that a two-phase state is a mixture of, each with every one-phase property
