@@ -101,7 +101,7 @@ void state_rows(const vdw::Fluid& fluid, const std::vector<double>& T, const std
 
 // Measured from the program's datum, like the package's default fluid.
 void BM_ArrayStateTP(benchmark::State& state) {
-  const vdw::Fluid fluid = vdw::measured_from_datum(vdw::Fluid{});
+  const vdw::Fluid fluid{};
   std::vector<double> T;
   std::vector<double> P;
   grid(T, P);

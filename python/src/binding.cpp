@@ -358,7 +358,6 @@ PYBIND11_MODULE(_core, m) {
       .def_readonly("s0", &vdw::Fluid::s0);
   m.def("fluid_is_valid", &vdw::fluid_is_valid, py::arg("fluid"));
   m.def("with_reference", &vdw::with_reference, py::arg("fluid"), py::arg("T"), py::arg("V"));
-  m.def("measured_from_datum", &vdw::measured_from_datum, py::arg("fluid"));
 
   m.attr("SATURATION_FIELDS") = field_names(kSaturationFields);
   m.def("saturation", &saturation, py::arg("given"), py::arg("values"));

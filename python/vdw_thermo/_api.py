@@ -177,13 +177,13 @@ class Fluid:
       finite: 1.5 for a monatomic gas, 2.5 for a diatomic one, 3 for a rigid
       polyatomic one. P, V, T and saturation do not depend on it; h, s and
       which state a given h or s fixes do.
-    - h0, s0: added to every enthalpy (in R*Tc) and entropy (in R). Zero
-      measures from the ideal gas (zero enthalpy at T = 0, zero entropy at
-      T = 1, P = 1). with_reference() and measured_from_datum() give them
-      for a state of your choice or the program's.
+    - h0, s0: added to every enthalpy (in R*Tc) and entropy (in R),
+      measured from the datum: the saturated liquid at T = 0.5 has h = s = 0
+      for every cv, as in the vdw-thermo program and the C++ library, so
+      that Fluid(cv=2.5) gives the numbers of `vdw-thermo state --cv 2.5`.
+      with_reference() gives them for a state of your choice.
 
-    vdw_thermo.default_fluid is Fluid(cv=1.5).measured_from_datum(): what
-    the vdw-thermo program measures from.
+    vdw_thermo.default_fluid is Fluid(cv=1.5).
     """
 
     __slots__ = ("_core",)
@@ -227,11 +227,6 @@ class Fluid:
             raise ValueError(f"no reference state at T={T!r}, V={V!r}: h and s need T > 0, "
                              "V > 1/3 and a positive pressure")
         return Fluid._of(core)
-
-    def measured_from_datum(self):
-        """This fluid measured like the vdw-thermo program: h and s zero for
-        the saturated liquid at T = 0.5 (`state --cv` measures so)."""
-        return Fluid._of(_core.measured_from_datum(self._core))
 
     def state(self, branch=None, **given):
         """The state of this fluid that two of its properties fix: see
@@ -673,4 +668,4 @@ def boyle_pressure(T):
     return _pressures("boyle", T)
 
 
-default_fluid = Fluid().measured_from_datum()
+default_fluid = Fluid()

@@ -168,14 +168,8 @@ struct Answer {
 // Answers `rows` into `answer`; `first` tells that they begin the table.
 void answer_rows(const StateInput& input, std::span<const InputRow> rows, const StateTable& table,
                  bool first, Answer& answer) {
-  // The datum costs a saturation state: measured again only where cv changes.
-  double fluid_cv = NAN;
-  Fluid fluid;
   for (const InputRow& row : rows) {
-    if (!(row.cv == fluid_cv)) {
-      fluid_cv = row.cv;
-      fluid = measured_from_datum(Fluid{row.cv});
-    }
+    const Fluid fluid{row.cv};
     const States states = states_from(fluid, input.first, row.a, input.second, row.b, row.branch);
     if (states.count == 0) {
       ++answer.failures;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "model/datum.hpp"
 #include "model/state_build.hpp"
 
 namespace vdw {
@@ -95,14 +96,14 @@ double enthalpy(const Fluid& fluid, double T, double V) {
   const double P = positive_pressure(T, V);
   if (std::isnan(P) || !fluid_is_valid(fluid)) return NaN;
   const double cp = fluid.cv + 1;
-  return (cp * T + fluid.h0) - enthalpy_departure_at(T, V, P);
+  return (cp * T + enthalpy_offset(fluid)) - enthalpy_departure_at(T, V, P);
 }
 
 double entropy(const Fluid& fluid, double T, double V) {
   const double P = positive_pressure(T, V);
   if (std::isnan(P) || !fluid_is_valid(fluid)) return NaN;
   const double cp = fluid.cv + 1;
-  return ((cp * std::log(T) + fluid.s0) - entropy_departure_at(T, V, P)) - std::log(P);
+  return ((cp * std::log(T) + entropy_offset(fluid)) - entropy_departure_at(T, V, P)) - std::log(P);
 }
 
 std::optional<Fluid> with_reference(const Fluid& fluid, double T, double V) {
@@ -110,18 +111,23 @@ std::optional<Fluid> with_reference(const Fluid& fluid, double T, double V) {
   const double P = positive_pressure(T, V);
   if (std::isnan(P)) return std::nullopt;
 
-  // enthalpy and entropy term by term, with the offset as the variable.
+  // enthalpy and entropy term by term, with h0 and s0 as the variables, in
+  // the operations of enthalpy_offset and entropy_offset (datum.hpp).
   const double cp = fluid.cv + 1;
   const double h_ideal = cp * T;
+  const double h_datum = datum_enthalpy(fluid.cv);
   const double h_departure = enthalpy_departure_at(T, V, P);
   const double s_ideal = cp * std::log(T);
+  const double s_datum = datum_entropy(fluid.cv);
   const double s_departure = entropy_departure_at(T, V, P);
   const double ln_P = std::log(P);
-  const auto h = [&](double offset) { return (h_ideal + offset) - h_departure; };
-  const auto s = [&](double offset) { return ((s_ideal + offset) - s_departure) - ln_P; };
+  const auto h = [&](double h0) { return (h_ideal + (h0 - h_datum)) - h_departure; };
+  const auto s = [&](double s0) { return ((s_ideal + (s0 - s_datum)) - s_departure) - ln_P; };
   Fluid measured = fluid;
-  measured.h0 = nudged(-h(0.0), h_ideal + std::fabs(h_departure), h);
-  measured.s0 = nudged(-s(0.0), std::fabs(s_ideal) + std::fabs(s_departure) + std::fabs(ln_P), s);
+  measured.h0 = nudged(-h(0.0), h_ideal + std::fabs(h_datum) + std::fabs(h_departure), h);
+  measured.s0 =
+      nudged(-s(0.0),
+             std::fabs(s_ideal) + std::fabs(s_datum) + std::fabs(s_departure) + std::fabs(ln_P), s);
   return measured;
 }
 

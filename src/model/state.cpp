@@ -7,6 +7,7 @@
 #include "vdw/model/properties.hpp"
 #include "vdw/model/saturation.hpp"
 
+#include "model/datum.hpp"
 #include "model/direct_pairs.hpp"
 #include "model/state_build.hpp"
 
@@ -286,12 +287,12 @@ StateResult state_from_Px(const Fluid& fluid, double P, double x) {
 StateResult state_from_Ph(const Fluid& fluid, double P, double h) {
   if (const NoState why = given_values(fluid, P, h); why != NoState::ok) return no_state(why);
   if (const NoState why = given_pressure(P); why != NoState::ok) return no_state(why);
-  const double h_own = h - fluid.h0;
+  const double h_own = h - enthalpy_offset(fluid);
   if (P < 1) {
     const Saturation sat = saturation_at_pressure(P);
     const double hf = enthalpy_of(fluid.cv, sat.T, P, sat.Vf);
     const double hg = enthalpy_of(fluid.cv, sat.T, P, sat.Vg);
-    // h - h0 can round below hf where h is the saturated liquid's, and the
+    // h less the offset can round below hf where h is the saturated liquid's, and the
     // end of the liquid's branch, found from P and w, lie a rounding below
     // that again: such an h gives the saturated liquid.
     if (h_own < hf) {
@@ -317,7 +318,7 @@ StateResult state_from_Ph(const Fluid& fluid, double P, double h) {
 StateResult state_from_Ps(const Fluid& fluid, double P, double s) {
   if (const NoState why = given_values(fluid, P, s); why != NoState::ok) return no_state(why);
   if (const NoState why = given_pressure(P); why != NoState::ok) return no_state(why);
-  const double s_own = s - fluid.s0;
+  const double s_own = s - entropy_offset(fluid);
   if (P < 1) {
     const Saturation sat = saturation_at_pressure(P);
     const double sf = entropy_of(fluid.cv, sat.T, sat.Vf - B);
@@ -384,8 +385,8 @@ IsentropePoint isentrope_at(double cv, double T, double s) {
 
 StateResult state_from_hs(const Fluid& fluid, double h, double s) {
   if (const NoState why = given_values(fluid, h, s); why != NoState::ok) return no_state(why);
-  const double h_own = h - fluid.h0;
-  const double s_own = s - fluid.s0;
+  const double h_own = h - enthalpy_offset(fluid);
+  const double s_own = s - entropy_offset(fluid);
   const double cv = fluid.cv;
   const auto f = [cv, s_own, h_own](double T) {
     const IsentropePoint point = isentrope_at(cv, T, s_own);

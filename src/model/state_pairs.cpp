@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <limits>
 
+#include "model/datum.hpp"
 #include "model/direct_pairs.hpp"
 #include "model/root_finder.hpp"
 #include "model/state_build.hpp"
@@ -398,11 +399,13 @@ Span isotherm_span(const Fluid& fluid, double T) {
   return {volume_at(fluid, T, STATE_P_MAX), hi};
 }
 
-// (T, u): u - h0 = cv T - A / V in one phase, so V = A / (cv T - (u - h0)).
+// (T, u): u less the enthalpy offset (datum.hpp) is cv T - A / V in one
+// phase, so V = A / (cv T - (u - offset)).
 States from_Tu(const Fluid& fluid, double T, double u, Branch branch) {
   if (const NoState why = given_temperature(T); why != NoState::ok) return no_states(why);
   const Span span = isotherm_span(fluid, T);
-  const auto u_at = [&](double V) { return (fluid.cv * T - A / V) + fluid.h0; };
+  const double offset = enthalpy_offset(fluid);
+  const auto u_at = [&](double V) { return (fluid.cv * T - A / V) + offset; };
   const double lowest = u_at(span.lo);
   const double highest = u_at(span.hi);
   if (!(u >= lowest && u <= highest)) return no_states(NoState::outside_range, lowest, highest);
@@ -414,7 +417,7 @@ States from_Tu(const Fluid& fluid, double T, double u, Branch branch) {
       return from_result({mixture_state(fluid, sat, (u - uf) / (ug - uf)), Refusal{NoState::ok}});
     }
   }
-  const double V = std::clamp(A / (fluid.cv * T - (u - fluid.h0)), span.lo, span.hi);
+  const double V = std::clamp(A / (fluid.cv * T - (u - offset)), span.lo, span.hi);
   return from_TV(fluid, T, V, branch);
 }
 
@@ -548,14 +551,14 @@ States along_isochore(const Fluid& fluid, double V, Property p, double value) {
 }
 
 // u with h or s: two smooth lines, each run on past the states of that u and
-// those kept. In one phase T = (u - h0 + A / V) / cv, a line in ln(V - B)
+// those kept. In one phase T = (u - offset + A / V) / cv, a line in ln(V - B)
 // in four parts (the liquid's volumes, those near the critical one, and two
 // of the vapour's), whose states between the saturated volumes are not
 // stable. In two phases, at each T below 1, the mixture whose u is the given
 // one: a line in T whose mixtures of x outside [0, 1] are none.
 States along_constant_u(const Fluid& fluid, double u, Property p, double value) {
   Found found;
-  const double u_own = u - fluid.h0;
+  const double u_own = u - enthalpy_offset(fluid);
   const auto one_phase_at = [&](double t) {
     const double w = std::exp(t);
     const double V = B + w;

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 
+#include "model/datum.hpp"
 #include "model/state_build.hpp"
 #include "vdw/model/derivatives.hpp"
 #include "vdw/model/helmholtz.hpp"
@@ -88,9 +89,12 @@ State one_phase_state(const Fluid& fluid, double T, double P, double V, double w
   st.T = T;
   st.P = P;
   st.V = V;
-  st.u = (fluid.cv * T - A / V) + fluid.h0;
-  st.h = ((fluid.cv * T + ZC * P * V) - A / V) + fluid.h0;
-  st.s = (fluid.cv * std::log(T) + std::log(ZC * w)) + fluid.s0;
+  // Measured from the datum: at the datum itself the offsets cancel the
+  // first terms to +0.0 (datum.hpp).
+  const double h_offset = enthalpy_offset(fluid);
+  st.u = (fluid.cv * T - A / V) + h_offset;
+  st.h = ((fluid.cv * T + ZC * P * V) - A / V) + h_offset;
+  st.s = (fluid.cv * std::log(T) + std::log(ZC * w)) + entropy_offset(fluid);
   st.g = st.h - T * st.s;
   st.a = st.u - T * st.s;
   st.Z = ((P * ZC) * V) / T;

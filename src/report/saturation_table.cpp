@@ -257,10 +257,6 @@ std::string bare_saturation_table() {
   return text;
 }
 
-Fluid measured_from_datum(const Fluid& fluid) {
-  return with_reference(fluid, 0.5, saturation_at_temperature(0.5).Vf).value_or(fluid);
-}
-
 int write_saturation_table(std::FILE* out, const Fluid& fluid, const EvenSteps& steps,
                            TableVariable by, TableFormat format) {
   const FirstColumn first = first_column_of(steps);

@@ -39,7 +39,7 @@ constexpr const char* kOld = "<the older chart>";
 
 // The program's fluid unless --cv says otherwise: the monatomic gas measured
 // from the datum.
-const Fluid kFluid = measured_from_datum(Fluid{});
+const Fluid kFluid{};
 
 // A diagram's data as the program writes it.
 std::string diagram_text(Diagram diagram, const DiagramLines& lines) {
@@ -152,9 +152,9 @@ TEST(CommandLineRun, StatusOutputAndFiles) {
        "T,P,V,u,h,s,g,a,Z,cv,cp,w,kappa_T,alpha_P,mu_JT,phi,x,phase\n", false, "", untouched},
       // No quality outside the dome: null, which JSON has for it.
       {"vdw-thermo state T=0.95 P=0.8 --format json", 0,
-       "{\"T\": 0.95, \"P\": 0.8, \"V\": 1.809016994374946, \"u\": 2.814680115425252, "
-       "\"h\": 3.357385213737736, \"s\": 3.963460092857842, \"g\": -0.4079018744772136, "
-       "\"a\": -0.9506069727896973, \"Z\": 0.5712685245394566, \"cv\": 1.5, "
+       "{\"T\": 0.95, \"P\": 0.8, \"V\": 1.809016994374946, \"u\": 2.814680115425253, "
+       "\"h\": 3.3573852137377367, \"s\": 3.963460092857842, \"g\": -0.4079018744772127, "
+       "\"a\": -0.9506069727896964, \"Z\": 0.5712685245394566, \"cv\": 1.5, "
        "\"cp\": 9.263932022500244, \"w\": 1.0656690891821101, \"kappa_T\": 3.6892091526040476, "
        "\"alpha_P\": 6.666666666666696, \"mu_JT\": 0.39055057614438743, "
        "\"phi\": 0.7263023970947087, \"x\": null, \"phase\": \"vapour\"}\n",
@@ -163,8 +163,8 @@ TEST(CommandLineRun, StatusOutputAndFiles) {
       {"vdw-thermo state T=0.9 h=2", 0, "state 1 of 2\n", false, "", untouched},
       {"vdw-thermo state T=0.9 P=0.6 --branch liquid --format csv", 0,
        "T,P,V,u,h,s,g,a,Z,cv,cp,w,kappa_T,alpha_P,mu_JT,phi,x,phase\n"
-       "0.9,0.6,0.6125741132772067,1.5250523469499144,1.662881522437286,2.2175570207431234,"
-       "-0.3329197962315251,-0.4707489717188966,0.15314352831930167,1.5,8.081138830084177,"
+       "0.9,0.6,0.6125741132772067,1.5250523469499153,1.6628815224372868,2.2175570207431234,"
+       "-0.33291979623152423,-0.47074897171889574,0.15314352831930167,1.5,8.081138830084177,"
        "1.88296037391423,0.3490509749298409,3.3333333333333255,0.05685220791499725,"
        "0.7981564350763879,,metastable liquid\n",
        true, "", untouched},
@@ -593,7 +593,7 @@ TEST(CommandLineRun, StateInputAnswersEveryLine) {
   EXPECT_EQ(run.exit_status, 1);
   EXPECT_EQ(run.err, "vdw-thermo: no state on 1 of 6 lines: line 5\n");
   const auto rows = csv_rows(run.out);
-  const Fluid cv_2_5 = measured_from_datum(Fluid{2.5});
+  const Fluid cv_2_5{2.5};
   const struct {
     const char* line;
     Fluid fluid;
@@ -682,14 +682,23 @@ TEST(CommandLineRun, HeatCapacityMovesOnlyEnthalpyAndEntropy) {
     EXPECT_EQ(run.exit_status, 0) << run.err;
     return csv_rows(run.out).at(0);
   };
-  for (const char* pair : {"T=0.8 P=0.1", "T=0.7 x=0.4", "T=1.3 P=2"}) {
-    SCOPED_TRACE(pair);
-    const auto monatomic = state_of(pair);
+  const struct {
+    const char* text;
+    Property first;
+    double a;
+    Property second;
+    double b;
+  } pairs[] = {{"T=0.8 P=0.1", Property::T, 0.8, Property::P, 0.1},
+               {"T=0.7 x=0.4", Property::T, 0.7, Property::x, 0.4},
+               {"T=1.3 P=2", Property::T, 1.3, Property::P, 2}};
+  for (const auto& pair : pairs) {
+    SCOPED_TRACE(pair.text);
+    const auto monatomic = state_of(pair.text);
     for (const double cv : {2.5, 3.0}) {
       SCOPED_TRACE(cv);
       std::ostringstream option;
       option << " --cv " << cv;
-      const auto other = state_of(pair + option.str());
+      const auto other = state_of(pair.text + option.str());
       for (const char* same : {"T", "P", "V", "x", "phase"}) {
         EXPECT_EQ(other.at(same), monatomic.at(same)) << same;
       }
@@ -697,6 +706,12 @@ TEST(CommandLineRun, HeatCapacityMovesOnlyEnthalpyAndEntropy) {
       EXPECT_NEAR(number_in(other, "h") - number_in(monatomic, "h"), (cv - 1.5) * (T - 0.5), 1e-13);
       EXPECT_NEAR(number_in(other, "s") - number_in(monatomic, "s"), (cv - 1.5) * std::log(T / 0.5),
                   1e-13);
+      // The library's fluid of that cv, as a C++ program spells it, gives
+      // the same numbers to the bit: one fluid, one datum.
+      const State state = state_from(Fluid{cv}, pair.first, pair.a, pair.second, pair.b).state;
+      for (const StateField& field : STATE_FIELDS) {
+        EXPECT_TRUE(same_number(number_in(other, field.name), state.*field.value)) << field.name;
+      }
     }
   }
 }

@@ -19,6 +19,8 @@ namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
+#include "datum_reference.inc"
+
 double value_of(const State& state, Property p) {
   switch (p) {
     case Property::T:
@@ -269,11 +271,11 @@ TEST(StatesFrom, GivesEveryStateOrSaysWhy) {
   const Branch vapour = Branch::vapour;
   const NoState ok = NoState::ok;
   const Case cases[] = {
-      {"T with s", P::T, 0.9, P::s, 3, st, 1, ok, Phase::vapour},
+      {"T with s", P::T, 0.9, P::s, 7.6, st, 1, ok, Phase::vapour},
       {"P with V, closed form", P::P, 0.5, P::V, 2, st, 1, ok, Phase::two_phase},
       {"V with x", P::V, 2, P::x, 0.5, st, 1, ok, Phase::two_phase},
       {"either order", P::x, 0.5, P::V, 2, st, 1, ok, Phase::two_phase},
-      {"h falls, then rises along an isotherm", P::T, 2, P::h, 4, st, 2, ok, Phase::supercritical},
+      {"h falls, then rises along an isotherm", P::T, 2, P::h, 6, st, 2, ok, Phase::supercritical},
       {"x rises, then falls along an isochore", P::V, 0.8, P::x, 0.05, st, 2, ok, Phase::two_phase},
       {"superheated liquid", P::T, 0.9, P::P, 0.6, liquid, 1, ok, Phase::metastable_liquid},
       {"the stable state there", P::T, 0.9, P::P, 0.6, st, 1, ok, Phase::vapour},
@@ -283,7 +285,7 @@ TEST(StatesFrom, GivesEveryStateOrSaysWhy) {
       {"saturated liquid on its branch", P::T, 0.5, P::V, 0.5, st, 1, ok, Phase::two_phase},
       {"metastable liquid from P and V", P::P, 0.6, P::V, 0.62, liquid, 1, ok,
        Phase::metastable_liquid},
-      {"metastable vapour from T and h", P::T, 0.9, P::h, 1.3, vapour, 1, ok,
+      {"metastable vapour from T and h", P::T, 0.9, P::h, 3.3, vapour, 1, ok,
        Phase::metastable_vapour},
       {"between the spinodals", P::T, 0.9, P::V, 1, liquid, 0, NoState::mechanically_unstable,
        Phase::liquid},
@@ -364,7 +366,8 @@ TEST(StatesFrom, OutsideRangeNamesTheRange) {
   EXPECT_NEAR(states.problem.lowest, least.h, 1e-12);
   EXPECT_GT(states.problem.highest, 1e5);  // at the highest pressure
   const States hot = states_from(fluid, Property::T, T, Property::u, 10);
-  EXPECT_NEAR(hot.problem.highest, fluid.cv * T, 1e-12);  // the ideal gas's, at the lowest pressure
+  // The ideal gas's, at the lowest pressure, from the datum.
+  EXPECT_NEAR(hot.problem.highest, fluid.cv * T - (fluid.cv / 2 + kDatumEnthalpyRest), 1e-12);
 }
 
 }  // namespace

@@ -6,9 +6,16 @@ Helmholtz energy, in units of R*Tc, is built from what fluid.hpp and
 helmholtz.hpp state, not from the library's formulas for the properties:
 
     a(T, V) = a_ideal(T, V) + a_r(T, V),
-    a_ideal = u_ideal - T s_ideal, u_ideal = h_ideal - T = cv T + h0,
-              s_ideal = cp ln T - ln P_ideal + s0 with P_ideal = T / (ZC V),
+    a_ideal = u_ideal - T s_ideal, u_ideal = h_ideal - T = cv T + h0 - h_d,
+              s_ideal = cp ln T - ln P_ideal + s0 - s_d with P_ideal = T / (ZC V),
     a_r     = -T ln((V - B) / V) - A / V,
+
+where h_d and s_d are the datum's enthalpy and entropy without them: those
+of the saturated liquid at T = 0.5 (saturation_reference.py, 200 digits),
+measured from the ideal gas at T = 0 and at T = 1, P = 1, so that the datum
+has h = s = 0. Both are linear in cv, h_d = cv / 2 + ZC P Vf - A / Vf and
+s_d = cv ln(1/2) + ln(ZC (Vf - B)); datum_reference.inc holds the parts that
+do not depend on cv, for the tests that measure from the ideal gas.
 
 and every property follows from its definition by mpmath's numerical
 differentiation of a in 60-digit arithmetic: P = -a_V / ZC (checked against the
@@ -30,10 +37,11 @@ from T = 0.3 to 0.98 (the metastable ones between the saturation pressure and
 the spinodal's, or zero where that is negative), supercritical ones from
 T = 1.01 to 10, two-phase ones from T = 0.3 to 0.98.
 
-    /usr/bin/python3 tests/model/state_reference.py [--check] [FILE]
+    /usr/bin/python3 tests/model/state_reference.py [--check]
 
-writes FILE (state_reference.inc beside this script by default), or with
---check compares it with what it would write and exits 1 if they differ.
+writes state_reference.inc and datum_reference.inc beside this script, or
+with --check compares them with what it would write and exits 1 if they
+differ.
 Needs mpmath (Debian: python3-mpmath); exits 77 without it.
 """
 import sys
@@ -53,15 +61,26 @@ A, ZC = mpf(9) / 8, mpf(3) / 8
 B = mpf(1 / 3)  # the double nearest 1/3, exactly
 CV, H0, S0 = mpf(2.5), mpf(0.7), mpf(-0.3)
 COUNT = 50
+DATUM = None  # (h_rest, s_rest), set in main
 
 
 def residual(T, V):
     return -T * log((V - B) / V) - A / V
 
 
+def datum_rest():
+    """The datum's h and s from the ideal gas, less their cv terms."""
+    with mp.workdps(200):
+        P, Vf, _ = saturation.at_temperature(0.5)
+        return +(ZC * P * Vf - A / Vf), +log(ZC * (Vf - B))
+
+
 def helmholtz(T, V):
-    u_ideal = CV * T + H0
-    s_ideal = (CV + 1) * log(T) - log(T / (ZC * V)) + S0
+    h_rest, s_rest = DATUM
+    h_d = CV / 2 + h_rest
+    s_d = CV * log(mpf(1) / 2) + s_rest
+    u_ideal = CV * T + H0 - h_d
+    s_ideal = (CV + 1) * log(T) - log(T / (ZC * V)) + S0 - s_d
     return u_ideal - T * s_ideal + residual(T, V)
 
 
@@ -172,6 +191,19 @@ def exact(region, T, second, branch):
     return one_phase(Tm, V)
 
 
+def datum_table():
+    mp.dps = 60
+    h_rest, s_rest = DATUM
+    return "\n".join([
+        "// Written by state_reference.py, which says how; do not edit.",
+        "// The datum's enthalpy and entropy measured from the ideal gas (zero at T = 0,",
+        "// and at T = 1, P = 1) are cv / 2 + kDatumEnthalpyRest and",
+        "// cv ln(1/2) + kDatumEntropyRest.",
+        f"constexpr double kDatumEnthalpyRest = {digits(h_rest)};",
+        f"constexpr double kDatumEntropyRest = {digits(s_rest)};",
+    ]) + "\n"
+
+
 def table():
     mp.dps = 60
     rows = inputs()
@@ -191,18 +223,22 @@ def table():
 
 
 def main(argv):
+    global DATUM
     check = "--check" in argv
-    files = [a for a in argv if a != "--check"]
-    path = Path(files[0]) if files else Path(__file__).parent / "state_reference.inc"
-    text = table()
-    if not check:
-        path.write_text(text)
-        return 0
-    if path.read_text() != text:
-        print(f"{path} differs from what state_reference.py computes", file=sys.stderr)
-        return 1
-    print(f"{path}: {text.count(chr(10))} lines as computed")
-    return 0
+    mp.dps = 60
+    DATUM = datum_rest()
+    here = Path(__file__).parent
+    status = 0
+    for path, text in ((here / "state_reference.inc", table()),
+                       (here / "datum_reference.inc", datum_table())):
+        if not check:
+            path.write_text(text)
+        elif path.read_text() != text:
+            print(f"{path} differs from what state_reference.py computes", file=sys.stderr)
+            status = 1
+        else:
+            print(f"{path}: {text.count(chr(10))} lines as computed")
+    return status
 
 
 if __name__ == "__main__":

@@ -19,6 +19,8 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kEps = std::numeric_limits<double>::epsilon();
 
+#include "datum_reference.inc"
+
 // The monatomic fluid measured from the ideal gas, unless a test says otherwise.
 constexpr Fluid kFluid{};
 
@@ -86,7 +88,7 @@ void expect_near(const char* what, double value, double expected, double toleran
 // - at low T, Vg is 1e13 times Vf: an x of 1e-17, below the rounding of h
 //   or s over hg - hf or sg - sf, moves V by 1e-4.
 struct Slack {
-  double T = 0, P = 0, V = 0, h = 0, s = 0;
+  double T = 0, P = 0, V = 0, h = 0, s = 0, x = 0;
 };
 
 Slack slack(const Fluid& fluid, const Pair& from, const State& state) {
@@ -95,9 +97,12 @@ Slack slack(const Fluid& fluid, const Pair& from, const State& state) {
   const double V = state.V;
   const double w = V - B;
   const double cv = fluid.cv;
-  const double h_terms = cv * T + ZC * P * V + A / V + std::fabs(fluid.h0);
-  const double s_terms =
-      cv * std::fabs(std::log(T)) + std::fabs(std::log(ZC * w)) + std::fabs(fluid.s0);
+  // The offsets that h and s are measured with (the fluid's own and the
+  // datum's, which is at most 0.5 cv + 3 and cv ln 2 + 4 in size) are
+  // terms of them too.
+  const double h_terms = cv * T + ZC * P * V + A / V + std::fabs(fluid.h0) + 0.5 * cv + 3;
+  const double s_terms = cv * std::fabs(std::log(T)) + std::fabs(std::log(ZC * w)) +
+                         std::fabs(fluid.s0) + cv * std::log(2.0) + 4;
   Slack slack;
   if (state.phase == Phase::two_phase) {
     if (from == kTV || from == kTx || from == kPx) return slack;
@@ -110,7 +115,18 @@ Slack slack(const Fluid& fluid, const Pair& from, const State& state) {
     if (from != kPh) {
       dx += 4 * kEps * std::max({std::fabs(f.s), std::fabs(g.s)}) / (g.s - f.s);
     }
-    slack = {0, 0, dx * (g.V - f.V), dx * (g.h - f.h), dx * (g.s - f.s)};
+    double dT = 0;
+    if (from == kHs) {
+      // In the dome too dh = T ds + ZC V dP: the rounding of h and s moves
+      // P by (dh + T ds) / (ZC V), and T by that over the saturation curve's
+      // dP/dT = (sg - sf) / (ZC (Vg - Vf)), which is tiny where it is cold.
+      // x follows T: with s held, by about (cv + x (sg - sf)) dT / T over
+      // sg - sf.
+      const double dP = 8 * kEps * (h_terms + T * s_terms) / (ZC * V);
+      dT = dP * ZC * (g.V - f.V) / (g.s - f.s);
+      dx += 2 * dT * (cv + state.x * (g.s - f.s)) / (T * (g.s - f.s));
+    }
+    slack = {dT, 0, dx * (g.V - f.V), dx * (g.h - f.h), dx * (g.s - f.s), dx};
     // The saturated liquid may come back from (h, s) as a liquid, whose P
     // they fix no better than any liquid's.
     if (state.x != 0 || from != kHs) return slack;
@@ -119,7 +135,7 @@ Slack slack(const Fluid& fluid, const Pair& from, const State& state) {
     slack.P = 2 * kEps * V * std::fabs(-T / (w * w) + 2 * A / (V * V * V)) / ZC;
   } else if (from == kHs) {
     // Eight units: the offsets' subtraction rounds h and s once more.
-    slack.P = 8 * kEps * (h_terms + T * s_terms) / (ZC * V);
+    slack.P = std::max(slack.P, 8 * kEps * (h_terms + T * s_terms) / (ZC * V));
   } else if (from == kPh) {
     slack.T = 4 * kEps * h_terms / cv;
   } else if (from == kPs) {
@@ -167,7 +183,7 @@ void round_trips(const Fluid& fluid) {
       expect_near("h", r.state.h, state.h, 1e-12 * std::max(1.0, std::fabs(state.h)) + allowed.h);
       expect_near("s", r.state.s, state.s, 1e-12 * std::max(1.0, std::fabs(state.s)) + allowed.s);
       if (state.phase == Phase::two_phase && r.state.phase == Phase::two_phase) {
-        expect_near("x", r.state.x, state.x, 1e-12);
+        expect_near("x", r.state.x, state.x, 1e-12 + allowed.x);
       }
     }
   }
@@ -189,7 +205,8 @@ TEST(State, EveryPairGivesTheStateBack) {
 }
 
 // cv decides h and s, and so which state an h or an s fixes, but not T, P,
-// V or x: the ideal gas's cv T and cv ln T are all it adds.
+// V or x: the ideal gas's cv T and cv ln T are all it adds, measured from
+// the datum at T = 0.5: cv (T - 0.5) and cv ln(T / 0.5).
 TEST(State, HeatCapacityMovesOnlyEnthalpyAndEntropy) {
   const Fluid monatomic{};
   const Fluid diatomic{2.5};
@@ -203,8 +220,9 @@ TEST(State, HeatCapacityMovesOnlyEnthalpyAndEntropy) {
     EXPECT_EQ(r.state.P, state.P);
     EXPECT_EQ(r.state.V, state.V);
     EXPECT_EQ(r.state.phase, state.phase);
-    EXPECT_NEAR(r.state.h, state.h + state.T, 1e-13 * std::max(1.0, std::fabs(r.state.h)));
-    EXPECT_NEAR(r.state.s, state.s + std::log(state.T),
+    EXPECT_NEAR(r.state.h, state.h + (state.T - DATUM_T),
+                1e-13 * std::max(1.0, std::fabs(r.state.h)));
+    EXPECT_NEAR(r.state.s, state.s + std::log(state.T / DATUM_T),
                 1e-13 * std::max(1.0, std::fabs(r.state.s)));
   }
 }
@@ -407,16 +425,20 @@ TEST(State, AgreesWithPropertyFunctions) {
   }
 }
 
-// A dilute gas is an ideal gas: h = cp T and, with the offsets zero,
-// s = cp ln T - ln P, to within the departures, of order P / T^2.
+// A dilute gas is an ideal gas: with the offsets zero, h = cp T and
+// s = cp ln T - ln P from the ideal gas's zeros, less the datum's values in
+// that measure, to within the departures, of order P / T^2.
 TEST(State, IdealGasLimit) {
   for (const double T : {0.05, 0.5, 2.0, 100.0}) {
     const double P = 1e-40 * T;
     const State s = solve(kFluid, kTP, T, P).state;
     SCOPED_TRACE(T);
     EXPECT_NEAR(s.V, T / (ZC * P), 1e-13 * s.V);
-    EXPECT_NEAR(s.h, 2.5 * T, 1e-13 * 2.5 * T);
-    EXPECT_NEAR(s.s, 2.5 * std::log(T) - std::log(P), 1e-13 * std::fabs(s.s));
+    const double h = 2.5 * T - (0.75 + kDatumEnthalpyRest);
+    const double s_ideal = 2.5 * std::log(T) - std::log(P);
+    EXPECT_NEAR(s.h, h, 1e-13 * std::max(1.0, std::fabs(h)));
+    EXPECT_NEAR(s.s, s_ideal - (1.5 * std::log(0.5) + kDatumEntropyRest),
+                1e-13 * std::fabs(s_ideal));
   }
 }
 
@@ -431,6 +453,32 @@ TEST(State, SaturatedPhasesHaveEqualGibbsEnergy) {
     const State g = solve(kFluid, kTx, T, 1).state;
     const double scale = std::fabs(f.h) + std::fabs(g.h) + T * (std::fabs(f.s) + std::fabs(g.s));
     EXPECT_NEAR(g.h - T * g.s, f.h - T * f.s, 1e-14 * scale);
+  }
+}
+
+// The datum is the saturated liquid at T = 0.5 as the saturation solver
+// gives it; there every fluid without offsets has h, s and g of +0.0
+// exactly, found from its temperature with x, from its volume, or from its
+// pressure on the liquid's branch, whatever cv.
+TEST(State, DatumIsExactlyZeroForEveryHeatCapacity) {
+  const Saturation sat = saturation_at_temperature(DATUM_T);
+  EXPECT_EQ(sat.P, DATUM_P);
+  EXPECT_EQ(sat.Vf, DATUM_VF);
+  for (const double cv : {1.5, 2.5, 3.7, 1e-3, 0.75, 100.0, 1e6}) {
+    SCOPED_TRACE(cv);
+    const Fluid fluid{cv};
+    const StateResult results[] = {
+        state_from(fluid, Property::T, DATUM_T, Property::x, 0),
+        state_from(fluid, Property::T, DATUM_T, Property::V, DATUM_VF),
+        state_from(fluid, Property::T, DATUM_T, Property::P, DATUM_P, Branch::liquid),
+    };
+    for (const StateResult& r : results) {
+      ASSERT_EQ(r.problem.reason, NoState::ok);
+      for (const double value : {r.state.h, r.state.s, r.state.g}) {
+        EXPECT_EQ(value, 0.0);
+        EXPECT_FALSE(std::signbit(value));
+      }
+    }
   }
 }
 

@@ -36,7 +36,9 @@ double pressure_tolerance(double T, double V) {
 }
 
 // The program's fluid: the monatomic gas measured from the datum.
-const Fluid kFluid = measured_from_datum(Fluid{});
+const Fluid kFluid{};
+
+#include "model/datum_reference.inc"
 
 std::vector<DiagramCurve> curves_of(Diagram diagram, const DiagramLines& lines) {
   return diagram_curves(kFluid, diagram, lines);
@@ -440,12 +442,17 @@ TEST(Diagram, TieLinesCutTheLoopsIntoEqualAreas) {
       EXPECT_NEAR(state.P, pressure_of(T, state.V), pressure_tolerance(T, state.V)) << k;
       // Where the pressure is positive, h and s of the equation of state
       // (h = 3T/2 + 3PV/8 - 9/(8V), s = 3/2 ln T + ln(3(V - 1/3)/8) from the
-      // reference); beyond, none.
+      // ideal gas's zeros, less the datum's values there); beyond, none.
       if (state.P > 0) {
-        EXPECT_NEAR(state.h, 1.5 * T + 0.375 * state.P * state.V - 1.125 / state.V + kFluid.h0,
-                    1e-10)
+        EXPECT_NEAR(
+            state.h,
+            1.5 * T + 0.375 * state.P * state.V - 1.125 / state.V - (0.75 + kDatumEnthalpyRest),
+            1e-10)
             << k;
-        EXPECT_NEAR(state.s, 1.5 * std::log(T) + std::log(0.375 * (state.V - B)) + kFluid.s0, 1e-10)
+        EXPECT_NEAR(state.s,
+                    1.5 * std::log(T) + std::log(0.375 * (state.V - B)) -
+                        (1.5 * std::log(0.5) + kDatumEntropyRest),
+                    1e-10)
             << k;
       } else {
         EXPECT_TRUE(std::isnan(state.h) && std::isnan(state.s)) << k;

@@ -85,13 +85,13 @@ val state_value(const vdw::Fluid& fluid, const vdw::StateResult& result) {
 // The state at the point (x, y) of a diagram ("hs", "ts", ...), in the
 // diagram's own quantities: horizontal, vertical.
 val state_at(const std::string& diagram, double x, double y, double cv) {
-  const vdw::Fluid fluid = vdw::page::fluid(cv);
+  const vdw::Fluid fluid = vdw::Fluid{cv};
   return state_value(fluid, vdw::page::state_at(fluid, diagram, x, y));
 }
 
 // The state of (T, V), as a pinned state is kept.
 val state_from_TV(double T, double V, double cv) {
-  const vdw::Fluid fluid = vdw::page::fluid(cv);
+  const vdw::Fluid fluid = vdw::Fluid{cv};
   return state_value(fluid, vdw::state_from(fluid, vdw::Property::T, T, vdw::Property::V, V));
 }
 
@@ -99,8 +99,7 @@ val state_from_TV(double T, double V, double cv) {
 // to the end the process reaches towards B (TB, VB), with dh, ds, dU, heat q
 // and work w done by the fluid; or {problem}.
 val process_line(const std::string& kind, double TA, double VA, double TB, double VB, double cv) {
-  const vdw::page::Process process =
-      vdw::page::process_line(vdw::page::fluid(cv), kind, TA, VA, TB, VB);
+  const vdw::page::Process process = vdw::page::process_line(vdw::Fluid{cv}, kind, TA, VA, TB, VB);
   val value = val::object();
   if (!process.problem.empty()) {
     value.set("problem", process.problem);

@@ -10,8 +10,6 @@
 
 namespace vdw::page {
 
-Fluid fluid(double cv) { return measured_from_datum(Fluid{cv}); }
-
 StateResult state_at(const Fluid& fluid, const std::string& diagram, double x, double y) {
   if (diagram == "hs") return state_from(fluid, Property::h, y, Property::s, x);
   if (diagram == "ts") return state_from(fluid, Property::T, y, Property::s, x);

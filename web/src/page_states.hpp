@@ -14,10 +14,6 @@ namespace vdw::page {
 // Whether the fluid's heat capacity can be chosen.
 constexpr bool kFluidHasCv = true;
 
-// The fluid of heat capacity cv (in R), measured from the program's datum,
-// as the command line's state and chart measure it.
-Fluid fluid(double cv);
-
 // The state at (x, y) of `diagram` ("hs", "ts", "ph", "pv" or "pt"), x and y
 // in the diagram's horizontal and vertical quantities.
 StateResult state_at(const Fluid& fluid, const std::string& diagram, double x, double y);
