@@ -244,6 +244,10 @@ StateResult state_from_TP(const Fluid& fluid, double T, double P) {
       phase = Phase::vapour;
     }
   }
+  // The critical point itself, where the isotherm is flat to third order:
+  // the search would stop 6e-6 from V = 1, where P's rounding can no longer
+  // tell the two apart, and with a finite cp.
+  if (T == 1 && P == 1) return one_phase(fluid, T, P, 1.0, 1.0 - B, phase);
   const double w = isobar_w_at(P, T, lo, hi);
   return one_phase(fluid, T, P, B + w, w, phase);
 }

@@ -32,6 +32,30 @@ Slopes slopes_at(const Fluid& fluid, double T, double V) {
   return {(1 / V - ar.a_TV) / ZC, ((-T / V) / V - ar.a_VV) / ZC, fluid.cv - T * ar.a_TT};
 }
 
+// The slopes of a state that is not unstable, whose (dP/dV)_T is negative,
+// or zero at the critical point and on the spinodals. There its terms
+// cancel, and their rounding leaves it a few units of the largest term's
+// last place either side of zero, which would make cp, kappa_T and alpha_P
+// a rounding's +-1e16. Within that of zero, and wherever rounding has put
+// it above zero (a volume a unit in the last place past a spinodal), it is
+// -0.0, the limit from the stable side: those three are then +infinity.
+Slopes stable_slopes_at(const Fluid& fluid, double T, double V) {
+  Slopes d = slopes_at(fluid, T, V);
+  const double w = V - B;
+  const double b_over = (B / V) / w;
+  const double terms = (((T / V) / V + T * b_over * (1 / w + 1 / V)) + 2 * ((A / V) / V) / V) / ZC;
+  if (!(d.P_V < -8 * std::numeric_limits<double>::epsilon() * terms)) d.P_V = -0.0;
+  return d;
+}
+
+// (dh/dV)_T = ZC (T (dP/dT)_V + V (dP/dV)_T), written as what is left of it:
+// 2 A / V^2 - T B / (V - B)^2. The sum cancels to that, losing digits in
+// proportion to V (all of them at V = 1e16).
+double enthalpy_by_volume(double T, double V) {
+  const double w = V - B;
+  return 2 * ((A / V) / V) - T * ((B / w) / w);
+}
+
 // (dX/dT)_V and (dX/dV)_T of one property at a one-phase state. With
 // (ds/dV)_T = ZC (dP/dT)_V (Maxwell), du = T ds - ZC P dV, h = u + ZC P V,
 // a = u - T s and g = h - T s.
@@ -53,7 +77,7 @@ Partials partials(const State& st, const Slopes& d, Property p) {
     case Property::u:
       return {d.cv, ZC * (T * d.P_T - P)};
     case Property::h:
-      return {d.cv + ZC * V * d.P_T, ZC * (T * d.P_T + V * d.P_V)};
+      return {d.cv + ZC * V * d.P_T, enthalpy_by_volume(T, V)};
     case Property::s:
       return {d.cv / T, ZC * d.P_T};
     case Property::g:
@@ -79,7 +103,8 @@ State nan_state() {
 }
 
 State one_phase_state(const Fluid& fluid, double T, double P, double V, double w, Phase phase) {
-  const Slopes d = slopes_at(fluid, T, V);
+  const bool unstable = phase == Phase::unstable;
+  const Slopes d = unstable ? slopes_at(fluid, T, V) : stable_slopes_at(fluid, T, V);
   // cp times -(dP/dV)_T: positive wherever the state is mechanically stable,
   // and finite at the critical point and on the spinodals, where cp, kappa_T
   // and alpha_P are not. w and mu_JT are written over it so that they stay
@@ -99,13 +124,17 @@ State one_phase_state(const Fluid& fluid, double T, double P, double V, double w
   st.a = st.u - T * st.s;
   st.Z = ((P * ZC) * V) / T;
   st.cv = d.cv;
-  st.cp = D / -d.P_V;
-  st.w = V * std::sqrt(ZC * D / d.cv);
-  st.kappa_T = -1 / (V * d.P_V);
-  st.alpha_P = -d.P_T / (V * d.P_V);
-  // (dT/dP)_h = (dh/dV)_T / (d(P, h)/d(T, V)), which is D / ZC over
-  // (dh/dV)_T: zero on the inversion curve, T (dP/dT)_V + V (dP/dV)_T = 0.
-  st.mu_JT = ZC * (T * d.P_T + V * d.P_V) / D;
+  // Held at constant pressure, an unstable state has no neighbours: what
+  // these derive from is no physical state's.
+  if (!unstable) {
+    st.cp = D / -d.P_V;
+    st.w = V * std::sqrt(ZC * D / d.cv);
+    st.kappa_T = -1 / (V * d.P_V);
+    st.alpha_P = -d.P_T / (V * d.P_V);
+    // (dT/dP)_h = (dh/dV)_T over d(P, h)/d(T, V), which is D: zero on the
+    // inversion curve, where (dh/dV)_T = 0.
+    st.mu_JT = enthalpy_by_volume(T, V) / D;
+  }
   st.phi = P > 0 ? std::exp(ln_fugacity_at(T, V, P)) : NaN;
   st.phase = phase;
   return st;
@@ -176,9 +205,10 @@ double property_of(const State& state, Property p) {
 double partial_derivative(const Fluid& fluid, const State& state, Property of, Property by,
                           Property held) {
   if (!fluid_is_valid(fluid) || state.phase == Phase::two_phase) return NaN;
+  if (state.phase == Phase::unstable) return NaN;
   if (!(state.T > 0) || !(state.V > B) || std::isnan(state.P) || std::isnan(state.s)) return NaN;
   if (by == held) return NaN;
-  const Slopes d = slopes_at(fluid, state.T, state.V);
+  const Slopes d = stable_slopes_at(fluid, state.T, state.V);
   const Partials X = partials(state, d, of);
   const Partials Y = partials(state, d, by);
   const Partials Z = partials(state, d, held);

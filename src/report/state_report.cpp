@@ -79,6 +79,10 @@ void append_json_numbers(std::string& out, const State& state) {
     const double value = state.*field.value;
     if (std::isnan(value)) {
       out += "null";
+    } else if (std::isinf(value)) {
+      // JSON has no infinity: the string that JavaScript's Number() and
+      // Python's float() read as one.
+      out += value > 0 ? R"("Infinity")" : R"("-Infinity")";
     } else {
       append_shortest(out, value);
     }

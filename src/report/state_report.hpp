@@ -19,7 +19,10 @@ namespace vdw {
 // form), "-" where a property has no value; in CSV a header row
 // "T,P,...,x,phase" and one row per state, every number in its shortest
 // exact form and an empty field for no value; in JSON an object per state,
-// null for no value, and an array of them where there are several. A
+// null for no value, and an array of them where there are several. An
+// infinite value (cp, kappa_T and alpha_P at the critical point and on the
+// spinodals) is "inf" in text and CSV, and the string "Infinity" in JSON,
+// which has no number for it. A
 // two-phase state is followed by its saturated liquid and vapour (of
 // `fluid`): in text as blocks of their own, in CSV as rows whose phase is
 // "saturated liquid" and "saturated vapour", in JSON as the objects

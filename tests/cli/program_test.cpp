@@ -165,7 +165,7 @@ TEST(CommandLineRun, StatusOutputAndFiles) {
        "T,P,V,u,h,s,g,a,Z,cv,cp,w,kappa_T,alpha_P,mu_JT,phi,x,phase\n"
        "0.9,0.6,0.6125741132772067,1.5250523469499153,1.6628815224372868,2.2175570207431234,"
        "-0.33291979623152423,-0.47074897171889574,0.15314352831930167,1.5,8.081138830084177,"
-       "1.88296037391423,0.3490509749298409,3.3333333333333255,0.05685220791499725,"
+       "1.88296037391423,0.3490509749298409,3.3333333333333255,0.05685220791499724,"
        "0.7981564350763879,,metastable liquid\n",
        true, "", untouched},
       {"vdw-thermo state T=0.9 V=1 --branch vapour", 2, "", true,
@@ -669,6 +669,27 @@ TEST(CommandLineRun, TableAlongAnIsothermOrAnIsobar) {
   ASSERT_EQ(rows.size(), 1U);
   EXPECT_EQ(rows[0].at("T"), "");
   EXPECT_NE(rows[0].at("problem").find("saturation line"), std::string::npos);
+}
+
+// At the critical point cp, kappa_T and alpha_P are infinite: "inf" in text
+// and CSV, the string "Infinity" in JSON, which has no number for it.
+TEST(CommandLineRun, InfinityInEachFormat) {
+  const test::TempDir dir;
+  const auto out = [&dir](const std::string& format) {
+    const test::ProgramRun run =
+        test::run_in(dir.path(), "\"$VDW\" state T=1 V=1 --format " + format);
+    EXPECT_EQ(run.exit_status, 0) << run.err;
+    return run.out;
+  };
+  EXPECT_NE(out("text").find("cp      inf           R\n"), std::string::npos);
+  EXPECT_NE(out("csv").find(",1.5,inf,1.224744871391589,inf,inf,0.25,"), std::string::npos);
+  const std::string json = out("json");
+  for (const char* field : {"cp", "kappa_T", "alpha_P"}) {
+    std::string key = "\"";
+    key += field;
+    key += "\": \"Infinity\", ";
+    EXPECT_NE(json.find(key), std::string::npos) << field << " in " << json;
+  }
 }
 
 // Another heat capacity changes what the ideal gas says and nothing else: from

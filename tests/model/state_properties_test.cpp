@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <vector>
 
 #include "vdw/model/curves.hpp"
 #include "vdw/model/derivatives.hpp"
@@ -242,14 +243,120 @@ TEST(StateProperties, CriticalPointLimits) {
     EXPECT_NEAR(st.w, w_critical, 5 * d);
     EXPECT_NEAR(st.mu_JT, 0.25, 5 * d);
   }
-  // (1, 1) lies a few parts in 1e17 from the model's own critical point (its
-  // B is not 1/3 to the bit): there (dP/dV)_T is the rounding of its terms,
-  // and cp and kappa_T are as large as that makes them, of either sign.
-  const State critical = states_from(fluid, Property::T, 1, Property::V, 1).states[0];
-  EXPECT_NEAR(critical.w, w_critical, 1e-15);
-  EXPECT_NEAR(critical.mu_JT, 0.25, 1e-15);
-  EXPECT_GT(std::fabs(critical.cp), 1e14);
-  EXPECT_GT(std::fabs(critical.kappa_T), 1e14);
+  // At the critical point itself (dP/dV)_T is zero, to the rounding of its
+  // terms (which leaves it either side of zero: (1, 1) lies a few parts in
+  // 1e17 from the model's own critical point, whose B is not 1/3 to the
+  // bit): cp, kappa_T and alpha_P are +infinity however the point is given,
+  // w and mu_JT their finite limits.
+  for (const StateResult& r : {state_from(fluid, Property::T, 1, Property::V, 1),
+                               state_from(fluid, Property::T, 1, Property::P, 1)}) {
+    const State& critical = r.state;
+    EXPECT_EQ(critical.V, 1);
+    EXPECT_EQ(critical.cp, kInf);
+    EXPECT_EQ(critical.kappa_T, kInf);
+    EXPECT_EQ(critical.alpha_P, kInf);
+    EXPECT_NEAR(critical.w, w_critical, 1e-15);
+    EXPECT_NEAR(critical.mu_JT, 0.25, 1e-15);
+  }
+}
+
+// Whether cp, kappa_T and alpha_P have the sign of a stable or metastable
+// state: positive, +infinity included; w and mu_JT finite.
+void expect_stable_signs(const State& st) {
+  EXPECT_GT(st.cp, 0) << st.cp;
+  EXPECT_GT(st.kappa_T, 0) << st.kappa_T;
+  EXPECT_GT(st.alpha_P, 0) << st.alpha_P;
+  EXPECT_TRUE(std::isfinite(st.w) && st.w > 0) << st.w;
+  EXPECT_TRUE(std::isfinite(st.mu_JT)) << st.mu_JT;
+}
+
+// Around the critical point, on a grid from 1e-16 to 1e-2 either side in T
+// and V, and in T and P, every one-phase state any branch gives has
+// positive cp, kappa_T and alpha_P: (dP/dV)_T cancels there, and a rounding
+// of it must not turn them into a large negative number.
+TEST(StateProperties, NeverNegativeAroundTheCriticalPoint) {
+  const Fluid fluid{1.5, 0, 0};
+  std::vector<double> offsets = {0.0};
+  for (double d = 1e-16; d <= 1e-2; d *= 10) {
+    for (const double k : {1.0, 3.0}) {
+      offsets.push_back(k * d);
+      offsets.push_back(-k * d);
+    }
+  }
+  int seen = 0;
+  for (const double dT : offsets) {
+    for (const double d : offsets) {
+      for (const Branch branch : {Branch::stable, Branch::liquid, Branch::vapour}) {
+        for (const Property second : {Property::V, Property::P}) {
+          const States states = states_from(fluid, Property::T, 1 + dT, second, 1 + d, branch);
+          for (int i = 0; i < states.count; ++i) {
+            const State& st = states.states[static_cast<std::size_t>(i)];
+            if (st.phase == Phase::two_phase) continue;
+            SCOPED_TRACE(::testing::Message()
+                         << "T = 1 + " << dT << ", " << property_letter(second) << " = 1 + " << d);
+            expect_stable_signs(st);
+            ++seen;
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GT(seen, 1000);
+}
+
+// On both spinodals, from the lowest temperature to the critical point,
+// (dP/dV)_T is zero: cp, kappa_T and alpha_P are +infinity, and mu_JT is
+// its limit there, 1 / (dP/dT)_V = ZC (V - B). A few units in the last
+// place of V into the metastable branch, they are positive (or infinite).
+TEST(StateProperties, InfiniteOnTheSpinodals) {
+  const Fluid fluid{2.5, 0, 0};
+  for (int i = 0; i < 400; ++i) {
+    const double T = SPINODAL_T_LOWEST + (1 - SPINODAL_T_LOWEST) * i / 400;
+    const Spinodal spin = spinodal_at_temperature(T);
+    for (const bool liquid : {true, false}) {
+      SCOPED_TRACE(::testing::Message() << "T = " << T << (liquid ? ", liquid" : ", vapour"));
+      const CurvePoint end = liquid ? spin.liquid : spin.vapour;
+      const Branch branch = liquid ? Branch::liquid : Branch::vapour;
+      const States on = states_from(fluid, Property::T, T, Property::V, end.V, branch);
+      ASSERT_EQ(on.count, 1);
+      const State& st = on.states[0];
+      EXPECT_EQ(st.cp, kInf);
+      EXPECT_EQ(st.kappa_T, kInf);
+      EXPECT_EQ(st.alpha_P, kInf);
+      EXPECT_NEAR(st.mu_JT, ZC * (end.V - B), 1e-12 * ZC * (end.V - B));
+      double V = end.V;
+      for (int k = 0; k < 6; ++k) {
+        V = std::nextafter(V, liquid ? 0.0 : kInf);
+        const States near = states_from(fluid, Property::T, T, Property::V, V, branch);
+        ASSERT_EQ(near.count, 1);
+        expect_stable_signs(near.states[0]);
+      }
+    }
+  }
+}
+
+#include "dilute_reference.inc"
+
+// In a thin gas mu_JT = ZC (T (dP/dT)_V + V (dP/dV)_T) / D is the small
+// difference of two terms that each grow as 1 / V: written as what is left
+// of it, it keeps its digits at every volume, in the state and in the
+// derivative (dT/dP)_h alike.
+TEST(StateProperties, JouleThomsonKeepsItsDigitsInAThinGas) {
+  for (const auto& row : kDilute) {
+    const double T = row[0];
+    const double V = row[1];
+    const Fluid fluid{row[2], 0, 0};
+    const double exact = row[3];
+    SCOPED_TRACE(::testing::Message() << "T = " << T << ", V = " << V << ", cv = " << fluid.cv);
+    const StateResult r = state_from(fluid, Property::T, T, Property::V, V);
+    ASSERT_EQ(r.problem.reason, NoState::ok);
+    // Relative, or against the size of its terms' leading part, ZC B / cp,
+    // where mu_JT itself passes through zero (T = 6.75).
+    const double tolerance = 1e-13 * std::max(std::fabs(exact), 0.1);
+    EXPECT_NEAR(r.state.mu_JT, exact, tolerance);
+    EXPECT_NEAR(partial_derivative(fluid, r.state, Property::T, Property::P, Property::h), exact,
+                tolerance);
+  }
 }
 
 // On the inversion curve the Joule-Thomson coefficient vanishes, on the

@@ -17,6 +17,12 @@ has h = s = 0. Both are linear in cv, h_d = cv / 2 + ZC P Vf - A / Vf and
 s_d = cv ln(1/2) + ln(ZC (Vf - B)); datum_reference.inc holds the parts that
 do not depend on cv, for the tests that measure from the ideal gas.
 
+dilute_reference.inc holds the Joule-Thomson coefficient of thin gases,
+where numerical differentiation of a fails: by its textbook form
+mu_JT = ZC (T (dV/dT)_P - V) / cp, with (dV/dT)_P = -P_T / P_V and
+cp = cv - ZC T P_T^2 / P_V from the equation of state's derivatives, in 60
+digits more than V has, which the cancellation of T (dV/dT)_P and V costs.
+
 and every property follows from its definition by mpmath's numerical
 differentiation of a in 60-digit arithmetic: P = -a_V / ZC (checked against the
 equation of state), s = -a_T, u = a + T s, h = u + ZC P V, g = a + ZC P V,
@@ -39,7 +45,8 @@ T = 1.01 to 10, two-phase ones from T = 0.3 to 0.98.
 
     /usr/bin/python3 tests/model/state_reference.py [--check]
 
-writes state_reference.inc and datum_reference.inc beside this script, or
+writes state_reference.inc, datum_reference.inc and dilute_reference.inc
+beside this script, or
 with --check compares them with what it would write and exits 1 if they
 differ.
 Needs mpmath (Debian: python3-mpmath); exits 77 without it.
@@ -204,6 +211,35 @@ def datum_table():
     ]) + "\n"
 
 
+# (T, V, cv) of thin gases: T = 1 where the cancellation once cost 4e-5 of
+# mu_JT at V = 1e12 and all of it at 1e22, a cold gas where it gave -1e19,
+# and hot ones.
+DILUTE = [(1.0, 1e6, 1.5), (1.0, 1e12, 1.5), (1.0, 1e16, 1.5), (1.0, 1e22, 1.5),
+          (0.041, 3e35, 1.5), (0.5, 1e8, 2.5), (3.0, 1e20, 1.5), (10.0, 1e30, 3.7),
+          (6.75, 1e100, 1.5), (0.2, 1e140, 2.5)]
+
+
+def joule_thomson(T, V, cv):
+    w = V - B
+    P_T = 1 / (ZC * w)
+    P_V = (-T / w ** 2 + 2 * A / V ** 3) / ZC
+    cp = cv - ZC * T * P_T ** 2 / P_V
+    return ZC * (T * (-P_T / P_V) - V) / cp
+
+
+def dilute_table():
+    lines = ["// Written by state_reference.py, which says how; do not edit.",
+             "// Each row: T, V, cv and the Joule-Thomson coefficient there.",
+             "constexpr double kDilute[][4] = {"]
+    for T, V, cv in DILUTE:
+        # T (dV/dT)_P and V agree to about V digits: as many more are kept.
+        with mp.workdps(60 + 2 * len(str(int(V)))):
+            mu = joule_thomson(mpf(T), mpf(V), mpf(cv))
+        lines.append(f"    {{{T!r}, {V!r}, {cv!r}, {digits(mu)}}},")
+    lines.append("};")
+    return "\n".join(lines) + "\n"
+
+
 def table():
     mp.dps = 60
     rows = inputs()
@@ -230,7 +266,8 @@ def main(argv):
     here = Path(__file__).parent
     status = 0
     for path, text in ((here / "state_reference.inc", table()),
-                       (here / "datum_reference.inc", datum_table())):
+                       (here / "datum_reference.inc", datum_table()),
+                       (here / "dilute_reference.inc", dilute_table())):
         if not check:
             path.write_text(text)
         elif path.read_text() != text:

@@ -15,8 +15,11 @@ namespace vdw {
 // method over (T, V), (dX/dY)_Z = d(X, Z)/d(T, V) / d(Y, Z)/d(T, V), from the
 // residual Helmholtz energy's derivatives (helmholtz.hpp) and the fluid's cv.
 // NaN for x or a repeated property where one is not allowed (Y == Z), for a
-// two-phase state or one with a NaN field, and infinite or NaN where the
-// Jacobian's denominator vanishes (the spinodal, the critical point).
+// two-phase or unstable state or one with a NaN field. Where (dP/dV)_T is
+// zero to within its rounding (the spinodals, the critical point) it is
+// taken as the limit from the stable side, -0.0, as a State's cp is: a
+// derivative over it is then infinite (cp as (dh/dT)_P is +infinity), or
+// NaN where its numerator vanishes too.
 // Thread-safe, no allocation.
 VDW_MODEL_EXPORT double partial_derivative(const Fluid& fluid, const State& state, Property of,
                                            Property by, Property held);

@@ -98,7 +98,11 @@ enum class Branch { stable, liquid, vapour };
 // - x: the quality, the vapour's share of the mass: NaN outside the two-phase
 //   region.
 // In the two-phase region cp, w, kappa_T, alpha_P and mu_JT are NaN: at
-// constant pressure the temperature does not change there.
+// constant pressure the temperature does not change there. cp, kappa_T and
+// alpha_P are positive in every state that is not unstable, and +infinity
+// where (dP/dV)_T is zero to within its rounding: at the critical point and
+// on the spinodals (and a rounding of V past them); w and mu_JT are finite
+// there, mu_JT = ZC (V - B).
 struct State {
   double T, P, V, u, h, s, g, a, Z, cv, cp, w, kappa_T, alpha_P, mu_JT, phi, x;
   Phase phase;
