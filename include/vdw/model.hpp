@@ -3,6 +3,7 @@
 
 #include "vdw/model/curves.hpp"
 #include "vdw/model/derivatives.hpp"
+#include "vdw/model/diagram.hpp"
 #include "vdw/model/fluid.hpp"
 #include "vdw/model/helmholtz.hpp"
 #include "vdw/model/pairs.hpp"

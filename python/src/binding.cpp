@@ -17,11 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "report/diagram.hpp"
-#include "report/saturation_table.hpp"
-#include "report/state_report.hpp"
 #include "vdw/model/curves.hpp"
 #include "vdw/model/derivatives.hpp"
+#include "vdw/model/diagram.hpp"
 #include "vdw/model/fluid.hpp"
 #include "vdw/model/pairs.hpp"
 #include "vdw/model/saturation.hpp"
@@ -250,9 +248,7 @@ py::array_t<double> derivative(const vdw::Fluid& fluid, const Values& values,
 }
 
 vdw::Diagram diagram_named(const std::string& name) {
-  for (const vdw::Diagram diagram : vdw::kDiagrams) {
-    if (name == vdw::diagram_name(diagram)) return diagram;
-  }
+  if (const auto diagram = vdw::diagram_named(name)) return *diagram;
   throw py::value_error("unknown diagram '" + name + "': choose hs, ts, ph, pv, pt or zp");
 }
 
@@ -260,8 +256,9 @@ using Lines = std::optional<std::vector<double>>;
 
 // The curves of the diagram `name`, in the order of `chart --diagram`'s
 // file, each as (name, rows of the state fields, phase codes); a list of
-// lines not given keeps the diagram's own. The Python layer checks the
-// lines' values against the model's bounds.
+// lines not given keeps the diagram's own. A list the diagram does not
+// draw, or a value outside the model's bounds, raises ValueError with the
+// model's words.
 py::list diagram(const vdw::Fluid& fluid, const std::string& name, const Lines& isotherms,
                  const Lines& isobars, const Lines& qualities, const Lines& isochores,
                  const Lines& isentropes, const Lines& isenthalps) {
@@ -273,11 +270,15 @@ py::list diagram(const vdw::Fluid& fluid, const std::string& name, const Lines& 
   if (isochores) lines.isochores = *isochores;
   if (isentropes) lines.isentropes = *isentropes;
   if (isenthalps) lines.isenthalps = *isenthalps;
-  std::vector<vdw::DiagramCurve> curves;
+  vdw::DiagramCurves drawn;
   {
     const py::gil_scoped_release release;
-    curves = vdw::diagram_curves(fluid, which, lines);
+    drawn = vdw::diagram_curves(fluid, which, lines);
   }
+  if (drawn.problem.reason != vdw::DiagramProblem::ok) {
+    throw py::value_error(vdw::describe(drawn.problem));
+  }
+  const std::vector<vdw::DiagramCurve>& curves = drawn.curves;
   py::list out;
   for (const vdw::DiagramCurve& curve : curves) {
     const std::size_t n = curve.points.size();

@@ -82,7 +82,7 @@ class State(_Record):
     V (Vc), u, h, g, a (R*Tc), s, cv, cp (R), Z, w (sqrt(R*Tc/M)), kappa_T
     (1/Pc), alpha_P (1/Tc), mu_JT (Tc/Pc), phi and x; `phase` ('liquid',
     'vapour', 'two-phase', 'supercritical', 'metastable liquid',
-    'metastable vapour'); `count`, how many states the pair gave (this is
+    'metastable vapour', and on a diagram's loops 'unstable'); `count`, how many states the pair gave (this is
     the first of them, by increasing T, then V; states() gives all); and
     `problem`: '' where there is a state, else the reason there is none
     (array calls only; a scalar call raises NoStateError). x is NaN outside
@@ -531,8 +531,12 @@ def diagram(name, isotherms=None, isobars=None, qualities=None, isochores=None, 
     isochores (volumes, on ts and pt), isentropes (on ph) and isenthalps (on
     ts) replace the diagram's own lines where given; [] leaves them out.
     Returns a list of (name, State) in the file's order. Each State holds
-    arrays of every property along its curve (h and s NaN where a loop's
-    pressure is not positive).
+    arrays of every property along its curve: each point is the state that
+    state() gives at its T and V on the branch it lies on (metastable on the
+    spinodals and parts of the loops, inversion and Boyle curves; two-phase
+    only in the dome, with its x), and between the spinodals, which no pair
+    gives, 'unstable', with cp, w, kappa_T, alpha_P and mu_JT NaN. A list
+    the diagram does not draw raises ValueError.
 
         >>> [name for name, _ in vdw_thermo.diagram("ts", isotherms=[], isobars=[0.5])][:4]
         ['saturated liquid', 'saturated vapour', 'critical point', 'quality x=0.1']

@@ -537,13 +537,9 @@ std::string read_list(std::string_view text, const ValueList& list, std::vector<
 
 // Reads the value of --diagram.
 bool read_diagram(std::string_view text, Diagram& diagram) {
-  for (const Diagram d : kDiagrams) {
-    if (text == diagram_name(d)) {
-      diagram = d;
-      return true;
-    }
-  }
-  return false;
+  const std::optional<Diagram> named = diagram_named(text);
+  if (named) diagram = *named;
+  return named.has_value();
 }
 
 // The option values of `chart`, as given. The lists are read once the
@@ -566,12 +562,14 @@ std::string read_chart_lists(const ChartArguments& given, ChartCommand& chart) {
     if (given.lists[i].empty()) continue;
     const ValueList& list = list_options[i].list;
     // Each list is drawn only where the diagram reads its values.
-    if (!diagram_draws(*chart.diagram, list.option + 2)) {
+    // In the order of DiagramList.
+    const auto kind = static_cast<DiagramList>(i);
+    if (!diagram_draws(*chart.diagram, kind)) {
       std::string where;
-      for (const Diagram d : kDiagrams) {
-        if (!diagram_draws(d, list.option + 2)) continue;
+      for (const DiagramInfo& d : DIAGRAMS) {
+        if (!diagram_draws(d.diagram, kind)) continue;
         where += where.empty() ? "" : " or ";
-        where += diagram_name(d);
+        where += d.name;
       }
       return std::string(list.option) + " are drawn on the " + where + " diagram, not on " +
              diagram_name(*chart.diagram);

@@ -208,7 +208,13 @@ int run_chart(const ChartCommand& chart, bool stdout_closed) {
     if (chart.isochores) lines.isochores = *chart.isochores;
     if (chart.isentropes) lines.isentropes = *chart.isentropes;
     if (chart.isenthalps) lines.isenthalps = *chart.isenthalps;
-    text = diagram_text(Fluid{chart.cv}, *chart.diagram, lines);
+    const DiagramCurves curves = diagram_curves(Fluid{chart.cv}, *chart.diagram, lines);
+    // The parser has checked every list, so this is the model's word where
+    // it would refuse them after all.
+    if (curves.problem.reason != DiagramProblem::ok) {
+      return report_usage_error({describe(curves.problem), "chart"});
+    }
+    text = diagram_text(*chart.diagram, curves.curves);
   } else {
     // The bare run's chart, measured as the bare run measures it.
     text = mollier_chart_text(bare::table_offsets());

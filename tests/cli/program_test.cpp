@@ -43,7 +43,7 @@ const Fluid kFluid{};
 
 // A diagram's data as the program writes it.
 std::string diagram_text(Diagram diagram, const DiagramLines& lines) {
-  return diagram_text(kFluid, diagram, lines);
+  return diagram_text(diagram, diagram_curves(kFluid, diagram, lines).curves);
 }
 
 // The regular files in `dir`, with kChart for a good chart, kOld for the
@@ -449,7 +449,7 @@ TEST(CommandLineRun, PythonReadsTheDiagramAsDocumented) {
 
   DiagramLines lines = default_diagram_lines(Diagram::pv);
   lines.isotherms = {0.7, 0.9, 1.2};
-  const std::vector<DiagramCurve> expected = diagram_curves(kFluid, Diagram::pv, lines);
+  const std::vector<DiagramCurve> expected = diagram_curves(kFluid, Diagram::pv, lines).curves;
   ASSERT_EQ(read.size(), expected.size());
   const auto same = [](double a, double b) {
     return std::isnan(a) ? std::isnan(b)
