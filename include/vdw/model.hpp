@@ -7,6 +7,7 @@
 #include "vdw/model/fluid.hpp"
 #include "vdw/model/helmholtz.hpp"
 #include "vdw/model/pairs.hpp"
+#include "vdw/model/process.hpp"
 #include "vdw/model/properties.hpp"
 #include "vdw/model/saturation.hpp"
 #include "vdw/model/state.hpp"

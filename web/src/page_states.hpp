@@ -22,11 +22,11 @@ StateResult state_at(const Fluid& fluid, const std::string& diagram, double x, d
 // state's saturated liquid and vapour.
 std::string state_text(const Fluid& fluid, const State& state);
 
-// An ideal process from a state A towards a state B: "isentropic",
-// "isenthalpic" or "isothermal" from A to B's pressure, "isobaric" from A
-// to B's temperature. Its states in order, and what it changes: dh, ds, du
-// (in R*Tc and R), the heat q taken in along the line (the integral of
-// T ds) and the work w done by the fluid (the integral of P dV), q - w = du.
+// The model's process (vdw/model/process.hpp) of the kind named `kind` from
+// the state (TA, VA) towards (TB, VB): its states in order, and what it
+// changes: dh, ds, du (in R*Tc and R), the heat q taken in along the line
+// (the integral of T ds) and the work w done by the fluid (the integral of
+// P dV), q - w = du.
 struct Process {
   std::vector<State> points;
   double dh, ds, du, q, w;
