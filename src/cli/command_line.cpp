@@ -496,7 +496,7 @@ std::string check_quality(double x) {
   return x >= 0 && x <= 1 ? "" : "it must lie between 0 and 1";
 }
 
-std::string check_volume(double V) { return V > B ? "" : "it must exceed 1/3"; }
+std::string check_volume(double V) { return V > COVOLUME ? "" : "it must exceed 1/3"; }
 
 std::string check_any(double /*value*/) { return ""; }
 

@@ -18,11 +18,11 @@ namespace vdw {
 // taken once: a constant written out could differ from this platform's
 // logarithm in its last bit.
 inline double datum_enthalpy(double cv) {
-  return (cv * DATUM_T + ZC * DATUM_P * DATUM_VF) - A / DATUM_VF;
+  return (cv * DATUM_T + Z_CRITICAL * DATUM_P * DATUM_VF) - ATTRACTION / DATUM_VF;
 }
 inline double datum_entropy(double cv) {
   static const double ln_T = std::log(DATUM_T);
-  static const double ln_w = std::log(ZC * (DATUM_VF - B));
+  static const double ln_w = std::log(Z_CRITICAL * (DATUM_VF - COVOLUME));
   return cv * ln_T + ln_w;
 }
 

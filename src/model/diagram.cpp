@@ -186,7 +186,7 @@ State curve_state(const Fluid& fluid, double T, double P, double V) {
       phase = Phase::unstable;
     }
   }
-  return one_phase_state(fluid, T, P, V, V - B, phase);
+  return one_phase_state(fluid, T, P, V, V - COVOLUME, phase);
 }
 
 // The range of `layout`, widened to take in every value of `lines`, with its
@@ -246,9 +246,9 @@ template <class SpotOf>
 std::vector<State> isotherm(const Fluid& fluid, double T, const Range& range,
                             const SpotOf& spot_of) {
   const auto state_at = [&fluid, T](double u) {
-    return state_from_TV(fluid, T, B + std::exp(u)).state;
+    return state_from_TV(fluid, T, COVOLUME + std::exp(u)).state;
   };
-  const auto u_of = [](const State& state) { return std::log(state.V - B); };
+  const auto u_of = [](const State& state) { return std::log(state.V - COVOLUME); };
   const State top = state_from_TP(fluid, T, range.P_hi).state;
   std::vector<State> points;
   if (T >= 1) {
@@ -261,10 +261,10 @@ std::vector<State> isotherm(const Fluid& fluid, double T, const Range& range,
   const Saturation sat = saturation_at_temperature(T);
   const State liquid = state_from_Tx(fluid, T, 0).state;
   const State vapour = state_from_Tx(fluid, T, 1).state;
-  trace(points, top, liquid, u_of(top), std::log(sat.Vf - B), state_at, spot_of);
+  trace(points, top, liquid, u_of(top), std::log(sat.Vf - COVOLUME), state_at, spot_of);
   if (range.P_lo < (1 - kSameSaturation) * sat.P) {
     const State bottom = state_from_TP(fluid, T, range.P_lo).state;
-    trace(points, vapour, bottom, std::log(sat.Vg - B), u_of(bottom), state_at, spot_of);
+    trace(points, vapour, bottom, std::log(sat.Vg - COVOLUME), u_of(bottom), state_at, spot_of);
   } else {
     points.push_back(vapour);
   }
@@ -279,10 +279,10 @@ template <class SpotOf>
 std::vector<State> isobar(const Fluid& fluid, double P, const Range& range, const SpotOf& spot_of) {
   const auto state_at = [&fluid, P](double u) {
     const double w = std::exp(u);
-    const double V = B + w;
-    return state_from_TP(fluid, w * (ZC * P + (A / V) / V), P).state;
+    const double V = COVOLUME + w;
+    return state_from_TP(fluid, w * (Z_CRITICAL * P + (ATTRACTION / V) / V), P).state;
   };
-  const auto u_of = [](const State& state) { return std::log(state.V - B); };
+  const auto u_of = [](const State& state) { return std::log(state.V - COVOLUME); };
   const State hot = state_from_TP(fluid, range.T_hi, P).state;
   std::vector<State> points;
   if (P >= 1) {
@@ -297,11 +297,12 @@ std::vector<State> isobar(const Fluid& fluid, double P, const Range& range, cons
   const State vapour = state_from_Px(fluid, P, 1).state;
   const StateResult cold = state_from_TP(fluid, range.T_lo, P);
   if (range.T_lo < (1 - kSameSaturation) * sat.T && cold.problem.reason == NoState::ok) {
-    trace(points, cold.state, liquid, u_of(cold.state), std::log(sat.Vf - B), state_at, spot_of);
+    trace(points, cold.state, liquid, u_of(cold.state), std::log(sat.Vf - COVOLUME), state_at,
+          spot_of);
   } else {
     points.push_back(liquid);
   }
-  trace(points, vapour, hot, std::log(sat.Vg - B), u_of(hot), state_at, spot_of);
+  trace(points, vapour, hot, std::log(sat.Vg - COVOLUME), u_of(hot), state_at, spot_of);
   return points;
 }
 
@@ -313,11 +314,11 @@ std::vector<State> isobar(const Fluid& fluid, double P, const Range& range, cons
 std::vector<State> loop(const Fluid& fluid, double T) {
   const Saturation sat = saturation_at_temperature(T);
   const auto state_at = [&fluid, T](double u) {
-    const double V = B + std::exp(u);
+    const double V = COVOLUME + std::exp(u);
     return curve_state(fluid, T, reduced_pressure(T, V), V);
   };
-  const double u0 = std::log(sat.Vf - B);
-  const double u1 = std::log(sat.Vg - B);
+  const double u0 = std::log(sat.Vf - COVOLUME);
+  const double u1 = std::log(sat.Vg - COVOLUME);
   // How far the loop strays from the saturation pressure, seen at the
   // points that the tracing starts from.
   double height = 0;
@@ -386,7 +387,8 @@ std::vector<State> isochore(const Fluid& fluid, double V, const Range& range,
   const auto state_at = [&fluid, V](double T) { return state_from_TV(fluid, T, V).state; };
   // Up to the range's highest pressure, where the one-phase isochore, a
   // straight line in P and T, reaches it; or its highest temperature.
-  const double T_hi = std::clamp((V - B) * (ZC * range.P_hi + (A / V) / V), range.T_lo, range.T_hi);
+  const double T_hi = std::clamp((V - COVOLUME) * (Z_CRITICAL * range.P_hi + (ATTRACTION / V) / V),
+                                 range.T_lo, range.T_hi);
   std::vector<State> points;
   trace(points, state_at(range.T_lo), state_at(T_hi), range.T_lo, T_hi, state_at, spot_of);
   return points;

@@ -111,7 +111,7 @@ Process process(const Fluid& fluid, ProcessKind kind, const State& a, const Stat
       break;
     case ProcessKind::isobaric:
       process.q = process.dh;
-      process.w = ZC * first.P * (last.V - first.V);
+      process.w = Z_CRITICAL * first.P * (last.V - first.V);
       break;
     case ProcessKind::isochoric:
       process.q = process.du;
@@ -125,7 +125,7 @@ Process process(const Fluid& fluid, ProcessKind kind, const State& a, const Stat
         const State& state = process.points[static_cast<std::size_t>(i)];
         return state.V * state.P;
       };
-      process.q = -ZC * simpson(VP, count - 1, step);
+      process.q = -Z_CRITICAL * simpson(VP, count - 1, step);
       process.w = process.q - process.du;
       break;
     }

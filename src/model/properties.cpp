@@ -17,14 +17,14 @@ constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 // The pressure at (T, V) where it is positive, else NaN: what every property
 // beyond the pressure needs. A NaN argument fails the tests too.
 double positive_pressure(double T, double V) {
-  if (!(V > B) || !(T > 0)) return NaN;
+  if (!(V > COVOLUME) || !(T > 0)) return NaN;
   const double P = reduced_pressure(T, V);
   return P > 0 ? P : NaN;
 }
 
 double enthalpy_departure_at(double T, double V, double P) {
-  const double Z = ((P * ZC) * V) / T;
-  return (1 - Z) * T + A / V;
+  const double Z = ((P * Z_CRITICAL) * V) / T;
+  return (1 - Z) * T + ATTRACTION / V;
 }
 
 double entropy_departure_at(double T, double V, double P) {
@@ -60,9 +60,9 @@ double nudged(double offset, double scale, Value value) {
 // ln phi is summed as such: its exponential overflows for a liquid pressed
 // close to the co-volume, and underflows for a very cold one.
 double ln_fugacity_at(double T, double V, double P) {
-  const double Z = ((P * ZC) * V) / T;
-  const double L = std::log(V / (V - B));
-  return (((Z - 1) - std::log(Z)) + L) - (A / V) / T;
+  const double Z = ((P * Z_CRITICAL) * V) / T;
+  const double L = std::log(V / (V - COVOLUME));
+  return (((Z - 1) - std::log(Z)) + L) - (ATTRACTION / V) / T;
 }
 
 bool fluid_is_valid(const Fluid& fluid) {
@@ -71,8 +71,8 @@ bool fluid_is_valid(const Fluid& fluid) {
 }
 
 double reduced_pressure(double T, double V) {
-  if (!(V > B) || !(T > 0)) return NaN;
-  return (T / (V - B) - (A / V) / V) / ZC;
+  if (!(V > COVOLUME) || !(T > 0)) return NaN;
+  return (T / (V - COVOLUME) - (ATTRACTION / V) / V) / Z_CRITICAL;
 }
 
 double fugacity_coefficient(double T, double V) { return std::exp(ln_fugacity_coefficient(T, V)); }

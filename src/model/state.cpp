@@ -28,9 +28,11 @@ StateResult no_state(NoState why) { return {nan_state(), Refusal{why}}; }
 // to a pressure smaller than their rounding. A State's h and s
 // (state_properties.cpp) are these plus the offsets.
 double enthalpy_of(double cv, double T, double P, double V) {
-  return (cv * T + ZC * P * V) - A / V;
+  return (cv * T + Z_CRITICAL * P * V) - ATTRACTION / V;
 }
-double entropy_of(double cv, double T, double w) { return cv * std::log(T) + std::log(ZC * w); }
+double entropy_of(double cv, double T, double w) {
+  return cv * std::log(T) + std::log(Z_CRITICAL * w);
+}
 
 StateResult one_phase(const Fluid& fluid, double T, double P, double V, double w, Phase phase) {
   return {one_phase_state(fluid, T, P, V, w, phase), Refusal{NoState::ok}};
@@ -114,12 +116,12 @@ double find_crossing(F f, double lo, double hi, double x) {
 // the equation of state gives explicitly, T = w (ZC P + A / V^2), and its
 // slope.
 double isobar_T(double P, double w) {
-  const double V = B + w;
-  return w * (ZC * P + (A / V) / V);
+  const double V = COVOLUME + w;
+  return w * (Z_CRITICAL * P + (ATTRACTION / V) / V);
 }
 double isobar_T_slope(double P, double w) {
-  const double V = B + w;
-  return ZC * P + A * (B - w) / (V * V * V);
+  const double V = COVOLUME + w;
+  return Z_CRITICAL * P + ATTRACTION * (COVOLUME - w) / (V * V * V);
 }
 
 // The volume on the isobar P at temperature T, in the branch [lo, hi] of
@@ -127,8 +129,8 @@ double isobar_T_slope(double P, double w) {
 // beyond it convex: Newton's method starts on the side from which it cannot
 // overshoot, the tangent at w = 0 in the concave part, hi in the convex one.
 double isobar_w_at(double P, double T, double lo, double hi) {
-  const bool concave = lo < 2 * B && (hi <= 2 * B || isobar_T(P, 2 * B) > T);
-  const double start = concave ? T / (ZC * P + A / (B * B)) : hi;
+  const bool concave = lo < 2 * COVOLUME && (hi <= 2 * COVOLUME || isobar_T(P, 2 * COVOLUME) > T);
+  const double start = concave ? T / (Z_CRITICAL * P + ATTRACTION / (COVOLUME * COVOLUME)) : hi;
   return find_crossing(
       [P, T](double w) {
         return Sample{isobar_T(P, w) - T, isobar_T_slope(P, w)};
@@ -138,15 +140,15 @@ double isobar_w_at(double P, double T, double lo, double hi) {
 
 // The largest w worth searching on the isobar P: T(w) > ZC P w reaches
 // STATE_T_MAX there.
-double isobar_w_top(double P) { return STATE_T_MAX / (ZC * P); }
+double isobar_w_top(double P) { return STATE_T_MAX / (Z_CRITICAL * P); }
 
 // Where the search on an isobar starts: in a vapour the ideal gas's volume
 // for the given enthalpy or entropy (h = cp T and s = cp ln T - ln P there,
 // with T = ZC P w and cp = cv + 1), in a liquid the middle of its branch;
 // find_crossing takes the middle of the bracket for a start outside it.
-double ideal_w_with_h(double cv, double P, double h) { return h / (cv + 1) / (ZC * P); }
+double ideal_w_with_h(double cv, double P, double h) { return h / (cv + 1) / (Z_CRITICAL * P); }
 double ideal_w_with_s(double cv, double P, double s) {
-  return std::exp((s - cv * std::log(P)) / (cv + 1)) / ZC;
+  return std::exp((s - cv * std::log(P)) / (cv + 1)) / Z_CRITICAL;
 }
 
 // On the isobar P, in the branch [lo, hi] of w (named by `below_critical`),
@@ -162,7 +164,7 @@ StateResult isobar_state(const Fluid& fluid, double P, F f, double lo, double hi
   const double T = isobar_T(P, w);
   if (T < SATURATION_T_LOWEST) return no_state(too_cold);
   if (T > STATE_T_MAX) return no_state(NoState::temperature_above_highest);
-  return one_phase(fluid, T, P, B + w, w, phase_at(T, below_critical));
+  return one_phase(fluid, T, P, COVOLUME + w, w, phase_at(T, below_critical));
 }
 
 // On the isobar P, the one-phase state whose enthalpy (without offset) is h,
@@ -172,10 +174,10 @@ StateResult isobar_state_with_h(const Fluid& fluid, double P, double h, double l
                                 Phase below_critical, const StateResult& beyond_hi) {
   const double cv = fluid.cv;
   const auto f = [cv, P, h](double w) {
-    const double V = B + w;
+    const double V = COVOLUME + w;
     const double T = isobar_T(P, w);
     const double dT = isobar_T_slope(P, w);
-    return Sample{enthalpy_of(cv, T, P, V) - h, cv * dT + ZC * P + (A / V) / V};
+    return Sample{enthalpy_of(cv, T, P, V) - h, cv * dT + Z_CRITICAL * P + (ATTRACTION / V) / V};
   };
   // Spares the search where even T = 0 has more enthalpy.
   if (f(lo).value > 0) return no_state(NoState::h_below_lowest_at_pressure);
@@ -226,7 +228,7 @@ StateResult state_from_TP(const Fluid& fluid, double T, double P) {
   if (P <= 0) return no_state(NoState::pressure_not_positive);
   if (const NoState why = out_of_range(T, P); why != NoState::ok) return no_state(why);
   double lo = 0;
-  double hi = T / (ZC * P);  // the ideal gas's; a real one's is smaller
+  double hi = T / (Z_CRITICAL * P);  // the ideal gas's; a real one's is smaller
   Phase phase = Phase::supercritical;
   if (T < 1) {
     const Saturation sat = saturation_at_temperature(T);
@@ -237,24 +239,24 @@ StateResult state_from_TP(const Fluid& fluid, double T, double P) {
       return no_state(NoState::on_saturation_line);
     }
     if (P > sat.P) {
-      hi = sat.Vf - B;
+      hi = sat.Vf - COVOLUME;
       phase = Phase::liquid;
     } else {
-      lo = sat.Vg - B;
+      lo = sat.Vg - COVOLUME;
       phase = Phase::vapour;
     }
   }
   // The critical point itself, where the isotherm is flat to third order:
   // the search would stop 6e-6 from V = 1, where P's rounding can no longer
   // tell the two apart, and with a finite cp.
-  if (T == 1 && P == 1) return one_phase(fluid, T, P, 1.0, 1.0 - B, phase);
+  if (T == 1 && P == 1) return one_phase(fluid, T, P, 1.0, 1.0 - COVOLUME, phase);
   const double w = isobar_w_at(P, T, lo, hi);
-  return one_phase(fluid, T, P, B + w, w, phase);
+  return one_phase(fluid, T, P, COVOLUME + w, w, phase);
 }
 
 StateResult state_from_TV(const Fluid& fluid, double T, double V) {
   if (const NoState why = given_values(fluid, T, V); why != NoState::ok) return no_state(why);
-  if (V <= B) return no_state(NoState::volume_not_above_covolume);
+  if (V <= COVOLUME) return no_state(NoState::volume_not_above_covolume);
   if (T < SATURATION_T_LOWEST) return no_state(NoState::temperature_below_lowest);
   if (T > STATE_T_MAX) return no_state(NoState::temperature_above_highest);
   double P = reduced_pressure(T, V);
@@ -268,7 +270,7 @@ StateResult state_from_TV(const Fluid& fluid, double T, double V) {
     P = pressure_on_its_side(P, sat, phase);
   }
   if (const NoState why = out_of_range(T, P); why != NoState::ok) return no_state(why);
-  return one_phase(fluid, T, P, V, V - B, phase);
+  return one_phase(fluid, T, P, V, V - COVOLUME, phase);
 }
 
 StateResult state_from_Tx(const Fluid& fluid, double T, double x) {
@@ -300,12 +302,12 @@ StateResult state_from_Ph(const Fluid& fluid, double P, double h) {
     // end of the liquid's branch, found from P and w, lie a rounding below
     // that again: such an h gives the saturated liquid.
     if (h_own < hf) {
-      return isobar_state_with_h(fluid, P, h_own, 0, sat.Vf - B, Phase::liquid,
+      return isobar_state_with_h(fluid, P, h_own, 0, sat.Vf - COVOLUME, Phase::liquid,
                                  mixture(fluid, sat, 0));
     }
     if (h_own > hg) {
-      const StateResult vapour = isobar_state_with_h(fluid, P, h_own, sat.Vg - B, isobar_w_top(P),
-                                                     Phase::vapour, too_hot());
+      const StateResult vapour = isobar_state_with_h(fluid, P, h_own, sat.Vg - COVOLUME,
+                                                     isobar_w_top(P), Phase::vapour, too_hot());
       // Likewise the vapour's branch, whose T at Vg comes from P and Vg
       // rather than from the saturation curve, can start a rounding above
       // an h that is the saturated vapour's: that h gives the saturated
@@ -325,15 +327,15 @@ StateResult state_from_Ps(const Fluid& fluid, double P, double s) {
   const double s_own = s - entropy_offset(fluid);
   if (P < 1) {
     const Saturation sat = saturation_at_pressure(P);
-    const double sf = entropy_of(fluid.cv, sat.T, sat.Vf - B);
-    const double sg = entropy_of(fluid.cv, sat.T, sat.Vg - B);
+    const double sf = entropy_of(fluid.cv, sat.T, sat.Vf - COVOLUME);
+    const double sg = entropy_of(fluid.cv, sat.T, sat.Vg - COVOLUME);
     // As for h in state_from_Ph.
     if (s_own < sf) {
-      return isobar_state_with_s(fluid, P, s_own, 0, sat.Vf - B, Phase::liquid,
+      return isobar_state_with_s(fluid, P, s_own, 0, sat.Vf - COVOLUME, Phase::liquid,
                                  mixture(fluid, sat, 0));
     }
     if (s_own > sg) {
-      return isobar_state_with_s(fluid, P, s_own, sat.Vg - B, isobar_w_top(P), Phase::vapour,
+      return isobar_state_with_s(fluid, P, s_own, sat.Vg - COVOLUME, isobar_w_top(P), Phase::vapour,
                                  too_hot());
     }
     return mixture(fluid, sat, (s_own - sf) / (sg - sf));
@@ -359,8 +361,8 @@ IsentropePoint isentrope_at(double cv, double T, double s) {
   IsentropePoint point{NaN, NaN, {NaN, NaN, NaN, NaN}, NaN, NaN, Phase::supercritical};
   if (T < 1) {
     point.sat = saturation_at_temperature(T);
-    const double sf = entropy_of(cv, T, point.sat.Vf - B);
-    const double sg = entropy_of(cv, T, point.sat.Vg - B);
+    const double sf = entropy_of(cv, T, point.sat.Vf - COVOLUME);
+    const double sg = entropy_of(cv, T, point.sat.Vg - COVOLUME);
     if (s >= sf && s <= sg) {
       point.x = (s - sf) / (sg - sf);
       point.h = (1 - point.x) * enthalpy_of(cv, T, point.sat.P, point.sat.Vf) +
@@ -378,10 +380,10 @@ IsentropePoint isentrope_at(double cv, double T, double s) {
   // so that a w too large for a double (a vapour far below the lowest
   // pressure) gives the ideal gas's cp T rather than infinity over infinity.
   const double cp = cv + 1;
-  point.w = std::exp((s - cv * std::log(T)) - std::log(ZC));
-  const double V = B + point.w;
-  point.h = (cp * T + T * B / point.w) - 2 * A / V;
-  point.slope = (cp + cp * B / point.w) - 3 * A * point.w / (T * V * V);
+  point.w = std::exp((s - cv * std::log(T)) - std::log(Z_CRITICAL));
+  const double V = COVOLUME + point.w;
+  point.h = (cp * T + T * COVOLUME / point.w) - 2 * ATTRACTION / V;
+  point.slope = (cp + cp * COVOLUME / point.w) - 3 * ATTRACTION * point.w / (T * V * V);
   return point;
 }
 
@@ -401,8 +403,8 @@ StateResult state_from_hs(const Fluid& fluid, double h, double s) {
   const double T = find_crossing(f, SATURATION_T_LOWEST, STATE_T_MAX, 1.0);
   const IsentropePoint point = isentrope_at(cv, T, s_own);
   if (point.phase == Phase::two_phase) return mixture(fluid, point.sat, point.x);
-  const double V = B + point.w;
-  double P = (T / point.w - (A / V) / V) / ZC;
+  const double V = COVOLUME + point.w;
+  double P = (T / point.w - (ATTRACTION / V) / V) / Z_CRITICAL;
   if (T < 1) P = pressure_on_its_side(P, point.sat, point.phase);
   if (P < SATURATION_P_LOWEST) return no_state(NoState::pressure_below_lowest);
   if (P > STATE_P_MAX) return no_state(NoState::pressure_above_highest);

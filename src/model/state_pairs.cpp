@@ -286,8 +286,8 @@ NoState given_quality(double x) {
 // The temperature on the isobar P at volume V: the equation of state solved
 // for T.
 double isobar_temperature(double P, double V) {
-  const double w = V - B;
-  return w * (ZC * P + (A / V) / V);
+  const double w = V - COVOLUME;
+  return w * (Z_CRITICAL * P + (ATTRACTION / V) / V);
 }
 
 // Where (T, V) lies below T = 1 among the saturated volumes and the
@@ -320,12 +320,14 @@ States state_on_branch(const Fluid& fluid, double T, double V, double P, Branch 
   // saturation pressure, as state_from_TV does.
   if (where.phase == Phase::liquid) P = std::fmax(P, sat.P);
   if (where.phase == Phase::vapour) P = std::fmin(P, sat.P);
-  StateResult result{one_phase_state(fluid, T, P, V, V - B, where.phase), Refusal{NoState::ok}};
+  StateResult result{one_phase_state(fluid, T, P, V, V - COVOLUME, where.phase),
+                     Refusal{NoState::ok}};
   return from_result(result);
 }
 
 States from_TV(const Fluid& fluid, double T, double V, Branch branch) {
-  if (branch == Branch::stable || !(T < 1) || !(V > B) || given_temperature(T) != NoState::ok) {
+  if (branch == Branch::stable || !(T < 1) || !(V > COVOLUME) ||
+      given_temperature(T) != NoState::ok) {
     return from_result(state_from_TV(fluid, T, V));
   }
   return state_on_branch(fluid, T, V, NaN, branch);
@@ -349,8 +351,9 @@ States from_TP(const Fluid& fluid, double T, double P, Branch branch) {
   if (P == sat.P) return state_on_branch(fluid, T, V_sat, P, branch);
   // P - P(T, V), which rises with V on both segments.
   const auto f = [T, P](double V) {
-    const double w = V - B;
-    return ValueSlope{P - reduced_pressure(T, V), (T / (w * w) - 2 * (A / V) / (V * V)) / ZC};
+    const double w = V - COVOLUME;
+    return ValueSlope{P - reduced_pressure(T, V),
+                      (T / (w * w) - 2 * (ATTRACTION / V) / (V * V)) / Z_CRITICAL};
   };
   const Root root = find_root(f, std::fmin(V_sat, end.V), std::fmax(V_sat, end.V), 4e-16, 200);
   if (std::isnan(root.x)) return no_states(NoState::beyond_spinodal);
@@ -359,7 +362,7 @@ States from_TP(const Fluid& fluid, double T, double P, Branch branch) {
 
 States from_PV(const Fluid& fluid, double P, double V, Branch branch) {
   if (const NoState why = given_pressure(P); why != NoState::ok) return no_states(why);
-  if (!(V > B)) return no_states(NoState::volume_not_above_covolume);
+  if (!(V > COVOLUME)) return no_states(NoState::volume_not_above_covolume);
   const double T = isobar_temperature(P, V);
   if (const NoState why = given_temperature(T); why != NoState::ok) return no_states(why);
   if (P < 1 && T < 1) {
@@ -375,10 +378,11 @@ States from_PV(const Fluid& fluid, double P, double V, Branch branch) {
       return no_states(NoState::beyond_spinodal);
     if (branch == Branch::vapour && phase == Phase::liquid)
       return no_states(NoState::beyond_spinodal);
-    return from_result({one_phase_state(fluid, T, P, V, V - B, phase), Refusal{NoState::ok}});
+    return from_result(
+        {one_phase_state(fluid, T, P, V, V - COVOLUME, phase), Refusal{NoState::ok}});
   }
   const Phase phase = T >= 1 ? Phase::supercritical : Phase::liquid;
-  return from_result({one_phase_state(fluid, T, P, V, V - B, phase), Refusal{NoState::ok}});
+  return from_result({one_phase_state(fluid, T, P, V, V - COVOLUME, phase), Refusal{NoState::ok}});
 }
 
 // The volume at (T, P), or NaN: the end of an isotherm's range of states.
@@ -405,7 +409,7 @@ States from_Tu(const Fluid& fluid, double T, double u, Branch branch) {
   if (const NoState why = given_temperature(T); why != NoState::ok) return no_states(why);
   const Span span = isotherm_span(fluid, T);
   const double offset = enthalpy_offset(fluid);
-  const auto u_at = [&](double V) { return (fluid.cv * T - A / V) + offset; };
+  const auto u_at = [&](double V) { return (fluid.cv * T - ATTRACTION / V) + offset; };
   const double lowest = u_at(span.lo);
   const double highest = u_at(span.hi);
   if (!(u >= lowest && u <= highest)) return no_states(NoState::outside_range, lowest, highest);
@@ -417,7 +421,7 @@ States from_Tu(const Fluid& fluid, double T, double u, Branch branch) {
       return from_result({mixture_state(fluid, sat, (u - uf) / (ug - uf)), Refusal{NoState::ok}});
     }
   }
-  const double V = std::clamp(A / (fluid.cv * T - (u - offset)), span.lo, span.hi);
+  const double V = std::clamp(ATTRACTION / (fluid.cv * T - (u - offset)), span.lo, span.hi);
   return from_TV(fluid, T, V, branch);
 }
 
@@ -431,30 +435,30 @@ States along_isotherm(const Fluid& fluid, double T, Property p, double value, Br
   const auto one_phase_at = [&](Phase phase) {
     return [&fluid, T, phase](double t) {
       const double w = std::exp(t);
-      return one_phase_state(fluid, T, reduced_pressure(T, B + w), B + w, w, phase);
+      return one_phase_state(fluid, T, reduced_pressure(T, COVOLUME + w), COVOLUME + w, w, phase);
     };
   };
   if (T >= 1) {
-    solve_along(one_phase_at(Phase::supercritical), std::log(span.lo - B), std::log(span.hi - B), p,
-                value, found);
+    solve_along(one_phase_at(Phase::supercritical), std::log(span.lo - COVOLUME),
+                std::log(span.hi - COVOLUME), p, value, found);
     return found.result();
   }
   const Saturation sat = saturation_at_temperature(T);
   const Spinodal spin = spinodal_at_temperature(T);
-  const double lo = std::log(span.lo - B);
-  const double hi = std::log(span.hi - B);
+  const double lo = std::log(span.lo - COVOLUME);
+  const double hi = std::log(span.hi - COVOLUME);
   if (branch != Branch::vapour) {
     const double end = branch == Branch::liquid ? spin.liquid.V : sat.Vf;
     solve_along(
         [&](double t) {
           const double w = std::exp(t);
-          const double V = B + w;
+          const double V = COVOLUME + w;
           const double P = reduced_pressure(T, V);
           if (V <= sat.Vf)
             return one_phase_state(fluid, T, std::fmax(P, sat.P), V, w, Phase::liquid);
           return one_phase_state(fluid, T, P, V, w, Phase::metastable_liquid);
         },
-        lo, std::log(end - B), p, value, found);
+        lo, std::log(end - COVOLUME), p, value, found);
   }
   if (branch == Branch::stable) {
     solve_along([&](double x) { return mixture_state(fluid, sat, x); }, 0, 1, p, value, found);
@@ -464,13 +468,13 @@ States along_isotherm(const Fluid& fluid, double T, Property p, double value, Br
     solve_along(
         [&](double t) {
           const double w = std::exp(t);
-          const double V = B + w;
+          const double V = COVOLUME + w;
           const double P = reduced_pressure(T, V);
           if (V >= sat.Vg)
             return one_phase_state(fluid, T, std::fmin(P, sat.P), V, w, Phase::vapour);
           return one_phase_state(fluid, T, P, V, w, Phase::metastable_vapour);
         },
-        std::log(end - B), hi, p, value, found);
+        std::log(end - COVOLUME), hi, p, value, found);
   }
   return found.result();
 }
@@ -480,11 +484,11 @@ States along_isotherm(const Fluid& fluid, double T, Property p, double value, Br
 States along_isobar(const Fluid& fluid, double P, Property p, double value) {
   if (const NoState why = given_pressure(P); why != NoState::ok) return no_states(why);
   Found found;
-  const double w_hot = volume_at(fluid, STATE_T_MAX, P) - B;
-  double w_cold = volume_at(fluid, SATURATION_T_LOWEST, P) - B;
+  const double w_hot = volume_at(fluid, STATE_T_MAX, P) - COVOLUME;
+  double w_cold = volume_at(fluid, SATURATION_T_LOWEST, P) - COVOLUME;
   const auto at = [&](double t) {
     const double w = std::exp(t);
-    const double V = B + w;
+    const double V = COVOLUME + w;
     const double T = isobar_temperature(P, V);
     if (!(T >= SATURATION_T_LOWEST && T <= STATE_T_MAX)) return nan_state();
     const Phase phase =
@@ -493,10 +497,10 @@ States along_isobar(const Fluid& fluid, double P, Property p, double value) {
   };
   if (P < 1) {
     const Saturation sat = saturation_at_pressure(P);
-    if (std::isnan(w_cold)) w_cold = sat.Vf - B;
-    solve_along(at, std::log(w_cold), std::log(sat.Vf - B), p, value, found);
+    if (std::isnan(w_cold)) w_cold = sat.Vf - COVOLUME;
+    solve_along(at, std::log(w_cold), std::log(sat.Vf - COVOLUME), p, value, found);
     solve_along([&](double x) { return mixture_state(fluid, sat, x); }, 0, 1, p, value, found);
-    solve_along(at, std::log(sat.Vg - B), std::log(w_hot), p, value, found);
+    solve_along(at, std::log(sat.Vg - COVOLUME), std::log(w_hot), p, value, found);
   } else {
     solve_along(at, std::log(w_cold), std::log(w_hot), p, value, found);
   }
@@ -507,7 +511,7 @@ States along_isobar(const Fluid& fluid, double P, Property p, double value) {
 // two-phase region, which the isochore leaves at the temperature where a
 // saturated volume is V: the line of mixtures ends there.
 States along_isochore(const Fluid& fluid, double V, Property p, double value) {
-  if (!(V > B)) return no_states(NoState::volume_not_above_covolume);
+  if (!(V > COVOLUME)) return no_states(NoState::volume_not_above_covolume);
   if (p == Property::x) {
     if (const NoState why = given_quality(value); why != NoState::ok) return no_states(why);
   }
@@ -561,8 +565,8 @@ States along_constant_u(const Fluid& fluid, double u, Property p, double value) 
   const double u_own = u - enthalpy_offset(fluid);
   const auto one_phase_at = [&](double t) {
     const double w = std::exp(t);
-    const double V = B + w;
-    const double T = (u_own + A / V) / fluid.cv;
+    const double V = COVOLUME + w;
+    const double T = (u_own + ATTRACTION / V) / fluid.cv;
     if (!(T >= SATURATION_T_LOWEST && T <= STATE_T_MAX)) return nan_state();
     const double P = reduced_pressure(T, V);
     return one_phase_state(fluid, T, P, V, w, T >= 1 ? Phase::supercritical : Phase::liquid);
@@ -590,8 +594,8 @@ States along_constant_u(const Fluid& fluid, double u, Property p, double value) 
   found.reach(one_phase.highest);
   const auto mixture_at = [&](double T) {
     const Saturation sat = saturation_at_temperature(T);
-    const double uf = (fluid.cv * T - A / sat.Vf);
-    const double ug = (fluid.cv * T - A / sat.Vg);
+    const double uf = (fluid.cv * T - ATTRACTION / sat.Vf);
+    const double ug = (fluid.cv * T - ATTRACTION / sat.Vg);
     return mixture_state(fluid, sat, (u_own - uf) / (ug - uf));
   };
   // A saturated phase, found as a mixture, may come with an x a rounding

@@ -10,7 +10,7 @@ namespace vdw {
 
 namespace {
 
-double compressibility(const State& state) { return ((ZC * state.P) * state.V) / state.T; }
+double compressibility(const State& state) { return ((Z_CRITICAL * state.P) * state.V) / state.T; }
 
 void append_state(std::string& out, const State& state, bool with_Z) {
   const double values[] = {state.T, state.P, state.V, state.h, state.s, state.x};

@@ -34,7 +34,7 @@ SaturationRow bare_row(double T, const bare::Offsets& offsets) {
   SaturationRow row{};
   row.T = T;
   bare::saturation_state(T, row.P, row.Vf, row.Vg);
-  row.Zg = ((ZC * row.P) * row.Vg) / T;
+  row.Zg = ((Z_CRITICAL * row.P) * row.Vg) / T;
   row.hf = bare::enthalpy(offsets, T, row.Vf);
   row.hg = bare::enthalpy(offsets, T, row.Vg);
   row.sf = bare::entropy(offsets, T, row.Vf);
@@ -52,7 +52,7 @@ SaturationRow precise_row(const Fluid& fluid, const Saturation& saturation) {
           saturation.P,
           saturation.Vf,
           saturation.Vg,
-          ((ZC * saturation.P) * saturation.Vg) / T,
+          ((Z_CRITICAL * saturation.P) * saturation.Vg) / T,
           liquid.h,
           vapour.h,
           liquid.s,

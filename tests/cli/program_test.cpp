@@ -342,7 +342,7 @@ std::vector<std::vector<double>> library_rows(TableVariable by) {
            saturation.P,
            saturation.Vf,
            saturation.Vg,
-           ((ZC * saturation.P) * saturation.Vg) / T,
+           ((Z_CRITICAL * saturation.P) * saturation.Vg) / T,
            liquid.h,
            vapour.h,
            liquid.s,

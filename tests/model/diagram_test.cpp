@@ -325,12 +325,12 @@ TEST(Diagram, QualityLinesRunFromLiquidToVapourLinearInX) {
 // of state.
 double area_between(double T, double P_sat, double Va, double Vb) {
   constexpr int kSteps = 20000;
-  const double u0 = std::log(Va - B);
-  const double du = (std::log(Vb - B) - u0) / kSteps;
+  const double u0 = std::log(Va - COVOLUME);
+  const double du = (std::log(Vb - COVOLUME) - u0) / kSteps;
   double sum = 0;
   for (int i = 0; i <= kSteps; ++i) {
     const double w = std::exp(u0 + i * du);
-    const double f = (pressure_of(T, B + w) - P_sat) * w;  // dV = w du
+    const double f = (pressure_of(T, COVOLUME + w) - P_sat) * w;  // dV = w du
     sum += (i == 0 || i == kSteps ? 1 : i % 2 == 1 ? 4 : 2) * f;
   }
   return sum * du / 3;
@@ -399,7 +399,7 @@ TEST(Diagram, TieLinesCutTheLoopsIntoEqualAreas) {
           1e-10)
           << k;
       EXPECT_NEAR(state.s,
-                  1.5 * std::log(T) + std::log(0.375 * (state.V - B)) -
+                  1.5 * std::log(T) + std::log(0.375 * (state.V - COVOLUME)) -
                       (1.5 * std::log(0.5) + kDatumEntropyRest),
                   1e-10)
           << k;
@@ -463,7 +463,8 @@ std::optional<State> state_between(const std::string& name, const State& a, cons
   }
   StateResult r;
   if (name.starts_with("isotherm")) {
-    r = state_from(kFluid, Property::T, value, Property::V, B + std::sqrt((a.V - B) * (b.V - B)));
+    r = state_from(kFluid, Property::T, value, Property::V,
+                   COVOLUME + std::sqrt((a.V - COVOLUME) * (b.V - COVOLUME)));
   } else if (name.starts_with("isobar")) {
     r = state_from(kFluid, Property::T, 0.5 * (a.T + b.T), Property::P, value);
   } else if (name.starts_with("quality") || name.starts_with("saturated")) {
@@ -491,7 +492,7 @@ double loop_departure(const DiagramCurve& loop) {
   for (std::size_t k = 1; k < points.size(); ++k) {
     const State& a = points[k - 1];
     const State& b = points[k];
-    const double V = B + std::sqrt((a.V - B) * (b.V - B));
+    const double V = COVOLUME + std::sqrt((a.V - COVOLUME) * (b.V - COVOLUME));
     worst = std::max(
         worst, distance_from_segment((V - V0) / width, (pressure_of(T, V) - P_sat) / height,
                                      (a.V - V0) / width, (a.P - P_sat) / height, (b.V - V0) / width,

@@ -46,7 +46,7 @@ constexpr PropertyCase kPropertyCases[] = {
     // Rounding of B and of each step leaves the critical pressure 5 ulps below 1.
     {"P at the critical point", reduced_pressure, 1, 1, 0.9999999999999994, 0},
     {"negative P returned as is", reduced_pressure, 0.5, 0.5, -4.000000000000001, 0},
-    {"P at the co-volume", reduced_pressure, 1, B, kNaN, 0},
+    {"P at the co-volume", reduced_pressure, 1, COVOLUME, kNaN, 0},
     {"P at T = 0", reduced_pressure, 0, 1, kNaN, 0},
     {"P at T < 0", reduced_pressure, -1, 2, kNaN, 0},
     {"h departure at (1, 1)", enthalpy_departure, 1, 1, 1.7500000000000002, 0},
@@ -61,9 +61,9 @@ constexpr PropertyCase kPropertyCases[] = {
     {"s departure at negative P", entropy_departure, 0.5, 0.6, kNaN, 0},
     {"s at negative P", s_default, 0.5, 0.6, kNaN, 0},
     {"h at negative P", h_default, 0.5, 0.6, kNaN, 0},
-    {"h at the co-volume", h_default, 1, B, kNaN, 0},
+    {"h at the co-volume", h_default, 1, COVOLUME, kNaN, 0},
     {"h at T = 0", h_default, 0, 1, kNaN, 0},
-    {"s at the co-volume", s_default, 1, B, kNaN, 0},
+    {"s at the co-volume", s_default, 1, COVOLUME, kNaN, 0},
     {"P at (0.9, 0.5)", reduced_pressure, 0.9, 0.5, 2.3999999999999986, 0},
     {"h departure at (0.9, 0.5)", enthalpy_departure, 0.9, 0.5, 2.7, 0},
     {"h at (0.9, 0.5)", h_default, 0.9, 0.5, -0.4500000000000002, 1e-15},
@@ -136,7 +136,7 @@ TEST(Properties, IdealGasLimitAtLargeVolume) {
     SCOPED_TRACE(T);
     const double V = 1e7;
     // The leading corrections are of order B/V and A/(V*T), about 1e-7.
-    EXPECT_NEAR(reduced_pressure(T, V) * ZC * V / T, 1.0, 1e-6);
+    EXPECT_NEAR(reduced_pressure(T, V) * Z_CRITICAL * V / T, 1.0, 1e-6);
     EXPECT_NEAR(fugacity_coefficient(T, V), 1.0, 1e-6);
     EXPECT_NEAR(enthalpy_departure(T, V), 0.0, 1e-6);
     EXPECT_NEAR(entropy_departure(T, V), 0.0, 1e-6);
@@ -162,7 +162,7 @@ TEST(Properties, EntropyFollowsMaxwellRelation) {
     const double dsdV =
         (s_default(state.T, state.V + dV) - s_default(state.T, state.V - dV)) / (2 * dV);
     // Central difference: error of order dV^2, plus rounding of order 1e-16/dV.
-    EXPECT_NEAR(dsdV, 1 / (state.V - B), 1e-6 * std::fabs(dsdV));
+    EXPECT_NEAR(dsdV, 1 / (state.V - COVOLUME), 1e-6 * std::fabs(dsdV));
   }
 }
 
@@ -237,7 +237,7 @@ TEST(Properties, NoReferenceStateOutsideTheDomain) {
       // The pressure's two terms cancel exactly: a state of no pressure has
       // no entropy.
       {"zero pressure", 0.38000000000000006, 0.38284030805182384},
-      {"the co-volume", 1, B},
+      {"the co-volume", 1, COVOLUME},
       {"T = 0", 0, 1},
       {"NaN", std::nan(""), 1},
       {"infinite V", 1, HUGE_VAL},

@@ -123,15 +123,15 @@ bool same_phase(const State& back, const State& state) {
 // the sizes of its terms (h = (cv T + ZC P V) - A / V + h0, and so on).
 double rounding(const Fluid& fluid, const State& st, Property p) {
   constexpr double kEps = std::numeric_limits<double>::epsilon();
-  const double u_terms = fluid.cv * st.T + A / st.V + std::fabs(fluid.h0);
+  const double u_terms = fluid.cv * st.T + ATTRACTION / st.V + std::fabs(fluid.h0);
   switch (p) {
     case Property::u:
       return kEps * u_terms;
     case Property::h:
-      return kEps * (u_terms + ZC * std::fabs(st.P) * st.V);
+      return kEps * (u_terms + Z_CRITICAL * std::fabs(st.P) * st.V);
     case Property::s:
-      return kEps * (fluid.cv * std::fabs(std::log(st.T)) + std::fabs(std::log(ZC * (st.V - B))) +
-                     std::fabs(fluid.s0));
+      return kEps * (fluid.cv * std::fabs(std::log(st.T)) +
+                     std::fabs(std::log(Z_CRITICAL * (st.V - COVOLUME))) + std::fabs(fluid.s0));
     default:
       return kEps * std::fabs(value_of(st, p));
   }
@@ -304,7 +304,7 @@ TEST(StatesFrom, GivesEveryStateOrSaysWhy) {
        Phase::liquid},
       {"u above the ideal gas's", P::T, 2, P::u, 10, st, 0, NoState::outside_range, Phase::liquid},
       {"x above 1", P::V, 2, P::x, 1.5, st, 0, NoState::quality_outside_0_1, Phase::liquid},
-      {"V at the co-volume", P::V, B, P::u, 1, st, 0, NoState::volume_not_above_covolume,
+      {"V at the co-volume", P::V, COVOLUME, P::u, 1, st, 0, NoState::volume_not_above_covolume,
        Phase::liquid},
       {"P not positive", P::P, 0, P::u, 1, st, 0, NoState::pressure_not_positive, Phase::liquid},
       {"T too low", P::T, 0.005, P::h, 1, st, 0, NoState::temperature_below_lowest, Phase::liquid},

@@ -58,13 +58,13 @@ void expect_agrees(const Fluid& fluid, const ExactState& exact, const State& sta
   const double T = e[0];
   const double P = e[1];
   const double V = e[2];
-  const double w = V - B;
-  const double scale_u = fluid.cv * T + A / V + std::fabs(fluid.h0);
-  const double scale_h = scale_u + ZC * std::fabs(P) * V;
+  const double w = V - COVOLUME;
+  const double scale_u = fluid.cv * T + ATTRACTION / V + std::fabs(fluid.h0);
+  const double scale_h = scale_u + Z_CRITICAL * std::fabs(P) * V;
   const double scale_s =
-      fluid.cv * std::fabs(std::log(T)) + std::fabs(std::log(ZC * w)) + std::fabs(fluid.s0);
-  const double P_T = 1 / (ZC * w);
-  const double P_V_terms = (T / (w * w) + 2 * A / (V * V * V)) / ZC;
+      fluid.cv * std::fabs(std::log(T)) + std::fabs(std::log(Z_CRITICAL * w)) + std::fabs(fluid.s0);
+  const double P_T = 1 / (Z_CRITICAL * w);
+  const double P_V_terms = (T / (w * w) + 2 * ATTRACTION / (V * V * V)) / Z_CRITICAL;
   const double P_V = -1 / (V * e[12]);
   const double by_P_V = P_V_terms / std::fabs(P_V);
   const double Z = e[8];
@@ -77,7 +77,7 @@ void expect_agrees(const Fluid& fluid, const ExactState& exact, const State& sta
   for (const int i : {10, 11, 12, 13}) scale[i] = std::fabs(e[i]) * by_P_V;
   scale[14] = std::fabs(e[14]) * (T * P_T + V * P_V_terms) / std::fabs(T * P_T + V * P_V);
   scale[15] = e[15] * (std::fabs(Z - 1) + std::fabs(std::log(Z)) + std::fabs(std::log(V / w)) +
-                       A / (V * T));
+                       ATTRACTION / (V * T));
   for (int i = 0; i < 16; ++i) {
     const double expected = e[i];
     const double got = field(state, i);
@@ -171,21 +171,22 @@ TEST(PartialDerivative, HoldsThermodynamicIdentities) {
     } cases[] = {
         {"(dh/ds)_P = T", d(P::h, P::s, P::P), st.T},
         {"(du/ds)_V = T", d(P::u, P::s, P::V), st.T},
-        {"(dh/dP)_s = ZC V", d(P::h, P::P, P::s), ZC * st.V},
-        {"(du/dV)_s = -ZC P", d(P::u, P::V, P::s), -ZC * st.P},
-        {"(da/dV)_T = -ZC P", d(P::a, P::V, P::T), -ZC * st.P},
+        {"(dh/dP)_s = ZC V", d(P::h, P::P, P::s), Z_CRITICAL * st.V},
+        {"(du/dV)_s = -ZC P", d(P::u, P::V, P::s), -Z_CRITICAL * st.P},
+        {"(da/dV)_T = -ZC P", d(P::a, P::V, P::T), -Z_CRITICAL * st.P},
         {"(da/dT)_V = -s", d(P::a, P::T, P::V), -st.s},
         {"(dg/dT)_P = -s", d(P::g, P::T, P::P), -st.s},
-        {"(dg/dP)_T = ZC V", d(P::g, P::P, P::T), ZC * st.V},
+        {"(dg/dP)_T = ZC V", d(P::g, P::P, P::T), Z_CRITICAL * st.V},
         {"(du/dT)_V = cv", d(P::u, P::T, P::V), st.cv},
         {"T (ds/dT)_P = cp", st.T * d(P::s, P::T, P::P), st.cp},
         {"-(dV/dP)_T / V = kappa_T", -d(P::V, P::P, P::T) / st.V, st.kappa_T},
         {"(dV/dT)_P / V = alpha_P", d(P::V, P::T, P::P) / st.V, st.alpha_P},
         {"(dT/dP)_h = mu_JT", d(P::T, P::P, P::h), st.mu_JT},
-        {"(ds/dV)_T = ZC (dP/dT)_V", d(P::s, P::V, P::T), ZC * d(P::P, P::T, P::V)},
-        {"(ds/dP)_T = -ZC (dV/dT)_P", d(P::s, P::P, P::T), -ZC * d(P::V, P::T, P::P)},
-        {"(dT/dV)_s = -ZC (dP/ds)_V", d(P::T, P::V, P::s), -ZC * d(P::P, P::s, P::V)},
-        {"(dP/dV)_s = -w^2 / (ZC V^2)", d(P::P, P::V, P::s), -st.w * st.w / (ZC * st.V * st.V)},
+        {"(ds/dV)_T = ZC (dP/dT)_V", d(P::s, P::V, P::T), Z_CRITICAL * d(P::P, P::T, P::V)},
+        {"(ds/dP)_T = -ZC (dV/dT)_P", d(P::s, P::P, P::T), -Z_CRITICAL * d(P::V, P::T, P::P)},
+        {"(dT/dV)_s = -ZC (dP/ds)_V", d(P::T, P::V, P::s), -Z_CRITICAL * d(P::P, P::s, P::V)},
+        {"(dP/dV)_s = -w^2 / (ZC V^2)", d(P::P, P::V, P::s),
+         -st.w * st.w / (Z_CRITICAL * st.V * st.V)},
         {"(dh/dT)_P = cp", d(P::h, P::T, P::P), st.cp},
         {"cyclic: (dP/dT)_V (dT/dV)_P (dV/dP)_T = -1",
          d(P::P, P::T, P::V) * d(P::T, P::V, P::P) * d(P::V, P::P, P::T), -1},
@@ -218,7 +219,7 @@ TEST(StateProperties, IdealGasLimit) {
       EXPECT_NEAR(st.phi, 1, 1e-8);
       const double B2 = second_virial_coefficient(T);
       EXPECT_NEAR((st.Z - 1) * V, B2, 1e-6 * (1 + std::fabs(B2)));
-      EXPECT_NEAR(st.mu_JT, ZC * (2 * A / T - B) / (cv + 1), 1e-7);
+      EXPECT_NEAR(st.mu_JT, Z_CRITICAL * (2 * ATTRACTION / T - COVOLUME) / (cv + 1), 1e-7);
     }
   }
   EXPECT_NEAR(second_virial_coefficient(BOYLE_T_HIGHEST), 0, 1e-16);
@@ -323,7 +324,8 @@ TEST(StateProperties, InfiniteOnTheSpinodals) {
       EXPECT_EQ(st.cp, kInf);
       EXPECT_EQ(st.kappa_T, kInf);
       EXPECT_EQ(st.alpha_P, kInf);
-      EXPECT_NEAR(st.mu_JT, ZC * (end.V - B), 1e-12 * ZC * (end.V - B));
+      EXPECT_NEAR(st.mu_JT, Z_CRITICAL * (end.V - COVOLUME),
+                  1e-12 * Z_CRITICAL * (end.V - COVOLUME));
       double V = end.V;
       for (int k = 0; k < 6; ++k) {
         V = std::nextafter(V, liquid ? 0.0 : kInf);
@@ -369,9 +371,11 @@ TEST(StateProperties, CurvesAreWhereTheirDerivativeVanishes) {
     const CurvePoint point = inversion_at_temperature(T);
     const State st =
         states_from(fluid, Property::T, T, Property::V, point.V, Branch::liquid).states[0];
-    const double w = point.V - B;
-    const double terms = T / (ZC * w) + point.V * (T / (w * w) + 2 * A / std::pow(point.V, 3)) / ZC;
-    EXPECT_NEAR(st.mu_JT, 0, 1e-12 * ZC * terms / (st.cp / st.kappa_T / point.V));
+    const double w = point.V - COVOLUME;
+    const double terms =
+        T / (Z_CRITICAL * w) +
+        point.V * (T / (w * w) + 2 * ATTRACTION / std::pow(point.V, 3)) / Z_CRITICAL;
+    EXPECT_NEAR(st.mu_JT, 0, 1e-12 * Z_CRITICAL * terms / (st.cp / st.kappa_T / point.V));
   }
   for (const double T : {0.1, 0.5, 0.84375, 0.9, 0.99}) {
     const Spinodal spin = spinodal_at_temperature(T);
@@ -380,8 +384,8 @@ TEST(StateProperties, CurvesAreWhereTheirDerivativeVanishes) {
       const Branch branch = point.V < 1 ? Branch::liquid : Branch::vapour;
       const States states = states_from(fluid, Property::T, T, Property::V, point.V, branch);
       ASSERT_EQ(states.count, 1) << static_cast<int>(states.problem.reason);
-      const double w = point.V - B;
-      const double terms = (T / (w * w) + 2 * A / std::pow(point.V, 3)) / ZC;
+      const double w = point.V - COVOLUME;
+      const double terms = (T / (w * w) + 2 * ATTRACTION / std::pow(point.V, 3)) / Z_CRITICAL;
       EXPECT_NEAR(
           partial_derivative(fluid, states.states[0], Property::P, Property::V, Property::T), 0,
           1e-12 * terms);

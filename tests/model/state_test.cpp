@@ -95,13 +95,14 @@ Slack slack(const Fluid& fluid, const Pair& from, const State& state) {
   const double T = state.T;
   const double P = state.P;
   const double V = state.V;
-  const double w = V - B;
+  const double w = V - COVOLUME;
   const double cv = fluid.cv;
   // The offsets that h and s are measured with (the fluid's own and the
   // datum's, which is at most 0.5 cv + 3 and cv ln 2 + 4 in size) are
   // terms of them too.
-  const double h_terms = cv * T + ZC * P * V + A / V + std::fabs(fluid.h0) + 0.5 * cv + 3;
-  const double s_terms = cv * std::fabs(std::log(T)) + std::fabs(std::log(ZC * w)) +
+  const double h_terms =
+      cv * T + Z_CRITICAL * P * V + ATTRACTION / V + std::fabs(fluid.h0) + 0.5 * cv + 3;
+  const double s_terms = cv * std::fabs(std::log(T)) + std::fabs(std::log(Z_CRITICAL * w)) +
                          std::fabs(fluid.s0) + cv * std::log(2.0) + 4;
   Slack slack;
   if (state.phase == Phase::two_phase) {
@@ -122,8 +123,8 @@ Slack slack(const Fluid& fluid, const Pair& from, const State& state) {
       // dP/dT = (sg - sf) / (ZC (Vg - Vf)), which is tiny where it is cold.
       // x follows T: with s held, by about (cv + x (sg - sf)) dT / T over
       // sg - sf.
-      const double dP = 8 * kEps * (h_terms + T * s_terms) / (ZC * V);
-      dT = dP * ZC * (g.V - f.V) / (g.s - f.s);
+      const double dP = 8 * kEps * (h_terms + T * s_terms) / (Z_CRITICAL * V);
+      dT = dP * Z_CRITICAL * (g.V - f.V) / (g.s - f.s);
       dx += 2 * dT * (cv + state.x * (g.s - f.s)) / (T * (g.s - f.s));
     }
     slack = {dT, 0, dx * (g.V - f.V), dx * (g.h - f.h), dx * (g.s - f.s), dx};
@@ -132,16 +133,16 @@ Slack slack(const Fluid& fluid, const Pair& from, const State& state) {
     if (state.x != 0 || from != kHs) return slack;
   }
   if (from == kTV) {
-    slack.P = 2 * kEps * V * std::fabs(-T / (w * w) + 2 * A / (V * V * V)) / ZC;
+    slack.P = 2 * kEps * V * std::fabs(-T / (w * w) + 2 * ATTRACTION / (V * V * V)) / Z_CRITICAL;
   } else if (from == kHs) {
     // Eight units: the offsets' subtraction rounds h and s once more.
-    slack.P = std::max(slack.P, 8 * kEps * (h_terms + T * s_terms) / (ZC * V));
+    slack.P = std::max(slack.P, 8 * kEps * (h_terms + T * s_terms) / (Z_CRITICAL * V));
   } else if (from == kPh) {
     slack.T = 4 * kEps * h_terms / cv;
   } else if (from == kPs) {
     slack.T = 4 * kEps * T * s_terms / cv;
   }
-  slack.h = ZC * V * slack.P;
+  slack.h = Z_CRITICAL * V * slack.P;
   return slack;
 }
 
@@ -277,9 +278,9 @@ TEST(State, PairsWithoutAStateSayWhy) {
       {"x below the lowest P", kPx, 1e-200, 0.5, NoState::pressure_below_lowest},
       {"s beyond the lowest P", kHs, 2.5, 400, NoState::pressure_below_lowest},
       {"P above the highest", kPs, 1.5 * STATE_P_MAX, 0, NoState::pressure_above_highest},
-      {"V below the highest P's", kTV, 1, B + 1e-9, NoState::pressure_above_highest},
+      {"V below the highest P's", kTV, 1, COVOLUME + 1e-9, NoState::pressure_above_highest},
       {"h and s of a liquid beyond the highest P", kHs, 1e6, -20, NoState::pressure_above_highest},
-      {"V at B", kTV, 0.9, B, NoState::volume_not_above_covolume},
+      {"V at B", kTV, 0.9, COVOLUME, NoState::volume_not_above_covolume},
       {"V below B", kTV, 0.9, 0.2, NoState::volume_not_above_covolume},
       {"x above 1", kTx, 0.9, 1.5, NoState::quality_outside_0_1},
       {"x below 0", kPx, 0.5, -0.1, NoState::quality_outside_0_1},
@@ -433,7 +434,7 @@ TEST(State, IdealGasLimit) {
     const double P = 1e-40 * T;
     const State s = solve(kFluid, kTP, T, P).state;
     SCOPED_TRACE(T);
-    EXPECT_NEAR(s.V, T / (ZC * P), 1e-13 * s.V);
+    EXPECT_NEAR(s.V, T / (Z_CRITICAL * P), 1e-13 * s.V);
     const double h = 2.5 * T - (0.75 + kDatumEnthalpyRest);
     const double s_ideal = 2.5 * std::log(T) - std::log(P);
     EXPECT_NEAR(s.h, h, 1e-13 * std::max(1.0, std::fabs(h)));

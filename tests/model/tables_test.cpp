@@ -65,7 +65,7 @@ TEST(Tables, BoundsPrintAsTheirValues) {
     EXPECT_EQ(printed_bound(bounds.lowest), bounds.lowest_text);
     EXPECT_EQ(printed_bound(bounds.highest), bounds.highest_text);
   }
-  EXPECT_EQ(bounds_of(Property::V).lowest, B);
+  EXPECT_EQ(bounds_of(Property::V).lowest, COVOLUME);
   EXPECT_EQ(std::string(bounds_of(Property::V).lowest_text), "1/3");
   EXPECT_EQ(bounds_of(Property::h).lowest, -kInf);
   EXPECT_EQ(CV_BOUNDS.lowest, 0);
@@ -97,7 +97,7 @@ TEST(Tables, CheckGivenIsWhatThePairsRefuse) {
       {Property::P, SATURATION_P_LOWEST, Property::T, 2, NoState::ok},
       {Property::P, std::nextafter(STATE_P_MAX, kInf), Property::s, 0,
        NoState::pressure_above_highest},
-      {Property::V, B, Property::T, 0.9, NoState::volume_not_above_covolume},
+      {Property::V, COVOLUME, Property::T, 0.9, NoState::volume_not_above_covolume},
       {Property::V, 0.4, Property::T, 0.9, NoState::ok},
       {Property::x, -0.1, Property::T, 0.9, NoState::quality_outside_0_1},
       {Property::x, 1, Property::T, 0.9, NoState::ok},

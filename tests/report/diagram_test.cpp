@@ -117,7 +117,7 @@ TEST(Diagram, CompressibilityChartWritesZ) {
     if (line.empty() || line.starts_with('#')) continue;
     const std::vector<double> f = fields_of(line);
     ASSERT_EQ(f.size(), 7U) << line;
-    EXPECT_EQ(f[6], ((ZC * f[1]) * f[2]) / f[0]) << line;
+    EXPECT_EQ(f[6], ((Z_CRITICAL * f[1]) * f[2]) / f[0]) << line;
     ++points;
   }
   EXPECT_GT(points, 100);

@@ -92,7 +92,7 @@ constexpr Bounds bounds_of(Property property) {
     case Property::P:
       return {SATURATION_P_LOWEST, STATE_P_MAX, true, true, "7.17e-146", "1e6"};
     case Property::V:
-      return {B, infinity, false, false, "1/3", ""};
+      return {COVOLUME, infinity, false, false, "1/3", ""};
     case Property::x:
       return {0, 1, true, true, "0", "1"};
     default:

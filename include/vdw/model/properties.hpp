@@ -7,12 +7,16 @@
 
 namespace vdw {
 
-// Critical compressibility factor: Z = ZC * P * V / T.
-constexpr double ZC = 0.375;
-// Attraction parameter in reduced form.
-constexpr double A = 1.125;
-// Co-volume in reduced form: volumes at or below it lie outside the model.
-constexpr double B = 1.0 / 3.0;
+// The model's three constants, written ZC, A and B in the formulas of the
+// comments here and in the other headers.
+// The critical compressibility factor ZC: Z = ZC P V / T, and ZC P V is in
+// R*Tc.
+constexpr double Z_CRITICAL = 0.375;
+// The attraction A, in reduced form.
+constexpr double ATTRACTION = 1.125;
+// The co-volume B, in reduced form (the double nearest 1/3): volumes at or
+// below it lie outside the model.
+constexpr double COVOLUME = 1.0 / 3.0;
 
 // The equation of state: P = (T / (V - B) - A / V^2) / ZC.
 //
