@@ -144,6 +144,8 @@ std::string describe(const Refusal& refusal) {
       return std::string("no state from ") + first + " and " + second;
     case NoState::no_branch_for_pair:
       return std::string("no branch for ") + first + " and " + second;
+    case NoState::search_not_converged:
+      return "the search for the state did not converge";
   }
   return "";
 }

@@ -9,6 +9,7 @@
 
 #include "model/datum.hpp"
 #include "model/direct_pairs.hpp"
+#include "model/root_finder.hpp"
 #include "model/state_build.hpp"
 
 namespace vdw {
@@ -69,47 +70,14 @@ NoState out_of_range(double T, double P) {
   return NoState::ok;
 }
 
-// A function's value at a point and, where known, its slope there (NaN
-// where not).
-struct Sample {
-  double value;
-  double slope;
-};
-
-// The x in [lo, hi] where f, negative below it and positive above, crosses
-// zero. Newton steps from `x`, with the slope that f gives or else the secant
-// through the last two points, as long as they stay inside the bracket that
-// the signs so far leave; halving the bracket otherwise (halving its ratio
-// where it spans more than a factor of four). Stops once a step is below a
-// few units in the last place, or the bracket is.
+// The x in [lo, hi] where f (a ValueSlope of x), negative below it and
+// positive above, crosses zero, f_lo and f_hi being its values at the ends:
+// the model's root finder from `x`, halving the ratio of a wide bracket, to
+// a few units in the last place. NaN where it does not converge.
 template <class F>
-double find_crossing(F f, double lo, double hi, double x) {
-  if (!(x > lo && x < hi)) x = lo + 0.5 * (hi - lo);
-  double x_before = NaN;
-  double value_before = NaN;
-  for (int step = 0; step < 300; ++step) {
-    const Sample sample = f(x);
-    if (sample.value == 0) return x;
-    if (sample.value < 0) {
-      lo = x;
-    } else {
-      hi = x;
-    }
-    double slope = sample.slope;
-    if (!(slope > 0)) slope = (sample.value - value_before) / (x - x_before);
-    double next = x - sample.value / slope;
-    // A step this small has converged, even where it rounds onto the end of
-    // the bracket that x itself just became.
-    if (std::fabs(next - x) <= 4 * EPSILON * std::fabs(x)) return next;
-    if (!(next > lo && next < hi)) {
-      next = lo > 0 && hi > 4 * lo ? std::sqrt(lo) * std::sqrt(hi) : lo + 0.5 * (hi - lo);
-      if (next <= lo || next >= hi) return next;  // the bracket is down to adjacent doubles
-    }
-    x_before = x;
-    value_before = sample.value;
-    x = next;
-  }
-  return x;
+double find_crossing(const F& f, double lo, double f_lo, double hi, double f_hi, double x) {
+  const Root root = find_root(f, lo, f_lo, hi, f_hi, x, 4 * EPSILON, 300, Halving::ratio);
+  return root.converged ? root.x : NaN;
 }
 
 // Along the isobar P, with w = V - B as the variable: the temperature, which
@@ -129,13 +97,17 @@ double isobar_T_slope(double P, double w) {
 // beyond it convex: Newton's method starts on the side from which it cannot
 // overshoot, the tangent at w = 0 in the concave part, hi in the convex one.
 double isobar_w_at(double P, double T, double lo, double hi) {
+  const auto f = [P, T](double w) { return ValueSlope{isobar_T(P, w) - T, isobar_T_slope(P, w)}; };
+  // A P within a few units in the last place of the saturation pressure
+  // can leave T(w) at a saturated volume a rounding on the wrong side of T:
+  // the state is that end of the branch.
+  const double f_hi = f(hi).value;
+  if (f_hi <= 0) return hi;
+  const double f_lo = f(lo).value;
+  if (f_lo >= 0) return lo;
   const bool concave = lo < 2 * COVOLUME && (hi <= 2 * COVOLUME || isobar_T(P, 2 * COVOLUME) > T);
   const double start = concave ? T / (Z_CRITICAL * P + ATTRACTION / (COVOLUME * COVOLUME)) : hi;
-  return find_crossing(
-      [P, T](double w) {
-        return Sample{isobar_T(P, w) - T, isobar_T_slope(P, w)};
-      },
-      lo, hi, start);
+  return find_crossing(f, lo, f_lo, hi, f_hi, start);
 }
 
 // The largest w worth searching on the isobar P: T(w) > ZC P w reaches
@@ -159,8 +131,10 @@ double ideal_w_with_s(double cv, double P, double s) {
 template <class F>
 StateResult isobar_state(const Fluid& fluid, double P, F f, double lo, double hi, double start,
                          Phase below_critical, NoState too_cold, const StateResult& beyond_hi) {
-  if (f(hi).value < 0) return beyond_hi;
-  const double w = find_crossing(f, lo, hi, start);
+  const double f_hi = f(hi).value;
+  if (f_hi < 0) return beyond_hi;
+  const double w = find_crossing(f, lo, f(lo).value, hi, f_hi, start);
+  if (std::isnan(w)) return no_state(NoState::search_not_converged);
   const double T = isobar_T(P, w);
   if (T < SATURATION_T_LOWEST) return no_state(too_cold);
   if (T > STATE_T_MAX) return no_state(NoState::temperature_above_highest);
@@ -177,7 +151,8 @@ StateResult isobar_state_with_h(const Fluid& fluid, double P, double h, double l
     const double V = COVOLUME + w;
     const double T = isobar_T(P, w);
     const double dT = isobar_T_slope(P, w);
-    return Sample{enthalpy_of(cv, T, P, V) - h, cv * dT + Z_CRITICAL * P + (ATTRACTION / V) / V};
+    return ValueSlope{enthalpy_of(cv, T, P, V) - h,
+                      cv * dT + Z_CRITICAL * P + (ATTRACTION / V) / V};
   };
   // Spares the search where even T = 0 has more enthalpy.
   if (f(lo).value > 0) return no_state(NoState::h_below_lowest_at_pressure);
@@ -194,7 +169,7 @@ StateResult isobar_state_with_s(const Fluid& fluid, double P, double s, double l
   const double cv = fluid.cv;
   const auto f = [cv, P, s](double w) {
     const double T = isobar_T(P, w);
-    return Sample{entropy_of(cv, T, w) - s, cv * isobar_T_slope(P, w) / T + 1 / w};
+    return ValueSlope{entropy_of(cv, T, w) - s, cv * isobar_T_slope(P, w) / T + 1 / w};
   };
   const double start =
       below_critical == Phase::vapour ? ideal_w_with_s(cv, P, s) : lo + 0.5 * (hi - lo);
@@ -251,6 +226,7 @@ StateResult state_from_TP(const Fluid& fluid, double T, double P) {
   // tell the two apart, and with a finite cp.
   if (T == 1 && P == 1) return one_phase(fluid, T, P, 1.0, 1.0 - COVOLUME, phase);
   const double w = isobar_w_at(P, T, lo, hi);
+  if (std::isnan(w)) return no_state(NoState::search_not_converged);
   return one_phase(fluid, T, P, COVOLUME + w, w, phase);
 }
 
@@ -396,11 +372,14 @@ StateResult state_from_hs(const Fluid& fluid, double h, double s) {
   const double cv = fluid.cv;
   const auto f = [cv, s_own, h_own](double T) {
     const IsentropePoint point = isentrope_at(cv, T, s_own);
-    return Sample{point.h - h_own, point.slope};
+    return ValueSlope{point.h - h_own, point.slope};
   };
-  if (f(SATURATION_T_LOWEST).value > 0) return no_state(NoState::h_below_lowest_at_entropy);
-  if (f(STATE_T_MAX).value < 0) return no_state(NoState::temperature_above_highest);
-  const double T = find_crossing(f, SATURATION_T_LOWEST, STATE_T_MAX, 1.0);
+  const double f_lo = f(SATURATION_T_LOWEST).value;
+  if (f_lo > 0) return no_state(NoState::h_below_lowest_at_entropy);
+  const double f_hi = f(STATE_T_MAX).value;
+  if (f_hi < 0) return no_state(NoState::temperature_above_highest);
+  const double T = find_crossing(f, SATURATION_T_LOWEST, f_lo, STATE_T_MAX, f_hi, 1.0);
+  if (std::isnan(T)) return no_state(NoState::search_not_converged);
   const IsentropePoint point = isentrope_at(cv, T, s_own);
   if (point.phase == Phase::two_phase) return mixture(fluid, point.sat, point.x);
   const double V = COVOLUME + point.w;

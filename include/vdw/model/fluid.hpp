@@ -44,11 +44,10 @@ VDW_MODEL_EXPORT bool fluid_is_valid(const Fluid& fluid);
 // Plain negation of the values leaves rounding behind, a few units in the
 // last place that print as -0.0000 where they are negative. So
 // each offset is moved, by a few units in the last place of the terms it is
-// added to, to the first value that makes its result exactly +0.0. The sums'
-// rounding often does not allow that (for the enthalpy in most states, for
-// the entropy in two of five): then it is the first value that makes the
-// result positive, which leaves about a unit in the last place of the sum's
-// largest term, never a negative result.
+// added to, to the first value that makes its result exactly +0.0. Where
+// the sums' rounding does not allow that (often), it is the first value
+// that makes the result positive, which leaves about a unit in the last
+// place of the sum's largest term, never a negative result.
 // A State (state.hpp) at (T, V) computes h and s another way, which keeps
 // its digits in a cold liquid: there they are near zero, not +0.0.
 VDW_MODEL_EXPORT std::optional<Fluid> with_reference(const Fluid& fluid, double T, double V);

@@ -59,6 +59,7 @@ enum class NoState {
   outside_range,          // the second value outside [lowest, highest] along the first
   pair_not_supported,     // not two different ones of T, P, V, u, h, s, x
   no_branch_for_pair,     // a Branch other than stable with a pair that takes none
+  search_not_converged,   // the search for the state ran out of steps: a fault, never expected
 };
 
 // States are given for SATURATION_T_LOWEST <= T <= STATE_T_MAX and
