@@ -59,6 +59,18 @@ Root find_root(const F& f, double lo, double hi, double guess, double tolerance,
   return find_root(f, lo, f(lo).value, hi, f(hi).value, guess, tolerance, max_steps, halving);
 }
 
+// Where the search goes from x, the bracket [a, b] and Newton's step to
+// `newton`: there where the step lands strictly inside and at least halves
+// the step before the last, else where `halving` halves the bracket.
+inline double next_x(double x, double newton, double a, double b, double step_before,
+                     Halving halving) {
+  const bool newton_fits =
+      newton > a && newton < b && std::fabs(newton - x) <= 0.5 * std::fabs(step_before);
+  if (newton_fits) return newton;
+  if (halving == Halving::ratio && a > 0 && b > 4 * a) return std::sqrt(a) * std::sqrt(b);
+  return a + 0.5 * (b - a);
+}
+
 // The same, where the caller has f's values at the ends already, f_lo at lo
 // and f_hi at hi (lo <= hi).
 template <class F>
@@ -95,12 +107,7 @@ Root find_root(const F& f, double lo, double f_lo, double hi, double f_hi, doubl
     if (std::fabs(newton - x) <= tolerance * std::fabs(x)) {
       return {std::fmin(std::fmax(newton, a), b), step, true};
     }
-    const bool newton_fits =
-        newton > a && newton < b && std::fabs(newton - x) <= 0.5 * std::fabs(step_before);
-    const bool by_ratio = halving == Halving::ratio && a > 0 && b > 4 * a;
-    const double next = newton_fits ? newton
-                        : by_ratio  ? std::sqrt(a) * std::sqrt(b)
-                                    : a + 0.5 * (b - a);
+    const double next = next_x(x, newton, a, b, step_before, halving);
     step_before = last_step;
     last_step = next - x;
     x = next;

@@ -685,9 +685,9 @@ TEST(CommandLineRun, InfinityInEachFormat) {
   EXPECT_NE(out("csv").find(",1.5,inf,1.224744871391589,inf,inf,0.25,"), std::string::npos);
   const std::string json = out("json");
   for (const char* field : {"cp", "kappa_T", "alpha_P"}) {
-    std::string key = "\"";
+    std::string key = R"(")";
     key += field;
-    key += "\": \"Infinity\", ";
+    key += R"(": "Infinity", )";
     EXPECT_NE(json.find(key), std::string::npos) << field << " in " << json;
   }
 }

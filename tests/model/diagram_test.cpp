@@ -759,14 +759,45 @@ void expect_same_state(const State& got, const State& want) {
   }
 }
 
+// An unstable point lies between the spinodals, where either branch
+// refuses it; it has the equation of state's P and every property but those
+// that need a state at constant pressure.
+void expect_unstable(const State& point) {
+  const Spinodal spin = spinodal_at_temperature(point.T);
+  EXPECT_TRUE(point.V > spin.liquid.V && point.V < spin.vapour.V);
+  for (const Branch branch : {Branch::liquid, Branch::vapour}) {
+    EXPECT_EQ(
+        states_from(kFluid, Property::T, point.T, Property::V, point.V, branch).problem.reason,
+        NoState::mechanically_unstable);
+  }
+  EXPECT_NEAR(point.P, pressure_of(point.T, point.V), pressure_tolerance(point.T, point.V));
+  for (const double value : {point.u, point.h, point.s, point.g, point.a, point.Z, point.cv}) {
+    EXPECT_TRUE(std::isfinite(value));
+  }
+  for (const double value : {point.cp, point.w, point.kappa_T, point.alpha_P, point.mu_JT}) {
+    EXPECT_TRUE(std::isnan(value));
+  }
+}
+
+// Any other point is what states_from gives at its T and V on its branch,
+// or two-phase at its T and x.
+void expect_states_from(const State& point) {
+  const States states =
+      point.phase == Phase::two_phase
+          ? states_from(kFluid, Property::T, point.T, Property::x, point.x)
+          : states_from(kFluid, Property::T, point.T, Property::V, point.V, branch_of(point.phase));
+  ASSERT_EQ(states.count, 1) << describe(states.problem);
+  expect_same_state(point, states.states[0]);
+}
+
 // Every point of every diagram, with its own lines and with lists that
 // reach into the metastable and unstable parts of the loops, is the state
 // that states_from gives at its T and V (two-phase: its T and x) on the
 // branch it lies on, with every property. An unstable point, which no pair
-// gives, lies between the spinodals, where either branch refuses it, and
-// has no property that needs a state at constant pressure.
+// gives, lies between the spinodals.
 TEST(Diagram, EveryPointIsTheStateStatesFromGivesThere) {
   std::vector<std::pair<Diagram, DiagramLines>> drawings;
+  drawings.reserve(DIAGRAMS.size() + 3);
   for (const DiagramInfo& info : DIAGRAMS) {
     drawings.emplace_back(info.diagram, default_diagram_lines(info.diagram));
   }
@@ -788,30 +819,10 @@ TEST(Diagram, EveryPointIsTheStateStatesFromGivesThere) {
                                           << ", T = " << point.T << ", V = " << point.V);
         ++seen[point.phase];
         if (point.phase == Phase::unstable) {
-          const Spinodal spin = spinodal_at_temperature(point.T);
-          EXPECT_TRUE(point.V > spin.liquid.V && point.V < spin.vapour.V);
-          for (const Branch branch : {Branch::liquid, Branch::vapour}) {
-            EXPECT_EQ(states_from(kFluid, Property::T, point.T, Property::V, point.V, branch)
-                          .problem.reason,
-                      NoState::mechanically_unstable);
-          }
-          EXPECT_NEAR(point.P, pressure_of(point.T, point.V), pressure_tolerance(point.T, point.V));
-          for (const double value :
-               {point.u, point.h, point.s, point.g, point.a, point.Z, point.cv}) {
-            EXPECT_TRUE(std::isfinite(value));
-          }
-          for (const double value :
-               {point.cp, point.w, point.kappa_T, point.alpha_P, point.mu_JT}) {
-            EXPECT_TRUE(std::isnan(value));
-          }
-          continue;
+          expect_unstable(point);
+        } else {
+          expect_states_from(point);
         }
-        const States states = point.phase == Phase::two_phase
-                                  ? states_from(kFluid, Property::T, point.T, Property::x, point.x)
-                                  : states_from(kFluid, Property::T, point.T, Property::V, point.V,
-                                                branch_of(point.phase));
-        ASSERT_EQ(states.count, 1) << describe(states.problem);
-        expect_same_state(point, states.states[0]);
       }
     }
   }

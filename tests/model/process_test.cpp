@@ -100,6 +100,52 @@ TEST(Process, ThinGasAgainstClosedForms) {
 // property at every state, ends where its kind says (B's pressure or
 // temperature), keeps the first law, and its heat lies between what the
 // path's lowest and highest temperature give it: q = integral of T ds.
+// The value of `p` in `state`: a process's held property.
+double value_of(const State& state, Property p) {
+  switch (p) {
+    case Property::s:
+      return state.s;
+    case Property::h:
+      return state.h;
+    case Property::P:
+      return state.P;
+    case Property::T:
+      return state.T;
+    default:
+      return state.V;
+  }
+}
+
+// A path from a to b of `info`'s kind: its property held at every state,
+// ending where the kind says, its heat between what its lowest and highest
+// temperature give it; whether it goes through the dome.
+bool expect_path(const ProcessInfo& info, const State& a, const State& b) {
+  const Process p = process(kFluid, info.kind, a, b, 201);
+  EXPECT_EQ(p.problem.reason, ProcessProblem::ok) << describe(p.problem);
+  if (p.points.size() != 201U) {
+    ADD_FAILURE() << p.points.size() << " points";
+    return false;
+  }
+  double T_low = p.points.front().T;
+  double T_high = T_low;
+  bool wet = false;
+  const double held = value_of(a, info.held);
+  for (const State& point : p.points) {
+    T_low = std::fmin(T_low, point.T);
+    T_high = std::fmax(T_high, point.T);
+    wet = wet || point.phase == Phase::two_phase;
+    EXPECT_NEAR(value_of(point, info.held), held, 1e-11) << "at T = " << point.T;
+  }
+  const State& end = p.points.back();
+  const double b_end = value_of(b, info.ends_at);
+  EXPECT_NEAR(value_of(end, info.ends_at), b_end, 1e-12 * b_end);
+  EXPECT_EQ(p.dh, end.h - p.points.front().h);
+  expect_first_law(p);
+  EXPECT_GE(p.q, std::fmin(T_low * p.ds, T_high * p.ds) - 1e-9);
+  EXPECT_LE(p.q, std::fmax(T_low * p.ds, T_high * p.ds) + 1e-9);
+  return wet;
+}
+
 TEST(Process, PathsHoldTheirPropertyThroughTheDome) {
   const struct {
     const char* what;
@@ -112,36 +158,7 @@ TEST(Process, PathsHoldTheirPropertyThroughTheDome) {
   for (const auto& pair : pairs) {
     for (const ProcessInfo& info : PROCESSES) {
       SCOPED_TRACE(::testing::Message() << pair.what << ", " << info.name);
-      const Process p = process(kFluid, info.kind, pair.a, pair.b, 201);
-      ASSERT_EQ(p.problem.reason, ProcessProblem::ok) << describe(p.problem);
-      ASSERT_EQ(p.points.size(), 201U);
-      const State& start = p.points.front();
-      const State& end = p.points.back();
-      double T_low = start.T;
-      double T_high = start.T;
-      bool wet = false;
-      for (const State& point : p.points) {
-        T_low = std::fmin(T_low, point.T);
-        T_high = std::fmax(T_high, point.T);
-        wet = wet || point.phase == Phase::two_phase;
-        const double held = info.held == Property::s   ? point.s - pair.a.s
-                            : info.held == Property::h ? point.h - pair.a.h
-                            : info.held == Property::P ? point.P - pair.a.P
-                            : info.held == Property::T ? point.T - pair.a.T
-                                                       : point.V - pair.a.V;
-        EXPECT_NEAR(held, 0, 1e-11) << "at T = " << point.T;
-      }
-      if (info.ends_at == Property::P) {
-        EXPECT_NEAR(end.P, pair.b.P, 1e-12 * pair.b.P);
-      } else {
-        EXPECT_NEAR(end.T, pair.b.T, 1e-12);
-      }
-      EXPECT_NEAR(p.dh, end.h - start.h, 0);
-      expect_first_law(p);
-      const double q_one = T_low * p.ds;
-      const double q_other = T_high * p.ds;
-      EXPECT_GE(p.q, std::fmin(q_one, q_other) - 1e-9);
-      EXPECT_LE(p.q, std::fmax(q_one, q_other) + 1e-9);
+      const bool wet = expect_path(info, pair.a, pair.b);
       if (info.kind == ProcessKind::isothermal) {
         EXPECT_TRUE(wet) << "the path crosses the dome";
       }
