@@ -13,6 +13,7 @@
 
 #include "report/saturation_table.hpp"
 #include "vdw/model/fluid.hpp"
+#include "vdw/model/pairs.hpp"
 #include "vdw/model/saturation.hpp"
 #include "vdw/model/state.hpp"
 
@@ -89,9 +90,9 @@ void state_rows(const vdw::Fluid& fluid, const std::vector<double>& T, const std
     for (std::size_t f = 0; f < std::size(fields); ++f) rows[f * n + i] = fields[f];
     phase[i] = static_cast<std::uint8_t>(st.phase);
     count[i] = static_cast<std::uint8_t>(found.count);
-    problem[i] = static_cast<std::uint8_t>(found.problem);
-    lowest[i] = found.lowest;
-    highest[i] = found.highest;
+    problem[i] = static_cast<std::uint8_t>(found.problem.reason);
+    lowest[i] = found.problem.lowest;
+    highest[i] = found.problem.highest;
   }
   benchmark::DoNotOptimize(count.data());
   benchmark::DoNotOptimize(lowest.data());
@@ -100,7 +101,7 @@ void state_rows(const vdw::Fluid& fluid, const std::vector<double>& T, const std
 
 // Measured from the program's datum, like the package's default fluid.
 void BM_ArrayStateTP(benchmark::State& state) {
-  const vdw::Fluid fluid = vdw::measured_from_datum(vdw::Fluid{});
+  const vdw::Fluid fluid{};
   std::vector<double> T;
   std::vector<double> P;
   grid(T, P);
@@ -114,8 +115,9 @@ void BM_ArrayStateTP(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
   for (std::size_t i = 0; i < kCount; i += 997) {
-    const vdw::StateResult r = vdw::state_from_TP(fluid, T[i], P[i]);
-    if (!(rows[2 * kCount + i] == r.state.V || r.problem != vdw::NoState::none)) {
+    const vdw::StateResult r =
+        vdw::state_from(fluid, vdw::Property::T, T[i], vdw::Property::P, P[i]);
+    if (!(rows[2 * kCount + i] == r.state.V || r.problem.reason != vdw::NoState::ok)) {
       state.SkipWithError("the rows differ from direct calls'");
       return;
     }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "report/bare_model.hpp"
+#include "vdw/model/pairs.hpp"
 #include "vdw/model/saturation.hpp"
 #include "vdw/model/state.hpp"
 
@@ -120,30 +121,40 @@ std::vector<vdw::State> states() {
   std::vector<vdw::State> all;
   for (const double T : {0.3, 0.6, 0.9, 0.99, 1.2, 3.0}) {
     for (const double P : {0.001, 0.1, 0.5, 0.95, 2.0})
-      all.push_back(vdw::state_from_TP(kFluid, T, P).state);
+      all.push_back(vdw::state_from(kFluid, vdw::Property::T, T, vdw::Property::P, P).state);
   }
   for (const double T : {0.3, 0.6, 0.9, 0.99})
-    all.push_back(vdw::state_from_Tx(kFluid, T, 0.4).state);
+    all.push_back(vdw::state_from(kFluid, vdw::Property::T, T, vdw::Property::x, 0.4).state);
   return all;
 }
 
 // A pair without a state (two-phase (T, P)) counts by its reason: its NaNs
 // would make every sum differ.
 double sum_of(const vdw::StateResult& r) {
-  if (r.problem != vdw::NoState::none) return static_cast<double>(r.problem);
+  if (r.problem.reason != vdw::NoState::ok) return static_cast<double>(r.problem.reason);
   const vdw::State& s = r.state;
   return (((s.T + s.P) + s.V) + s.h) + s.s;
 }
 
-void BM_State(benchmark::State& state, vdw::StateResult (*from)(const vdw::Fluid&, double, double),
-              double vdw::State::*first, double vdw::State::*second) {
-  cycle(state, states(),
-        [=](const vdw::State& s) { return sum_of(from(kFluid, s.*first, s.*second)); });
+void BM_State(benchmark::State& state, vdw::Property first, vdw::Property second) {
+  const auto field = [](vdw::Property p) {
+    using P = vdw::Property;
+    return p == P::T   ? &vdw::State::T
+           : p == P::P ? &vdw::State::P
+           : p == P::V ? &vdw::State::V
+           : p == P::h ? &vdw::State::h
+                       : &vdw::State::s;
+  };
+  const auto a = field(first);
+  const auto b = field(second);
+  cycle(state, states(), [=](const vdw::State& s) {
+    return sum_of(vdw::state_from(kFluid, first, s.*a, second, s.*b));
+  });
 }
-BENCHMARK_CAPTURE(BM_State, TP, vdw::state_from_TP, &vdw::State::T, &vdw::State::P);
-BENCHMARK_CAPTURE(BM_State, TV, vdw::state_from_TV, &vdw::State::T, &vdw::State::V);
-BENCHMARK_CAPTURE(BM_State, Ph, vdw::state_from_Ph, &vdw::State::P, &vdw::State::h);
-BENCHMARK_CAPTURE(BM_State, Ps, vdw::state_from_Ps, &vdw::State::P, &vdw::State::s);
-BENCHMARK_CAPTURE(BM_State, hs, vdw::state_from_hs, &vdw::State::h, &vdw::State::s);
+BENCHMARK_CAPTURE(BM_State, TP, vdw::Property::T, vdw::Property::P);
+BENCHMARK_CAPTURE(BM_State, TV, vdw::Property::T, vdw::Property::V);
+BENCHMARK_CAPTURE(BM_State, Ph, vdw::Property::P, vdw::Property::h);
+BENCHMARK_CAPTURE(BM_State, Ps, vdw::Property::P, vdw::Property::s);
+BENCHMARK_CAPTURE(BM_State, hs, vdw::Property::h, vdw::Property::s);
 
 }  // namespace

@@ -17,11 +17,11 @@
 #include <string>
 #include <vector>
 
-#include "report/diagram.hpp"
-#include "report/saturation_table.hpp"
-#include "report/state_report.hpp"
 #include "vdw/model/curves.hpp"
+#include "vdw/model/derivatives.hpp"
+#include "vdw/model/diagram.hpp"
 #include "vdw/model/fluid.hpp"
+#include "vdw/model/pairs.hpp"
 #include "vdw/model/saturation.hpp"
 #include "vdw/model/state.hpp"
 
@@ -43,26 +43,6 @@ constexpr Field<vdw::Saturation> kSaturationFields[] = {
     {"P", &vdw::Saturation::P},
     {"Vf", &vdw::Saturation::Vf},
     {"Vg", &vdw::Saturation::Vg},
-};
-
-constexpr Field<vdw::State> kStateFields[] = {
-    {"T", &vdw::State::T},
-    {"P", &vdw::State::P},
-    {"V", &vdw::State::V},
-    {"u", &vdw::State::u},
-    {"h", &vdw::State::h},
-    {"s", &vdw::State::s},
-    {"g", &vdw::State::g},
-    {"a", &vdw::State::a},
-    {"Z", &vdw::State::Z},
-    {"cv", &vdw::State::cv},
-    {"cp", &vdw::State::cp},
-    {"w", &vdw::State::w},
-    {"kappa_T", &vdw::State::kappa_T},
-    {"alpha_P", &vdw::State::alpha_P},
-    {"mu_JT", &vdw::State::mu_JT},
-    {"phi", &vdw::State::phi},
-    {"x", &vdw::State::x},
 };
 
 constexpr Field<vdw::CurvePoint> kPointFields[] = {
@@ -94,35 +74,16 @@ constexpr PressureCurve kPressureCurves[] = {
     {"second virial coefficient", vdw::second_virial_coefficient},
 };
 
-// The properties that pairs and derivatives name, by their letters.
-struct PropertyName {
-  char letter;
-  vdw::Property property;
-};
-constexpr PropertyName kProperties[] = {
-    {'T', vdw::Property::T}, {'P', vdw::Property::P}, {'V', vdw::Property::V},
-    {'u', vdw::Property::u}, {'h', vdw::Property::h}, {'s', vdw::Property::s},
-    {'g', vdw::Property::g}, {'a', vdw::Property::a}, {'x', vdw::Property::x},
-};
-
-char letter_of(vdw::Property property) {
-  for (const PropertyName& p : kProperties) {
-    if (p.property == property) return p.letter;
-  }
-  return '?';
-}
-
+// The property a letter names, for pairs and derivatives.
 vdw::Property property_named(char letter) {
-  for (const PropertyName& p : kProperties) {
-    if (p.letter == letter) return p.property;
-  }
+  if (const auto property = vdw::property_named(letter)) return *property;
   throw py::value_error(std::string("no property named ") + letter);
 }
 
 const vdw::PairInfo& pair_named(const std::string& names) {
   for (const vdw::PairInfo& pair : vdw::PAIRS) {
-    if (names.size() == 2 && names[0] == letter_of(pair.first) &&
-        names[1] == letter_of(pair.second)) {
+    if (names.size() == 2 && names[0] == vdw::property_letter(pair.first) &&
+        names[1] == vdw::property_letter(pair.second)) {
       return pair;
     }
   }
@@ -133,6 +94,12 @@ template <class Record, std::size_t N>
 py::tuple field_names(const Field<Record> (&fields)[N]) {
   py::tuple names(N);
   for (std::size_t i = 0; i < N; ++i) names[i] = fields[i].name;
+  return names;
+}
+
+py::tuple state_field_names() {
+  py::tuple names(vdw::STATE_FIELDS.size());
+  for (std::size_t i = 0; i < vdw::STATE_FIELDS.size(); ++i) names[i] = vdw::STATE_FIELDS[i].name;
   return names;
 }
 
@@ -152,6 +119,13 @@ template <class Record, std::size_t N>
 void store(const Record& record, const Field<Record> (&fields)[N], double* out, std::size_t n,
            std::size_t i) {
   for (std::size_t f = 0; f < N; ++f) out[f * n + i] = record.*fields[f].member;
+}
+
+// A state's numbers into column i of rows of n, in the order of STATE_FIELDS.
+void store(const vdw::State& state, double* out, std::size_t n, std::size_t i) {
+  for (std::size_t f = 0; f < vdw::STATE_FIELDS.size(); ++f) {
+    out[f * n + i] = state.*vdw::STATE_FIELDS[f].value;
+  }
 }
 
 // The saturation states at each of `values`, temperatures ('T') or pressures ('P').
@@ -182,7 +156,7 @@ py::tuple states(const vdw::Fluid& fluid, const std::string& names, const Values
   if (a.size() != b.size()) throw py::value_error("the arrays differ in size");
   const auto n = static_cast<std::size_t>(a.size());
   const auto K = static_cast<std::size_t>(std::clamp(most, 1, vdw::STATES_MOST));
-  constexpr std::size_t F = std::size(kStateFields);
+  constexpr std::size_t F = vdw::STATE_FIELDS.size();
   py::array_t<double> out({F, K, n});
   py::array_t<std::uint8_t> phase({K, n});
   auto count = column<std::uint8_t>(n);
@@ -203,23 +177,23 @@ py::tuple states(const vdw::Fluid& fluid, const std::string& names, const Values
       const vdw::States found = vdw::states_from(fluid, pair.first, in_a[i], pair.second, in_b[i],
                                                  static_cast<vdw::Branch>(branch));
       for (std::size_t k = 0; k < K; ++k) {
-        store(found.states[k], kStateFields, o, K * n, k * n + i);
+        store(found.states[k], o, K * n, k * n + i);
         ph[k * n + i] = static_cast<std::uint8_t>(found.states[k].phase);
       }
       c[i] = static_cast<std::uint8_t>(found.count);
-      pr[i] = static_cast<std::uint8_t>(found.problem);
-      lo[i] = found.lowest;
-      hi[i] = found.highest;
+      pr[i] = static_cast<std::uint8_t>(found.problem.reason);
+      lo[i] = found.problem.lowest;
+      hi[i] = found.problem.highest;
     }
   }
   return py::make_tuple(out, phase, count, problem, lowest, highest);
 }
 
-// The State whose fields are column i of `values` (rows of kStateFields).
+// The State whose fields are column i of `values` (rows of STATE_FIELDS).
 vdw::State state_at(const double* values, const std::uint8_t* phase, std::size_t n, std::size_t i) {
   vdw::State state{};
-  for (std::size_t f = 0; f < std::size(kStateFields); ++f) {
-    state.*kStateFields[f].member = values[f * n + i];
+  for (std::size_t f = 0; f < vdw::STATE_FIELDS.size(); ++f) {
+    state.*vdw::STATE_FIELDS[f].value = values[f * n + i];
   }
   state.phase = static_cast<vdw::Phase>(phase[i]);
   return state;
@@ -229,11 +203,11 @@ vdw::State state_at(const double* values, const std::uint8_t* phase, std::size_t
 py::tuple saturated_phases(const vdw::Fluid& fluid, const Values& values,
                            const py::array_t<std::uint8_t>& phase) {
   const auto n = static_cast<std::size_t>(phase.size());
-  if (static_cast<std::size_t>(values.size()) != std::size(kStateFields) * n) {
+  if (static_cast<std::size_t>(values.size()) != vdw::STATE_FIELDS.size() * n) {
     throw py::value_error("the fields and phases differ in size");
   }
-  auto liquid = rows<std::size(kStateFields)>(n);
-  auto vapour = rows<std::size(kStateFields)>(n);
+  auto liquid = rows<vdw::STATE_FIELDS.size()>(n);
+  auto vapour = rows<vdw::STATE_FIELDS.size()>(n);
   const double* in = values.data();
   const std::uint8_t* ph = phase.data();
   double* l = liquid.mutable_data();
@@ -242,8 +216,8 @@ py::tuple saturated_phases(const vdw::Fluid& fluid, const Values& values,
     const py::gil_scoped_release release;
     for (std::size_t i = 0; i < n; ++i) {
       const vdw::SaturatedPhases both = vdw::saturated_phases(fluid, state_at(in, ph, n, i));
-      store(both.liquid, kStateFields, l, n, i);
-      store(both.vapour, kStateFields, v, n, i);
+      store(both.liquid, l, n, i);
+      store(both.vapour, v, n, i);
     }
   }
   return py::make_tuple(liquid, vapour);
@@ -254,7 +228,7 @@ py::array_t<double> derivative(const vdw::Fluid& fluid, const Values& values,
                                const py::array_t<std::uint8_t>& phase, char of, char by,
                                char held) {
   const auto n = static_cast<std::size_t>(phase.size());
-  if (static_cast<std::size_t>(values.size()) != std::size(kStateFields) * n) {
+  if (static_cast<std::size_t>(values.size()) != vdw::STATE_FIELDS.size() * n) {
     throw py::value_error("the fields and phases differ in size");
   }
   const vdw::Property x = property_named(of);
@@ -274,9 +248,7 @@ py::array_t<double> derivative(const vdw::Fluid& fluid, const Values& values,
 }
 
 vdw::Diagram diagram_named(const std::string& name) {
-  for (const vdw::Diagram diagram : vdw::kDiagrams) {
-    if (name == vdw::diagram_name(diagram)) return diagram;
-  }
+  if (const auto diagram = vdw::diagram_named(name)) return *diagram;
   throw py::value_error("unknown diagram '" + name + "': choose hs, ts, ph, pv, pt or zp");
 }
 
@@ -284,8 +256,9 @@ using Lines = std::optional<std::vector<double>>;
 
 // The curves of the diagram `name`, in the order of `chart --diagram`'s
 // file, each as (name, rows of the state fields, phase codes); a list of
-// lines not given keeps the diagram's own. The Python layer checks the
-// lines' values against the model's bounds.
+// lines not given keeps the diagram's own. A list the diagram does not
+// draw, or a value outside the model's bounds, raises ValueError with the
+// model's words.
 py::list diagram(const vdw::Fluid& fluid, const std::string& name, const Lines& isotherms,
                  const Lines& isobars, const Lines& qualities, const Lines& isochores,
                  const Lines& isentropes, const Lines& isenthalps) {
@@ -297,20 +270,24 @@ py::list diagram(const vdw::Fluid& fluid, const std::string& name, const Lines& 
   if (isochores) lines.isochores = *isochores;
   if (isentropes) lines.isentropes = *isentropes;
   if (isenthalps) lines.isenthalps = *isenthalps;
-  std::vector<vdw::DiagramCurve> curves;
+  vdw::DiagramCurves drawn;
   {
     const py::gil_scoped_release release;
-    curves = vdw::diagram_curves(fluid, which, lines);
+    drawn = vdw::diagram_curves(fluid, which, lines);
   }
+  if (drawn.problem.reason != vdw::DiagramProblem::ok) {
+    throw py::value_error(vdw::describe(drawn.problem));
+  }
+  const std::vector<vdw::DiagramCurve>& curves = drawn.curves;
   py::list out;
   for (const vdw::DiagramCurve& curve : curves) {
     const std::size_t n = curve.points.size();
-    auto values = rows<std::size(kStateFields)>(n);
+    auto values = rows<vdw::STATE_FIELDS.size()>(n);
     auto phase = column<std::uint8_t>(n);
     double* o = values.mutable_data();
     std::uint8_t* ph = phase.mutable_data();
     for (std::size_t i = 0; i < n; ++i) {
-      store(curve.points[i], kStateFields, o, n, i);
+      store(curve.points[i], o, n, i);
       ph[i] = static_cast<std::uint8_t>(curve.points[i].phase);
     }
     out.append(py::make_tuple(curve.name, values, phase));
@@ -359,7 +336,7 @@ py::tuple pair_table() {
   py::tuple table(vdw::PAIRS.size());
   for (std::size_t i = 0; i < vdw::PAIRS.size(); ++i) {
     const vdw::PairInfo& pair = vdw::PAIRS[i];
-    const std::string letters{letter_of(pair.first), letter_of(pair.second)};
+    const std::string letters{vdw::property_letter(pair.first), vdw::property_letter(pair.second)};
     table[i] = py::make_tuple(letters, pair.branches, pair.most_states, pair.how);
   }
   return table;
@@ -382,12 +359,11 @@ PYBIND11_MODULE(_core, m) {
       .def_readonly("s0", &vdw::Fluid::s0);
   m.def("fluid_is_valid", &vdw::fluid_is_valid, py::arg("fluid"));
   m.def("with_reference", &vdw::with_reference, py::arg("fluid"), py::arg("T"), py::arg("V"));
-  m.def("measured_from_datum", &vdw::measured_from_datum, py::arg("fluid"));
 
   m.attr("SATURATION_FIELDS") = field_names(kSaturationFields);
   m.def("saturation", &saturation, py::arg("given"), py::arg("values"));
 
-  m.attr("STATE_FIELDS") = field_names(kStateFields);
+  m.attr("STATE_FIELDS") = state_field_names();
   m.attr("PAIRS") = pair_table();
   m.attr("STATES_MOST") = vdw::STATES_MOST;
   m.def("states", &states, py::arg("fluid"), py::arg("pair"), py::arg("a"), py::arg("b"),
@@ -402,10 +378,8 @@ PYBIND11_MODULE(_core, m) {
   m.def(
       "no_state_reason",
       [](int code, const std::string& pair, double lowest, double highest) {
-        vdw::States range{};
-        range.lowest = lowest;
-        range.highest = highest;
-        return vdw::no_state_reason(static_cast<vdw::NoState>(code), pair.at(0), pair.at(1), range);
+        return vdw::describe({static_cast<vdw::NoState>(code), property_named(pair.at(0)),
+                              property_named(pair.at(1)), lowest, highest});
       },
       py::arg("code"), py::arg("pair"), py::arg("lowest") = NAN, py::arg("highest") = NAN);
 

@@ -104,3 +104,52 @@ except ImportError as error:
     assert done.stdout.splitlines() == [
         repr(vdw_thermo.state(T=0.95, P=0.8).s),
         "vdw_thermo.plot needs matplotlib (apt-get install python3-matplotlib)"]
+
+
+def test_every_point_of_the_phase_diagram_is_a_true_state():
+    # The spinodals, the inversion and Boyle curves and the isochores carry
+    # whole states: metastable on the metastable branches, two-phase only in
+    # the dome with its x, and the top of the inversion curve supercritical
+    # with mu_JT = 0.
+    curves = dict(vdw_thermo.diagram("pt", isochores=[0.45, 1, 4]))
+    for name, points in curves.items():
+        phases = set(points.phase)
+        assert "two-phase" not in phases or name.startswith(("saturated", "isochore")), name
+        one_phase = points.phase != "two-phase"
+        for field in ("u", "g", "a", "Z", "cv", "cp", "w", "kappa_T", "alpha_P", "mu_JT"):
+            values = getattr(points, field)[one_phase]
+            assert not np.isnan(values).any(), (name, field)
+        two = points.phase == "two-phase"
+        assert not np.isnan(points.x[two]).any(), name
+    assert set(curves["spinodal liquid"].phase) <= {"metastable liquid", "supercritical"}
+    assert set(curves["spinodal vapour"].phase) <= {"metastable vapour", "supercritical"}
+    assert (curves["spinodal liquid"].cp[curves["spinodal liquid"].T < 1] == math.inf).all()
+    inversion = curves["inversion curve"]
+    top = inversion.T == 3
+    assert top.sum() == 1
+    assert inversion.phase[top][0] == "supercritical"
+    assert inversion.P[top][0] == pytest.approx(9, rel=1e-14)
+    assert abs(inversion.mu_JT).max() < 1e-15
+    # Each point as state() gives it on its branch, here the Boyle curve's.
+    boyle = curves["Boyle curve"]
+    for T, V, phase, h in zip(boyle.T, boyle.V, boyle.phase, boyle.h):
+        branch = "liquid" if phase.endswith("liquid") else None
+        assert vdw_thermo.state(T=T, V=V, branch=branch).phase == phase
+        assert vdw_thermo.state(T=T, V=V, branch=branch).h == pytest.approx(h, rel=1e-12, abs=1e-12)
+
+
+def test_the_loops_run_through_the_unstable_states():
+    loop = dict(vdw_thermo.diagram("pv", isotherms=[0.9]))["loop T=0.9"]
+    assert loop.phase[0] == "two-phase" and loop.x[0] == 0
+    assert loop.phase[-1] == "two-phase" and loop.x[-1] == 1
+    middle = loop.phase == "unstable"
+    assert middle.any()
+    assert np.isnan(loop.cp[middle]).all() and np.isnan(loop.mu_JT[middle]).all()
+    assert not np.isnan(loop.h[middle]).any()
+    assert {"metastable liquid", "metastable vapour"} <= set(loop.phase)
+
+
+def test_a_list_the_diagram_does_not_draw_is_refused():
+    # As `chart --diagram hs --isochores 1` refuses it.
+    with pytest.raises(ValueError, match="^isochores are drawn on the ts or pt diagram, not on hs$"):
+        vdw_thermo.diagram("hs", isochores=[1])

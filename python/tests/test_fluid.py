@@ -11,18 +11,23 @@ FIELDS = ["T", "P", "V", "h", "s", "x"]
 
 
 def test_the_default_fluid_is_the_program_s():
-    assert vdw_thermo.default_fluid == Fluid(cv=1.5).measured_from_datum()
-    assert vdw_thermo.default_fluid.cv == 1.5
-    liquid = vdw_thermo.state(T=0.5, x=0)
-    assert abs(liquid.h) < 1e-14 and abs(liquid.s) < 1e-14
-    # The plain fluid measures from the ideal gas instead.
+    assert vdw_thermo.default_fluid == Fluid(cv=1.5)
     assert Fluid().h0 == 0 and Fluid().s0 == 0
-    assert Fluid().state(T=0.5, x=0).h != liquid.h
+
+
+@pytest.mark.parametrize("cv", [1.5, 2.5, 3.7, 0.75])
+def test_every_fluid_s_datum_is_zero(cv):
+    # The saturated liquid at T = 0.5 has h = s = +0.0 exactly, whatever cv.
+    Vf = vdw_thermo.saturation(T=0.5).Vf
+    for liquid in [Fluid(cv=cv).state(T=0.5, x=0), Fluid(cv=cv).state(T=0.5, V=Vf)]:
+        for value in (liquid.h, liquid.s, liquid.g):
+            assert value == 0 and math.copysign(1, value) == 1
 
 
 @pytest.mark.parametrize("cv", [2.5, 3.0, 0.75])
 def test_a_fluid_s_states_are_state_cv_s(program, cv):
-    fluid = Fluid(cv=cv).measured_from_datum()
+    # The obvious spelling on each surface: Fluid(cv=...) and `state --cv`.
+    fluid = Fluid(cv=cv)
     for given in [("T=0.8", "P=0.1"), ("P=0.3", "s=2"), ("h=3", "s=4"), ("T=0.9", "x=0.4")]:
         want = program.state(*given, cv=cv)
         got = fluid.state(**{g.split("=")[0]: float(g.split("=")[1]) for g in given})
@@ -32,12 +37,13 @@ def test_a_fluid_s_states_are_state_cv_s(program, cv):
 
 
 def test_cv_moves_h_and_s_as_the_ideal_gas_says():
-    # Measured from the ideal gas, only the ideal-gas terms depend on cv.
+    # Measured from the datum, at T = 0.5, only the ideal-gas terms depend on
+    # cv: cv (T - 0.5) and cv ln(T / 0.5).
     a = Fluid(cv=1.5).state(T=0.8, P=0.1)
     b = Fluid(cv=2.5).state(T=0.8, P=0.1)
     assert (a.T, a.P, a.V) == (b.T, b.P, b.V)
-    assert math.isclose(b.h - a.h, 0.8, rel_tol=1e-13)
-    assert math.isclose(b.s - a.s, math.log(0.8), rel_tol=1e-13)
+    assert math.isclose(b.h - a.h, 0.8 - 0.5, rel_tol=1e-13)
+    assert math.isclose(b.s - a.s, math.log(0.8 / 0.5), rel_tol=1e-13)
 
 
 def test_with_reference():
@@ -64,7 +70,7 @@ def test_a_fluid_that_is_none(fields):
 def test_two_fluids_in_threads():
     # The array loops run without the GIL, each with its own fluid.
     T, P = np.meshgrid(np.linspace(0.5, 2, 300), np.linspace(0.01, 2, 300))
-    fluids = [Fluid(cv=1.5).measured_from_datum(), Fluid(cv=2.5).measured_from_datum()] * 4
+    fluids = [Fluid(cv=1.5), Fluid(cv=2.5)] * 4
     alone = [f.state(T=T, P=P).h for f in fluids[:2]]
     with concurrent.futures.ThreadPoolExecutor(4) as pool:
         together = list(pool.map(lambda f: f.state(T=T, P=P).h, fluids))

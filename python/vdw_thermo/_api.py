@@ -82,7 +82,7 @@ class State(_Record):
     V (Vc), u, h, g, a (R*Tc), s, cv, cp (R), Z, w (sqrt(R*Tc/M)), kappa_T
     (1/Pc), alpha_P (1/Tc), mu_JT (Tc/Pc), phi and x; `phase` ('liquid',
     'vapour', 'two-phase', 'supercritical', 'metastable liquid',
-    'metastable vapour'); `count`, how many states the pair gave (this is
+    'metastable vapour', and on a diagram's loops 'unstable'); `count`, how many states the pair gave (this is
     the first of them, by increasing T, then V; states() gives all); and
     `problem`: '' where there is a state, else the reason there is none
     (array calls only; a scalar call raises NoStateError). x is NaN outside
@@ -177,13 +177,13 @@ class Fluid:
       finite: 1.5 for a monatomic gas, 2.5 for a diatomic one, 3 for a rigid
       polyatomic one. P, V, T and saturation do not depend on it; h, s and
       which state a given h or s fixes do.
-    - h0, s0: added to every enthalpy (in R*Tc) and entropy (in R). Zero
-      measures from the ideal gas (zero enthalpy at T = 0, zero entropy at
-      T = 1, P = 1). with_reference() and measured_from_datum() give them
-      for a state of your choice or the program's.
+    - h0, s0: added to every enthalpy (in R*Tc) and entropy (in R),
+      measured from the datum: the saturated liquid at T = 0.5 has h = s = 0
+      for every cv, as in the vdw-thermo program and the C++ library, so
+      that Fluid(cv=2.5) gives the numbers of `vdw-thermo state --cv 2.5`.
+      with_reference() gives them for a state of your choice.
 
-    vdw_thermo.default_fluid is Fluid(cv=1.5).measured_from_datum(): what
-    the vdw-thermo program measures from.
+    vdw_thermo.default_fluid is Fluid(cv=1.5).
     """
 
     __slots__ = ("_core",)
@@ -227,11 +227,6 @@ class Fluid:
             raise ValueError(f"no reference state at T={T!r}, V={V!r}: h and s need T > 0, "
                              "V > 1/3 and a positive pressure")
         return Fluid._of(core)
-
-    def measured_from_datum(self):
-        """This fluid measured like the vdw-thermo program: h and s zero for
-        the saturated liquid at T = 0.5 (`state --cv` measures so)."""
-        return Fluid._of(_core.measured_from_datum(self._core))
 
     def state(self, branch=None, **given):
         """The state of this fluid that two of its properties fix: see
@@ -536,8 +531,12 @@ def diagram(name, isotherms=None, isobars=None, qualities=None, isochores=None, 
     isochores (volumes, on ts and pt), isentropes (on ph) and isenthalps (on
     ts) replace the diagram's own lines where given; [] leaves them out.
     Returns a list of (name, State) in the file's order. Each State holds
-    arrays of every property along its curve (h and s NaN where a loop's
-    pressure is not positive).
+    arrays of every property along its curve: each point is the state that
+    state() gives at its T and V on the branch it lies on (metastable on the
+    spinodals and parts of the loops, inversion and Boyle curves; two-phase
+    only in the dome, with its x), and between the spinodals, which no pair
+    gives, 'unstable', with cp, w, kappa_T, alpha_P and mu_JT NaN. A list
+    the diagram does not draw raises ValueError.
 
         >>> [name for name, _ in vdw_thermo.diagram("ts", isotherms=[], isobars=[0.5])][:4]
         ['saturated liquid', 'saturated vapour', 'critical point', 'quality x=0.1']
@@ -673,4 +672,4 @@ def boyle_pressure(T):
     return _pressures("boyle", T)
 
 
-default_fluid = Fluid().measured_from_datum()
+default_fluid = Fluid()

@@ -13,6 +13,7 @@
 
 #include "cli/from_model.hpp"
 #include "cli/read_number.hpp"
+#include "vdw/model/pairs.hpp"
 #include "vdw/model/properties.hpp"
 #include "vdw/model/saturation.hpp"
 #include "vdw/model/state.hpp"
@@ -147,12 +148,12 @@ std::string check_bound(const char* text, TableVariable by, double& value) {
   const bool by_T = by == TableVariable::temperature;
   std::string what = (by_T ? "invalid temperature " : "invalid pressure ") + quoted(text);
   if (const auto why = number_error(text, value)) return what + *why;
-  if (!by_T) value = at_lowest_pressure(value);
+  if (!by_T) value = typed_pressure(value);
   if (by_T && value < SATURATION_T_LOWEST) {
     return what + ": the table starts at T = " + printed_bound(SATURATION_T_LOWEST);
   }
   if (!by_T && value < SATURATION_P_LOWEST) {
-    return what + ": the table starts at P = " + lowest_pressure_text() +
+    return what + ": the table starts at P = " + printed_bound(SATURATION_P_LOWEST) +
            ", the saturation pressure at T = " + printed_bound(SATURATION_T_LOWEST);
   }
   if (value > 1) return what + ": above 1, the critical point";
@@ -167,7 +168,7 @@ std::string check_pressure(double P);
 std::string check_state_value(const char* text, bool pressure, double& value) {
   std::string what = (pressure ? "invalid pressure " : "invalid temperature ") + quoted(text);
   if (const auto why = number_error(text, value)) return what + *why;
-  if (pressure) value = at_lowest_pressure(value);
+  if (pressure) value = typed_pressure(value);
   if (std::string why = pressure ? check_pressure(value) : check_temperature(value); !why.empty()) {
     return what + ": " + why;
   }
@@ -367,7 +368,7 @@ std::string read_property(const char* text, StateCommand::Given& given) {
     return "invalid property " + quoted(typed) + ": write it as NAME=VALUE, as in T=0.9";
   }
   const std::string_view name = typed.substr(0, equals);
-  if (name.size() != 1 || !property_named(name[0])) {
+  if (name.size() != 1 || !pair_property(name[0])) {
     return "unknown property " + quoted(name) + " in " + quoted(typed) + ": choose " +
            letters_listed(pair_letters(), "or");
   }
@@ -376,7 +377,7 @@ std::string read_property(const char* text, StateCommand::Given& given) {
     if (why->empty()) return "invalid number " + quoted(number) + " in " + quoted(typed);
     return "number " + quoted(number) + " in " + quoted(typed) + " is out of range";
   }
-  if (name[0] == 'P') given.value = at_lowest_pressure(given.value);
+  if (name[0] == 'P') given.value = typed_pressure(given.value);
   given.name = name[0];
   given.typed = typed;
   return "";
@@ -449,7 +450,7 @@ Request parse_state(int argc, char* const args[]) {
   if (given[0].name == given[1].name) {
     return error(std::string(1, given[0].name) + " is given twice");
   }
-  const PairInfo* pair = pair_of(*property_named(given[0].name), *property_named(given[1].name));
+  const PairInfo* pair = pair_of(*pair_property(given[0].name), *pair_property(given[1].name));
   if (pair == nullptr) {
     return error(std::string("no state from ") + given[0].name + " and " + given[1].name);
   }
@@ -484,7 +485,7 @@ std::string check_temperature(double T) {
 std::string check_pressure(double P) {
   if (P <= 0) return "it must be positive";
   if (P < SATURATION_P_LOWEST) {
-    return "the model's states start at P = " + lowest_pressure_text() +
+    return "the model's states start at P = " + printed_bound(SATURATION_P_LOWEST) +
            ", the saturation pressure at T = " + printed_bound(SATURATION_T_LOWEST);
   }
   if (P > STATE_P_MAX) return "the model's states end at P = " + printed_bound(STATE_P_MAX);
@@ -495,7 +496,7 @@ std::string check_quality(double x) {
   return x >= 0 && x <= 1 ? "" : "it must lie between 0 and 1";
 }
 
-std::string check_volume(double V) { return V > B ? "" : "it must exceed 1/3"; }
+std::string check_volume(double V) { return V > COVOLUME ? "" : "it must exceed 1/3"; }
 
 std::string check_any(double /*value*/) { return ""; }
 
@@ -526,7 +527,7 @@ std::string read_list(std::string_view text, const ValueList& list, std::vector<
     what += in;
     double value = 0;
     if (const auto why = number_error(item, value)) return what + *why;
-    if (list.check == check_pressure) value = at_lowest_pressure(value);
+    if (list.check == check_pressure) value = typed_pressure(value);
     if (const std::string why = list.check(value); !why.empty()) return what.append(": ") + why;
     values.push_back(value);
     if (comma == std::string_view::npos) return "";
@@ -536,13 +537,9 @@ std::string read_list(std::string_view text, const ValueList& list, std::vector<
 
 // Reads the value of --diagram.
 bool read_diagram(std::string_view text, Diagram& diagram) {
-  for (const Diagram d : kDiagrams) {
-    if (text == diagram_name(d)) {
-      diagram = d;
-      return true;
-    }
-  }
-  return false;
+  const std::optional<Diagram> named = diagram_named(text);
+  if (named) diagram = *named;
+  return named.has_value();
 }
 
 // The option values of `chart`, as given. The lists are read once the
@@ -565,12 +562,14 @@ std::string read_chart_lists(const ChartArguments& given, ChartCommand& chart) {
     if (given.lists[i].empty()) continue;
     const ValueList& list = list_options[i].list;
     // Each list is drawn only where the diagram reads its values.
-    if (!diagram_draws(*chart.diagram, list.option + 2)) {
+    // In the order of DiagramList.
+    const auto kind = static_cast<DiagramList>(i);
+    if (!diagram_draws(*chart.diagram, kind)) {
       std::string where;
-      for (const Diagram d : kDiagrams) {
-        if (!diagram_draws(d, list.option + 2)) continue;
+      for (const DiagramInfo& d : DIAGRAMS) {
+        if (!diagram_draws(d.diagram, kind)) continue;
         where += where.empty() ? "" : " or ";
-        where += diagram_name(d);
+        where += d.name;
       }
       return std::string(list.option) + " are drawn on the " + where + " diagram, not on " +
              diagram_name(*chart.diagram);

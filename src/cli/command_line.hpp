@@ -7,8 +7,8 @@
 #include <variant>
 #include <vector>
 
-#include "report/diagram.hpp"
 #include "report/saturation_table.hpp"
+#include "vdw/model/diagram.hpp"
 
 namespace vdw::cli {
 

@@ -21,6 +21,7 @@
 #include "report/saturation_table.hpp"
 #include "report/state_report.hpp"
 #include "report/text_output.hpp"
+#include "vdw/model/pairs.hpp"
 #include "vdw/model/state.hpp"
 
 namespace vdw::cli {
@@ -77,22 +78,19 @@ int run_bare(bool stdout_closed) {
   return finish(table_error, stdout_closed) != 0 ? 1 : status;
 }
 
-// The fluid whose heat capacity is cv, measured from the program's datum.
-Fluid program_fluid(double cv) { return measured_from_datum(Fluid{cv}); }
-
 int run_state_line_table(const TableCommand& table, bool stdout_closed);
 
 int run_table(const TableCommand& table, bool stdout_closed) {
   if (table.line) return run_state_line_table(table, stdout_closed);
   return finish(
-      write_saturation_table(stdout, program_fluid(table.cv), table.steps, table.by, table.format),
+      write_saturation_table(stdout, Fluid{table.cv}, table.steps, table.by, table.format),
       stdout_closed);
 }
 
 // A table of states along an isotherm (rows over P) or an isobar (rows over
 // T), with a row for each state and one with its reason where there is none.
 int run_state_line_table(const TableCommand& table, bool stdout_closed) {
-  const Fluid fluid = program_fluid(table.cv);
+  const Fluid fluid{table.cv};
   const StateTable layout{table.format, false, true};
   const bool isotherm = table.line->fixed == 'T';
   const Property fixed = isotherm ? Property::T : Property::P;
@@ -105,8 +103,8 @@ int run_state_line_table(const TableCommand& table, bool stdout_closed) {
     const double value = step_value(table.steps, i);
     const States states = states_from(fluid, fixed, table.line->value, stepped, value);
     if (states.count == 0) {
-      append_state_table_row(text, layout, i + 1, states.states[0],
-                             no_state_reason(states.problem, 'T', 'P', states), first);
+      append_state_table_row(text, layout, i + 1, states.states[0], describe(states.problem),
+                             first);
       first = false;
     }
     for (int k = 0; k < states.count; ++k) {
@@ -185,16 +183,14 @@ int run_state_input(const StateCommand& state, bool stdout_closed) {
 
 int run_state(const StateCommand& state, bool stdout_closed) {
   if (!state.input.empty()) return run_state_input(state, stdout_closed);
-  // h and s are given, and printed, from the program's datum.
-  const Fluid fluid = program_fluid(state.cv);
+  // h and s are given, and printed, from the datum (vdw/model/fluid.hpp).
+  const Fluid fluid{state.cv};
   const States states =
-      states_from(fluid, *property_named(state.first.name), state.first.value,
-                  *property_named(state.second.name), state.second.value, state.branch);
+      states_from(fluid, *pair_property(state.first.name), state.first.value,
+                  *pair_property(state.second.name), state.second.value, state.branch);
   if (states.count == 0) {
-    std::fprintf(
-        stderr, "vdw-thermo: no state with %s and %s: %s\n", state.first.typed.c_str(),
-        state.second.typed.c_str(),
-        no_state_reason(states.problem, state.first.name, state.second.name, states).c_str());
+    std::fprintf(stderr, "vdw-thermo: no state with %s and %s: %s\n", state.first.typed.c_str(),
+                 state.second.typed.c_str(), describe(states.problem).c_str());
     return 2;
   }
   const std::span<const State> found(states.states.data(), static_cast<std::size_t>(states.count));
@@ -204,8 +200,7 @@ int run_state(const StateCommand& state, bool stdout_closed) {
 int run_chart(const ChartCommand& chart, bool stdout_closed) {
   std::string text;
   if (chart.diagram) {
-    // The diagram's own isolines wherever no list replaces them; measured
-    // from the program's datum.
+    // The diagram's own isolines wherever no list replaces them.
     DiagramLines lines = default_diagram_lines(*chart.diagram);
     if (chart.isotherms) lines.isotherms = *chart.isotherms;
     if (chart.isobars) lines.isobars = *chart.isobars;
@@ -213,7 +208,13 @@ int run_chart(const ChartCommand& chart, bool stdout_closed) {
     if (chart.isochores) lines.isochores = *chart.isochores;
     if (chart.isentropes) lines.isentropes = *chart.isentropes;
     if (chart.isenthalps) lines.isenthalps = *chart.isenthalps;
-    text = diagram_text(program_fluid(chart.cv), *chart.diagram, lines);
+    const DiagramCurves curves = diagram_curves(Fluid{chart.cv}, *chart.diagram, lines);
+    // The parser has checked every list, so this is the model's word where
+    // it would refuse them after all.
+    if (curves.problem.reason != DiagramProblem::ok) {
+      return report_usage_error({describe(curves.problem), "chart"});
+    }
+    text = diagram_text(*chart.diagram, curves.curves);
   } else {
     // The bare run's chart, measured as the bare run measures it.
     text = mollier_chart_text(bare::table_offsets());

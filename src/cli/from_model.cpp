@@ -7,45 +7,9 @@
 
 namespace vdw::cli {
 
-double at_lowest_pressure(double P) {
-  static const double printed = [] {
-    const std::string& text = lowest_pressure_text();
-    double value = 0;
-    std::from_chars(text.data(), text.data() + text.size(), value);
-    return value;
-  }();
-  return P >= printed && P < SATURATION_P_LOWEST ? SATURATION_P_LOWEST : P;
-}
-
-char property_letter(Property property) {
-  switch (property) {
-    case Property::T:
-      return 'T';
-    case Property::P:
-      return 'P';
-    case Property::V:
-      return 'V';
-    case Property::u:
-      return 'u';
-    case Property::h:
-      return 'h';
-    case Property::s:
-      return 's';
-    case Property::g:
-      return 'g';
-    case Property::a:
-      return 'a';
-    case Property::x:
-      return 'x';
-  }
-  return '?';
-}
-
-std::optional<Property> property_named(char letter) {
-  for (const PairInfo& pair : PAIRS) {
-    if (property_letter(pair.first) == letter) return pair.first;
-    if (property_letter(pair.second) == letter) return pair.second;
-  }
+std::optional<Property> pair_property(char letter) {
+  const std::optional<Property> named = property_named(letter);
+  if (named && pair_letters().find(letter) != std::string::npos) return named;
   return std::nullopt;
 }
 

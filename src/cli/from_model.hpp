@@ -1,23 +1,18 @@
-// What the command line takes from the model: its bounds, as printed and
-// read back, and its pairs of properties.
+// What the command line takes from the model: its pairs of properties.
 #pragma once
 
 #include <optional>
 #include <string>
 
 #include "report/state_report.hpp"
+#include "vdw/model/pairs.hpp"
 #include "vdw/model/state.hpp"
 
 namespace vdw::cli {
 
-// P, or SATURATION_P_LOWEST where P lies from the printed lowest pressure up
-// to it: the bound that the messages name, typed back, means the bound.
-double at_lowest_pressure(double P);
-
-// The letter of a property of the pairs ('T', 'P', 'V', 'u', 'h', 's' or
-// 'x'), and the property a letter names.
-char property_letter(Property property);
-std::optional<Property> property_named(char letter);
+// The property of the pairs ('T', 'P', 'V', 'u', 'h', 's' or 'x') that a
+// letter names, or none.
+std::optional<Property> pair_property(char letter);
 
 // The letters of every property that the model's pairs (PAIRS) are made
 // of, in the order they first appear there: "TPVuhsx".

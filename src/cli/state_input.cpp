@@ -63,7 +63,7 @@ std::string read_header(std::string_view header, Columns& columns, StateInput& i
       *option = i;
       continue;
     }
-    if (name.size() != 1 || !property_named(name[0])) {
+    if (name.size() != 1 || !pair_property(name[0])) {
       return line_named(1) + "unknown column " + quoted(name) + choose;
     }
     for (const std::size_t k : properties) {
@@ -75,8 +75,8 @@ std::string read_header(std::string_view header, Columns& columns, StateInput& i
     return line_named(1) + "the header names " + std::to_string(properties.size()) + " properties" +
            choose;
   }
-  const Property a = *property_named(names[properties[0]][0]);
-  const Property b = *property_named(names[properties[1]][0]);
+  const Property a = *pair_property(names[properties[0]][0]);
+  const Property b = *pair_property(names[properties[1]][0]);
   const PairInfo* pair = pair_of(a, b);
   if (pair == nullptr) {
     return line_named(1) + "no state from " + std::string(names[properties[0]]) + " and " +
@@ -106,7 +106,7 @@ std::string read_row(const std::vector<std::string_view>& fields, const Columns&
     if (const auto why = number_error(text, *values[k])) {
       return where() + "invalid " + property_letter(properties[k]) + " " + quoted(text) + *why;
     }
-    if (properties[k] == Property::P) *values[k] = at_lowest_pressure(*values[k]);
+    if (properties[k] == Property::P) *values[k] = typed_pressure(*values[k]);
   }
   if (columns.cv && !fields[*columns.cv].empty()) {
     const std::string_view text = fields[*columns.cv];
@@ -168,23 +168,14 @@ struct Answer {
 // Answers `rows` into `answer`; `first` tells that they begin the table.
 void answer_rows(const StateInput& input, std::span<const InputRow> rows, const StateTable& table,
                  bool first, Answer& answer) {
-  const char first_letter = property_letter(input.first);
-  const char second_letter = property_letter(input.second);
-  // The datum costs a saturation state: measured again only where cv changes.
-  double fluid_cv = NAN;
-  Fluid fluid;
   for (const InputRow& row : rows) {
-    if (!(row.cv == fluid_cv)) {
-      fluid_cv = row.cv;
-      fluid = measured_from_datum(Fluid{row.cv});
-    }
+    const Fluid fluid{row.cv};
     const States states = states_from(fluid, input.first, row.a, input.second, row.b, row.branch);
     if (states.count == 0) {
       ++answer.failures;
       if (answer.first_failures.size() < 10) answer.first_failures.push_back(row.line);
       append_state_table_row(answer.text, table, row.line, states.states[0],
-                             no_state_reason(states.problem, first_letter, second_letter, states),
-                             first);
+                             describe(states.problem), first);
       first = false;
     }
     for (int i = 0; i < states.count; ++i) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "report/saturation_table.hpp"
+#include "vdw/model/pairs.hpp"
 #include "vdw/model/state.hpp"
 
 namespace vdw::cli {

@@ -1,6 +1,7 @@
 #include "cli/usage.hpp"
 
 #include "cli/from_model.hpp"
+#include "vdw/model/pairs.hpp"
 #include "vdw/model/state.hpp"
 #include "version.hpp"
 

@@ -16,6 +16,12 @@ struct ValueSlope {
   double slope;
 };
 
+// How a step that is no Newton step halves the bracket: at its middle, or,
+// where both ends are positive and the bracket spans more than a factor of
+// four, at the geometric mean of its ends, halving its ratio: a bracket
+// from 1e-3 to 1e150 closes in some 60 such steps, against 500 halvings.
+enum class Halving { middle, ratio };
+
 // The outcome of find_root. steps counts evaluations of f inside the bracket
 // (the two at its ends not included). converged is false when the bracket
 // was not one (no sign change, an end or f NaN there, lo > hi), when f turned
@@ -32,19 +38,46 @@ struct Root {
 // It stops, converged, when f is exactly zero, when a step moves x by no more
 // than tolerance * |x|, or when the bracket is that narrow; tolerance is
 // relative, so a root at zero is found only as an exact zero or by the
-// bracket closing around it. Newton's last step is then about the distance
+// bracket closing around it, or when a Newton step would move x by no more
+// than that (even where it rounds onto the end of the bracket that x itself
+// just became). Newton's last step is then about the distance
 // left to a simple root, and 1/m of it at a root of order m. A Newton step is taken only when it
 // lands strictly inside the bracket and at least halves the step before the last (so that slow
 // convergence near a flat or double root falls back to bisection, which at worst halves the bracket
-// every step). The search starts at guess, or at the middle of the bracket where guess lies outside
-// it or is NaN.
+// every step; `halving` says how). The search starts at guess, or at the middle of the bracket
+// where guess lies outside it or is NaN.
 template <class F>
-Root find_root(const F& f, double lo, double hi, double guess, double tolerance, int max_steps) {
+Root find_root(const F& f, double lo, double f_lo, double hi, double f_hi, double guess,
+               double tolerance, int max_steps, Halving halving);
+
+template <class F>
+Root find_root(const F& f, double lo, double hi, double guess, double tolerance, int max_steps,
+               Halving halving = Halving::middle) {
   constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
   // Written as a negation so that NaN ends fail it too.
   if (!(lo <= hi)) return {NaN, 0, false};
-  const double f_lo = f(lo).value;
-  const double f_hi = f(hi).value;
+  return find_root(f, lo, f(lo).value, hi, f(hi).value, guess, tolerance, max_steps, halving);
+}
+
+// Where the search goes from x, the bracket [a, b] and Newton's step to
+// `newton`: there where the step lands strictly inside and at least halves
+// the step before the last, else where `halving` halves the bracket.
+inline double next_x(double x, double newton, double a, double b, double step_before,
+                     Halving halving) {
+  const bool newton_fits =
+      newton > a && newton < b && std::fabs(newton - x) <= 0.5 * std::fabs(step_before);
+  if (newton_fits) return newton;
+  if (halving == Halving::ratio && a > 0 && b > 4 * a) return std::sqrt(a) * std::sqrt(b);
+  return a + 0.5 * (b - a);
+}
+
+// The same, where the caller has f's values at the ends already, f_lo at lo
+// and f_hi at hi (lo <= hi).
+template <class F>
+Root find_root(const F& f, double lo, double f_lo, double hi, double f_hi, double guess,
+               double tolerance, int max_steps, Halving halving) {
+  constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+  if (!(lo <= hi)) return {NaN, 0, false};
   if (f_lo == 0) return {lo, 0, true};
   if (f_hi == 0) return {hi, 0, true};
   // Negated too: a NaN value is no sign change.
@@ -71,9 +104,10 @@ Root find_root(const F& f, double lo, double hi, double guess, double tolerance,
     // A zero or NaN slope gives an infinite or NaN Newton step, which fails
     // the test as well.
     const double newton = x - fx.value / fx.slope;
-    const bool newton_fits =
-        newton > a && newton < b && std::fabs(newton - x) <= 0.5 * std::fabs(step_before);
-    const double next = newton_fits ? newton : a + 0.5 * (b - a);
+    if (std::fabs(newton - x) <= tolerance * std::fabs(x)) {
+      return {std::fmin(std::fmax(newton, a), b), step, true};
+    }
+    const double next = next_x(x, newton, a, b, step_before, halving);
     step_before = last_step;
     last_step = next - x;
     x = next;

@@ -472,7 +472,7 @@ Saturation saturation_below(double T) {
   }
   // The exact pressure at the lowest temperature rounds to
   // SATURATION_P_LOWEST; that one unit below it still belongs to the curve.
-  return {T, std::max(P, SATURATION_P_LOWEST), B / (1 - beta), B / g};
+  return {T, std::max(P, SATURATION_P_LOWEST), COVOLUME / (1 - beta), COVOLUME / g};
 }
 
 // x beta as a function of x = -ln p (written by saturation_reference.py
@@ -632,7 +632,7 @@ Saturation saturation_below_pressure(double P) {
   }
   const double D = beta * (1 - g) * ((1 - beta) + g);
   const double T = 3.375 * D;
-  return {T + T * SHIFT, P, B / (1 - beta), B / g};
+  return {T + T * SHIFT, P, COVOLUME / (1 - beta), COVOLUME / g};
 }
 
 }  // namespace
@@ -652,7 +652,7 @@ Saturation saturation_at_temperature(double T) {
   const double ff = b.Fl * b.Fv;
   const double p = 27 * ff * (1 - ff) / (G * G);
   // P = p / (9 B^2) = p / (1 - SHIFT)^2.
-  return {T, p + p * (2 * SHIFT), B + B / b.Fl, B + B / b.Fv};
+  return {T, p + p * (2 * SHIFT), COVOLUME + COVOLUME / b.Fl, COVOLUME + COVOLUME / b.Fv};
 }
 
 Saturation saturation_at_pressure(double P) {
@@ -678,7 +678,7 @@ Saturation saturation_at_pressure(double P) {
     const double t = 27 * S / (8 * G * G);
     T = t + t * SHIFT;
   }
-  return {T, P, B + B / b.Fl, B + B / b.Fv};
+  return {T, P, COVOLUME + COVOLUME / b.Fl, COVOLUME + COVOLUME / b.Fv};
 }
 
 }  // namespace vdw

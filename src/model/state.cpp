@@ -1,4 +1,5 @@
 #include "vdw/model/state.hpp"
+#include "vdw/model/pairs.hpp"
 
 #include <cmath>
 #include <limits>
@@ -6,6 +7,9 @@
 #include "vdw/model/properties.hpp"
 #include "vdw/model/saturation.hpp"
 
+#include "model/datum.hpp"
+#include "model/direct_pairs.hpp"
+#include "model/root_finder.hpp"
 #include "model/state_build.hpp"
 
 namespace vdw {
@@ -15,7 +19,7 @@ namespace {
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double EPSILON = std::numeric_limits<double>::epsilon();
 
-StateResult no_state(NoState why) { return {nan_state(), why}; }
+StateResult no_state(NoState why) { return {nan_state(), Refusal{why}}; }
 
 // Enthalpy and entropy without the offsets, at (T, P, V) with w = V - B, of
 // a fluid whose ideal-gas heat capacity at constant volume is cv. They follow
@@ -25,18 +29,20 @@ StateResult no_state(NoState why) { return {nan_state(), why}; }
 // to a pressure smaller than their rounding. A State's h and s
 // (state_properties.cpp) are these plus the offsets.
 double enthalpy_of(double cv, double T, double P, double V) {
-  return (cv * T + ZC * P * V) - A / V;
+  return (cv * T + Z_CRITICAL * P * V) - ATTRACTION / V;
 }
-double entropy_of(double cv, double T, double w) { return cv * std::log(T) + std::log(ZC * w); }
+double entropy_of(double cv, double T, double w) {
+  return cv * std::log(T) + std::log(Z_CRITICAL * w);
+}
 
 StateResult one_phase(const Fluid& fluid, double T, double P, double V, double w, Phase phase) {
-  return {one_phase_state(fluid, T, P, V, w, phase), NoState::none};
+  return {one_phase_state(fluid, T, P, V, w, phase), Refusal{NoState::ok}};
 }
 
 // The saturated liquid (x = 0) and vapour (x = 1) at `sat`, and mixtures of
 // them, by the lever rule.
 StateResult mixture(const Fluid& fluid, const Saturation& sat, double x) {
-  return {mixture_state(fluid, sat, x), NoState::none};
+  return {mixture_state(fluid, sat, x), Refusal{NoState::ok}};
 }
 
 // The phase of a one-phase state below T = 1 is known from the branch it was
@@ -61,62 +67,29 @@ NoState out_of_range(double T, double P) {
   if (T > STATE_T_MAX) return NoState::temperature_above_highest;
   if (P < SATURATION_P_LOWEST) return NoState::pressure_below_lowest;
   if (P > STATE_P_MAX) return NoState::pressure_above_highest;
-  return NoState::none;
+  return NoState::ok;
 }
 
-// A function's value at a point and, where known, its slope there (NaN
-// where not).
-struct Sample {
-  double value;
-  double slope;
-};
-
-// The x in [lo, hi] where f, negative below it and positive above, crosses
-// zero. Newton steps from `x`, with the slope that f gives or else the secant
-// through the last two points, as long as they stay inside the bracket that
-// the signs so far leave; halving the bracket otherwise (halving its ratio
-// where it spans more than a factor of four). Stops once a step is below a
-// few units in the last place, or the bracket is.
+// The x in [lo, hi] where f (a ValueSlope of x), negative below it and
+// positive above, crosses zero, f_lo and f_hi being its values at the ends:
+// the model's root finder from `x`, halving the ratio of a wide bracket, to
+// a few units in the last place. NaN where it does not converge.
 template <class F>
-double find_crossing(F f, double lo, double hi, double x) {
-  if (!(x > lo && x < hi)) x = lo + 0.5 * (hi - lo);
-  double x_before = NaN;
-  double value_before = NaN;
-  for (int step = 0; step < 300; ++step) {
-    const Sample sample = f(x);
-    if (sample.value == 0) return x;
-    if (sample.value < 0) {
-      lo = x;
-    } else {
-      hi = x;
-    }
-    double slope = sample.slope;
-    if (!(slope > 0)) slope = (sample.value - value_before) / (x - x_before);
-    double next = x - sample.value / slope;
-    // A step this small has converged, even where it rounds onto the end of
-    // the bracket that x itself just became.
-    if (std::fabs(next - x) <= 4 * EPSILON * std::fabs(x)) return next;
-    if (!(next > lo && next < hi)) {
-      next = lo > 0 && hi > 4 * lo ? std::sqrt(lo) * std::sqrt(hi) : lo + 0.5 * (hi - lo);
-      if (next <= lo || next >= hi) return next;  // the bracket is down to adjacent doubles
-    }
-    x_before = x;
-    value_before = sample.value;
-    x = next;
-  }
-  return x;
+double find_crossing(const F& f, double lo, double f_lo, double hi, double f_hi, double x) {
+  const Root root = find_root(f, lo, f_lo, hi, f_hi, x, 4 * EPSILON, 300, Halving::ratio);
+  return root.converged ? root.x : NaN;
 }
 
 // Along the isobar P, with w = V - B as the variable: the temperature, which
 // the equation of state gives explicitly, T = w (ZC P + A / V^2), and its
 // slope.
 double isobar_T(double P, double w) {
-  const double V = B + w;
-  return w * (ZC * P + (A / V) / V);
+  const double V = COVOLUME + w;
+  return w * (Z_CRITICAL * P + (ATTRACTION / V) / V);
 }
 double isobar_T_slope(double P, double w) {
-  const double V = B + w;
-  return ZC * P + A * (B - w) / (V * V * V);
+  const double V = COVOLUME + w;
+  return Z_CRITICAL * P + ATTRACTION * (COVOLUME - w) / (V * V * V);
 }
 
 // The volume on the isobar P at temperature T, in the branch [lo, hi] of
@@ -124,26 +97,30 @@ double isobar_T_slope(double P, double w) {
 // beyond it convex: Newton's method starts on the side from which it cannot
 // overshoot, the tangent at w = 0 in the concave part, hi in the convex one.
 double isobar_w_at(double P, double T, double lo, double hi) {
-  const bool concave = lo < 2 * B && (hi <= 2 * B || isobar_T(P, 2 * B) > T);
-  const double start = concave ? T / (ZC * P + A / (B * B)) : hi;
-  return find_crossing(
-      [P, T](double w) {
-        return Sample{isobar_T(P, w) - T, isobar_T_slope(P, w)};
-      },
-      lo, hi, start);
+  const auto f = [P, T](double w) { return ValueSlope{isobar_T(P, w) - T, isobar_T_slope(P, w)}; };
+  // A P within a few units in the last place of the saturation pressure
+  // can leave T(w) at a saturated volume a rounding on the wrong side of T:
+  // the state is that end of the branch.
+  const double f_hi = f(hi).value;
+  if (f_hi <= 0) return hi;
+  const double f_lo = f(lo).value;
+  if (f_lo >= 0) return lo;
+  const bool concave = lo < 2 * COVOLUME && (hi <= 2 * COVOLUME || isobar_T(P, 2 * COVOLUME) > T);
+  const double start = concave ? T / (Z_CRITICAL * P + ATTRACTION / (COVOLUME * COVOLUME)) : hi;
+  return find_crossing(f, lo, f_lo, hi, f_hi, start);
 }
 
 // The largest w worth searching on the isobar P: T(w) > ZC P w reaches
 // STATE_T_MAX there.
-double isobar_w_top(double P) { return STATE_T_MAX / (ZC * P); }
+double isobar_w_top(double P) { return STATE_T_MAX / (Z_CRITICAL * P); }
 
 // Where the search on an isobar starts: in a vapour the ideal gas's volume
 // for the given enthalpy or entropy (h = cp T and s = cp ln T - ln P there,
 // with T = ZC P w and cp = cv + 1), in a liquid the middle of its branch;
 // find_crossing takes the middle of the bracket for a start outside it.
-double ideal_w_with_h(double cv, double P, double h) { return h / (cv + 1) / (ZC * P); }
+double ideal_w_with_h(double cv, double P, double h) { return h / (cv + 1) / (Z_CRITICAL * P); }
 double ideal_w_with_s(double cv, double P, double s) {
-  return std::exp((s - cv * std::log(P)) / (cv + 1)) / ZC;
+  return std::exp((s - cv * std::log(P)) / (cv + 1)) / Z_CRITICAL;
 }
 
 // On the isobar P, in the branch [lo, hi] of w (named by `below_critical`),
@@ -154,12 +131,14 @@ double ideal_w_with_s(double cv, double P, double s) {
 template <class F>
 StateResult isobar_state(const Fluid& fluid, double P, F f, double lo, double hi, double start,
                          Phase below_critical, NoState too_cold, const StateResult& beyond_hi) {
-  if (f(hi).value < 0) return beyond_hi;
-  const double w = find_crossing(f, lo, hi, start);
+  const double f_hi = f(hi).value;
+  if (f_hi < 0) return beyond_hi;
+  const double w = find_crossing(f, lo, f(lo).value, hi, f_hi, start);
+  if (std::isnan(w)) return no_state(NoState::search_not_converged);
   const double T = isobar_T(P, w);
   if (T < SATURATION_T_LOWEST) return no_state(too_cold);
   if (T > STATE_T_MAX) return no_state(NoState::temperature_above_highest);
-  return one_phase(fluid, T, P, B + w, w, phase_at(T, below_critical));
+  return one_phase(fluid, T, P, COVOLUME + w, w, phase_at(T, below_critical));
 }
 
 // On the isobar P, the one-phase state whose enthalpy (without offset) is h,
@@ -169,10 +148,11 @@ StateResult isobar_state_with_h(const Fluid& fluid, double P, double h, double l
                                 Phase below_critical, const StateResult& beyond_hi) {
   const double cv = fluid.cv;
   const auto f = [cv, P, h](double w) {
-    const double V = B + w;
+    const double V = COVOLUME + w;
     const double T = isobar_T(P, w);
     const double dT = isobar_T_slope(P, w);
-    return Sample{enthalpy_of(cv, T, P, V) - h, cv * dT + ZC * P + (A / V) / V};
+    return ValueSlope{enthalpy_of(cv, T, P, V) - h,
+                      cv * dT + Z_CRITICAL * P + (ATTRACTION / V) / V};
   };
   // Spares the search where even T = 0 has more enthalpy.
   if (f(lo).value > 0) return no_state(NoState::h_below_lowest_at_pressure);
@@ -189,7 +169,7 @@ StateResult isobar_state_with_s(const Fluid& fluid, double P, double s, double l
   const double cv = fluid.cv;
   const auto f = [cv, P, s](double w) {
     const double T = isobar_T(P, w);
-    return Sample{entropy_of(cv, T, w) - s, cv * isobar_T_slope(P, w) / T + 1 / w};
+    return ValueSlope{entropy_of(cv, T, w) - s, cv * isobar_T_slope(P, w) / T + 1 / w};
   };
   const double start =
       below_critical == Phase::vapour ? ideal_w_with_s(cv, P, s) : lo + 0.5 * (hi - lo);
@@ -206,7 +186,7 @@ bool finite(double a, double b) { return std::isfinite(a) && std::isfinite(b); }
 NoState given_values(const Fluid& fluid, double a, double b) {
   if (!fluid_is_valid(fluid)) return NoState::fluid_not_valid;
   if (!finite(a, b)) return NoState::not_finite;
-  return NoState::none;
+  return NoState::ok;
 }
 
 }  // namespace
@@ -215,15 +195,15 @@ NoState given_pressure(double P) {
   if (P <= 0) return NoState::pressure_not_positive;
   if (P < SATURATION_P_LOWEST) return NoState::pressure_below_lowest;
   if (P > STATE_P_MAX) return NoState::pressure_above_highest;
-  return NoState::none;
+  return NoState::ok;
 }
 
 StateResult state_from_TP(const Fluid& fluid, double T, double P) {
-  if (const NoState why = given_values(fluid, T, P); why != NoState::none) return no_state(why);
+  if (const NoState why = given_values(fluid, T, P); why != NoState::ok) return no_state(why);
   if (P <= 0) return no_state(NoState::pressure_not_positive);
-  if (const NoState why = out_of_range(T, P); why != NoState::none) return no_state(why);
+  if (const NoState why = out_of_range(T, P); why != NoState::ok) return no_state(why);
   double lo = 0;
-  double hi = T / (ZC * P);  // the ideal gas's; a real one's is smaller
+  double hi = T / (Z_CRITICAL * P);  // the ideal gas's; a real one's is smaller
   Phase phase = Phase::supercritical;
   if (T < 1) {
     const Saturation sat = saturation_at_temperature(T);
@@ -234,20 +214,25 @@ StateResult state_from_TP(const Fluid& fluid, double T, double P) {
       return no_state(NoState::on_saturation_line);
     }
     if (P > sat.P) {
-      hi = sat.Vf - B;
+      hi = sat.Vf - COVOLUME;
       phase = Phase::liquid;
     } else {
-      lo = sat.Vg - B;
+      lo = sat.Vg - COVOLUME;
       phase = Phase::vapour;
     }
   }
+  // The critical point itself, where the isotherm is flat to third order:
+  // the search would stop 6e-6 from V = 1, where P's rounding can no longer
+  // tell the two apart, and with a finite cp.
+  if (T == 1 && P == 1) return one_phase(fluid, T, P, 1.0, 1.0 - COVOLUME, phase);
   const double w = isobar_w_at(P, T, lo, hi);
-  return one_phase(fluid, T, P, B + w, w, phase);
+  if (std::isnan(w)) return no_state(NoState::search_not_converged);
+  return one_phase(fluid, T, P, COVOLUME + w, w, phase);
 }
 
 StateResult state_from_TV(const Fluid& fluid, double T, double V) {
-  if (const NoState why = given_values(fluid, T, V); why != NoState::none) return no_state(why);
-  if (V <= B) return no_state(NoState::volume_not_above_covolume);
+  if (const NoState why = given_values(fluid, T, V); why != NoState::ok) return no_state(why);
+  if (V <= COVOLUME) return no_state(NoState::volume_not_above_covolume);
   if (T < SATURATION_T_LOWEST) return no_state(NoState::temperature_below_lowest);
   if (T > STATE_T_MAX) return no_state(NoState::temperature_above_highest);
   double P = reduced_pressure(T, V);
@@ -255,17 +240,17 @@ StateResult state_from_TV(const Fluid& fluid, double T, double V) {
   if (T < 1) {
     const Saturation sat = saturation_at_temperature(T);
     if (V >= sat.Vf && V <= sat.Vg) {
-      return {mixture_state(fluid, sat, (V - sat.Vf) / (sat.Vg - sat.Vf), V), NoState::none};
+      return {mixture_state(fluid, sat, (V - sat.Vf) / (sat.Vg - sat.Vf), V), Refusal{NoState::ok}};
     }
     phase = V < sat.Vf ? Phase::liquid : Phase::vapour;
     P = pressure_on_its_side(P, sat, phase);
   }
-  if (const NoState why = out_of_range(T, P); why != NoState::none) return no_state(why);
-  return one_phase(fluid, T, P, V, V - B, phase);
+  if (const NoState why = out_of_range(T, P); why != NoState::ok) return no_state(why);
+  return one_phase(fluid, T, P, V, V - COVOLUME, phase);
 }
 
 StateResult state_from_Tx(const Fluid& fluid, double T, double x) {
-  if (const NoState why = given_values(fluid, T, x); why != NoState::none) return no_state(why);
+  if (const NoState why = given_values(fluid, T, x); why != NoState::ok) return no_state(why);
   if (!(x >= 0 && x <= 1)) return no_state(NoState::quality_outside_0_1);
   if (T < SATURATION_T_LOWEST) return no_state(NoState::temperature_below_lowest);
   if (T >= 1) return no_state(NoState::no_two_phases_at_temperature);
@@ -273,7 +258,7 @@ StateResult state_from_Tx(const Fluid& fluid, double T, double x) {
 }
 
 StateResult state_from_Px(const Fluid& fluid, double P, double x) {
-  if (const NoState why = given_values(fluid, P, x); why != NoState::none) return no_state(why);
+  if (const NoState why = given_values(fluid, P, x); why != NoState::ok) return no_state(why);
   if (!(x >= 0 && x <= 1)) return no_state(NoState::quality_outside_0_1);
   if (P <= 0) return no_state(NoState::pressure_not_positive);
   if (P < SATURATION_P_LOWEST) return no_state(NoState::pressure_below_lowest);
@@ -282,28 +267,29 @@ StateResult state_from_Px(const Fluid& fluid, double P, double x) {
 }
 
 StateResult state_from_Ph(const Fluid& fluid, double P, double h) {
-  if (const NoState why = given_values(fluid, P, h); why != NoState::none) return no_state(why);
-  if (const NoState why = given_pressure(P); why != NoState::none) return no_state(why);
-  const double h_own = h - fluid.h0;
+  if (const NoState why = given_values(fluid, P, h); why != NoState::ok) return no_state(why);
+  if (const NoState why = given_pressure(P); why != NoState::ok) return no_state(why);
+  const double h_own = h - enthalpy_offset(fluid);
   if (P < 1) {
     const Saturation sat = saturation_at_pressure(P);
     const double hf = enthalpy_of(fluid.cv, sat.T, P, sat.Vf);
     const double hg = enthalpy_of(fluid.cv, sat.T, P, sat.Vg);
-    // h - h0 can round below hf where h is the saturated liquid's, and the
+    // h less the offset can round below hf where h is the saturated liquid's, and the
     // end of the liquid's branch, found from P and w, lie a rounding below
     // that again: such an h gives the saturated liquid.
     if (h_own < hf) {
-      return isobar_state_with_h(fluid, P, h_own, 0, sat.Vf - B, Phase::liquid,
+      return isobar_state_with_h(fluid, P, h_own, 0, sat.Vf - COVOLUME, Phase::liquid,
                                  mixture(fluid, sat, 0));
     }
     if (h_own > hg) {
-      const StateResult vapour = isobar_state_with_h(fluid, P, h_own, sat.Vg - B, isobar_w_top(P),
-                                                     Phase::vapour, too_hot());
+      const StateResult vapour = isobar_state_with_h(fluid, P, h_own, sat.Vg - COVOLUME,
+                                                     isobar_w_top(P), Phase::vapour, too_hot());
       // Likewise the vapour's branch, whose T at Vg comes from P and Vg
       // rather than from the saturation curve, can start a rounding above
       // an h that is the saturated vapour's: that h gives the saturated
       // vapour.
-      if (vapour.problem == NoState::h_below_lowest_at_pressure) return mixture(fluid, sat, 1);
+      if (vapour.problem.reason == NoState::h_below_lowest_at_pressure)
+        return mixture(fluid, sat, 1);
       return vapour;
     }
     return mixture(fluid, sat, (h_own - hf) / (hg - hf));
@@ -312,20 +298,20 @@ StateResult state_from_Ph(const Fluid& fluid, double P, double h) {
 }
 
 StateResult state_from_Ps(const Fluid& fluid, double P, double s) {
-  if (const NoState why = given_values(fluid, P, s); why != NoState::none) return no_state(why);
-  if (const NoState why = given_pressure(P); why != NoState::none) return no_state(why);
-  const double s_own = s - fluid.s0;
+  if (const NoState why = given_values(fluid, P, s); why != NoState::ok) return no_state(why);
+  if (const NoState why = given_pressure(P); why != NoState::ok) return no_state(why);
+  const double s_own = s - entropy_offset(fluid);
   if (P < 1) {
     const Saturation sat = saturation_at_pressure(P);
-    const double sf = entropy_of(fluid.cv, sat.T, sat.Vf - B);
-    const double sg = entropy_of(fluid.cv, sat.T, sat.Vg - B);
+    const double sf = entropy_of(fluid.cv, sat.T, sat.Vf - COVOLUME);
+    const double sg = entropy_of(fluid.cv, sat.T, sat.Vg - COVOLUME);
     // As for h in state_from_Ph.
     if (s_own < sf) {
-      return isobar_state_with_s(fluid, P, s_own, 0, sat.Vf - B, Phase::liquid,
+      return isobar_state_with_s(fluid, P, s_own, 0, sat.Vf - COVOLUME, Phase::liquid,
                                  mixture(fluid, sat, 0));
     }
     if (s_own > sg) {
-      return isobar_state_with_s(fluid, P, s_own, sat.Vg - B, isobar_w_top(P), Phase::vapour,
+      return isobar_state_with_s(fluid, P, s_own, sat.Vg - COVOLUME, isobar_w_top(P), Phase::vapour,
                                  too_hot());
     }
     return mixture(fluid, sat, (s_own - sf) / (sg - sf));
@@ -351,8 +337,8 @@ IsentropePoint isentrope_at(double cv, double T, double s) {
   IsentropePoint point{NaN, NaN, {NaN, NaN, NaN, NaN}, NaN, NaN, Phase::supercritical};
   if (T < 1) {
     point.sat = saturation_at_temperature(T);
-    const double sf = entropy_of(cv, T, point.sat.Vf - B);
-    const double sg = entropy_of(cv, T, point.sat.Vg - B);
+    const double sf = entropy_of(cv, T, point.sat.Vf - COVOLUME);
+    const double sg = entropy_of(cv, T, point.sat.Vg - COVOLUME);
     if (s >= sf && s <= sg) {
       point.x = (s - sf) / (sg - sf);
       point.h = (1 - point.x) * enthalpy_of(cv, T, point.sat.P, point.sat.Vf) +
@@ -370,31 +356,34 @@ IsentropePoint isentrope_at(double cv, double T, double s) {
   // so that a w too large for a double (a vapour far below the lowest
   // pressure) gives the ideal gas's cp T rather than infinity over infinity.
   const double cp = cv + 1;
-  point.w = std::exp((s - cv * std::log(T)) - std::log(ZC));
-  const double V = B + point.w;
-  point.h = (cp * T + T * B / point.w) - 2 * A / V;
-  point.slope = (cp + cp * B / point.w) - 3 * A * point.w / (T * V * V);
+  point.w = std::exp((s - cv * std::log(T)) - std::log(Z_CRITICAL));
+  const double V = COVOLUME + point.w;
+  point.h = (cp * T + T * COVOLUME / point.w) - 2 * ATTRACTION / V;
+  point.slope = (cp + cp * COVOLUME / point.w) - 3 * ATTRACTION * point.w / (T * V * V);
   return point;
 }
 
 }  // namespace
 
 StateResult state_from_hs(const Fluid& fluid, double h, double s) {
-  if (const NoState why = given_values(fluid, h, s); why != NoState::none) return no_state(why);
-  const double h_own = h - fluid.h0;
-  const double s_own = s - fluid.s0;
+  if (const NoState why = given_values(fluid, h, s); why != NoState::ok) return no_state(why);
+  const double h_own = h - enthalpy_offset(fluid);
+  const double s_own = s - entropy_offset(fluid);
   const double cv = fluid.cv;
   const auto f = [cv, s_own, h_own](double T) {
     const IsentropePoint point = isentrope_at(cv, T, s_own);
-    return Sample{point.h - h_own, point.slope};
+    return ValueSlope{point.h - h_own, point.slope};
   };
-  if (f(SATURATION_T_LOWEST).value > 0) return no_state(NoState::h_below_lowest_at_entropy);
-  if (f(STATE_T_MAX).value < 0) return no_state(NoState::temperature_above_highest);
-  const double T = find_crossing(f, SATURATION_T_LOWEST, STATE_T_MAX, 1.0);
+  const double f_lo = f(SATURATION_T_LOWEST).value;
+  if (f_lo > 0) return no_state(NoState::h_below_lowest_at_entropy);
+  const double f_hi = f(STATE_T_MAX).value;
+  if (f_hi < 0) return no_state(NoState::temperature_above_highest);
+  const double T = find_crossing(f, SATURATION_T_LOWEST, f_lo, STATE_T_MAX, f_hi, 1.0);
+  if (std::isnan(T)) return no_state(NoState::search_not_converged);
   const IsentropePoint point = isentrope_at(cv, T, s_own);
   if (point.phase == Phase::two_phase) return mixture(fluid, point.sat, point.x);
-  const double V = B + point.w;
-  double P = (T / point.w - (A / V) / V) / ZC;
+  const double V = COVOLUME + point.w;
+  double P = (T / point.w - (ATTRACTION / V) / V) / Z_CRITICAL;
   if (T < 1) P = pressure_on_its_side(P, point.sat, point.phase);
   if (P < SATURATION_P_LOWEST) return no_state(NoState::pressure_below_lowest);
   if (P > STATE_P_MAX) return no_state(NoState::pressure_above_highest);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "vdw/model/fluid.hpp"
+#include "vdw/model/pairs.hpp"
 #include "vdw/model/saturation.hpp"
 #include "vdw/model/state.hpp"
 

@@ -5,9 +5,12 @@
 #include <cstddef>
 #include <limits>
 
+#include "model/datum.hpp"
+#include "model/direct_pairs.hpp"
 #include "model/root_finder.hpp"
 #include "model/state_build.hpp"
 #include "vdw/model/curves.hpp"
+#include "vdw/model/pairs.hpp"
 #include "vdw/model/properties.hpp"
 #include "vdw/model/saturation.hpp"
 #include "vdw/model/state.hpp"
@@ -23,15 +26,13 @@ States no_states(NoState why, double lowest = NaN, double highest = NaN) {
   States list{};
   list.states.fill(nan_state());
   list.count = 0;
-  list.problem = why;
-  list.lowest = lowest;
-  list.highest = highest;
+  list.problem = {why, Property::T, Property::T, lowest, highest};
   return list;
 }
 
 States from_result(const StateResult& result) {
-  if (result.problem != NoState::none) return no_states(result.problem);
-  States list = no_states(NoState::none);
+  if (result.problem.reason != NoState::ok) return no_states(result.problem.reason);
+  States list = no_states(NoState::ok);
   list.states[0] = result.state;
   list.count = 1;
   return list;
@@ -80,7 +81,7 @@ struct Found {
 
   [[nodiscard]] States result() const {
     if (count == 0 && nearest_gap < INF) {
-      States list = no_states(NoState::none);
+      States list = no_states(NoState::ok);
       list.states[0] = nearest;
       list.count = 1;
       return list;
@@ -89,7 +90,7 @@ struct Found {
       if (!(lowest <= highest)) return no_states(NoState::outside_range);
       return no_states(NoState::outside_range, lowest, highest);
     }
-    States list = no_states(NoState::none);
+    States list = no_states(NoState::ok);
     // Insertion in order: a handful of states.
     for (int i = 0; i < count; ++i) {
       int j = i;
@@ -275,18 +276,18 @@ void solve_along(const At& at, double lo, double hi, Property p, double target, 
 NoState given_temperature(double T) {
   if (T < SATURATION_T_LOWEST) return NoState::temperature_below_lowest;
   if (T > STATE_T_MAX) return NoState::temperature_above_highest;
-  return NoState::none;
+  return NoState::ok;
 }
 
 NoState given_quality(double x) {
-  return x >= 0 && x <= 1 ? NoState::none : NoState::quality_outside_0_1;
+  return x >= 0 && x <= 1 ? NoState::ok : NoState::quality_outside_0_1;
 }
 
 // The temperature on the isobar P at volume V: the equation of state solved
 // for T.
 double isobar_temperature(double P, double V) {
-  const double w = V - B;
-  return w * (ZC * P + (A / V) / V);
+  const double w = V - COVOLUME;
+  return w * (Z_CRITICAL * P + (ATTRACTION / V) / V);
 }
 
 // Where (T, V) lies below T = 1 among the saturated volumes and the
@@ -302,10 +303,10 @@ OnBranch on_branch(double V, const Saturation& sat, const Spinodal& spin, Branch
     return {Phase::liquid, NoState::mechanically_unstable};
   if (branch == Branch::liquid) {
     if (V > spin.liquid.V) return {Phase::liquid, NoState::beyond_spinodal};
-    return {V <= sat.Vf ? Phase::liquid : Phase::metastable_liquid, NoState::none};
+    return {V <= sat.Vf ? Phase::liquid : Phase::metastable_liquid, NoState::ok};
   }
   if (V < spin.vapour.V) return {Phase::vapour, NoState::beyond_spinodal};
-  return {V >= sat.Vg ? Phase::vapour : Phase::metastable_vapour, NoState::none};
+  return {V >= sat.Vg ? Phase::vapour : Phase::metastable_vapour, NoState::ok};
 }
 
 // The one-phase state at (T, V) below T = 1 on a branch, with pressure P
@@ -313,18 +314,20 @@ OnBranch on_branch(double V, const Saturation& sat, const Spinodal& spin, Branch
 States state_on_branch(const Fluid& fluid, double T, double V, double P, Branch branch) {
   const Saturation sat = saturation_at_temperature(T);
   const OnBranch where = on_branch(V, sat, spinodal_at_temperature(T), branch);
-  if (where.problem != NoState::none) return no_states(where.problem);
+  if (where.problem != NoState::ok) return no_states(where.problem);
   if (std::isnan(P)) P = reduced_pressure(T, V);
   // The stable part of a branch keeps its pressure on its side of the
   // saturation pressure, as state_from_TV does.
   if (where.phase == Phase::liquid) P = std::fmax(P, sat.P);
   if (where.phase == Phase::vapour) P = std::fmin(P, sat.P);
-  StateResult result{one_phase_state(fluid, T, P, V, V - B, where.phase), NoState::none};
+  StateResult result{one_phase_state(fluid, T, P, V, V - COVOLUME, where.phase),
+                     Refusal{NoState::ok}};
   return from_result(result);
 }
 
 States from_TV(const Fluid& fluid, double T, double V, Branch branch) {
-  if (branch == Branch::stable || !(T < 1) || !(V > B) || given_temperature(T) != NoState::none) {
+  if (branch == Branch::stable || !(T < 1) || !(V > COVOLUME) ||
+      given_temperature(T) != NoState::ok) {
     return from_result(state_from_TV(fluid, T, V));
   }
   return state_on_branch(fluid, T, V, NaN, branch);
@@ -334,8 +337,8 @@ States from_TV(const Fluid& fluid, double T, double V, Branch branch) {
 // whose volume lies between the saturated one and the spinodal, where the
 // pressure is monotonic in V.
 States from_TP(const Fluid& fluid, double T, double P, Branch branch) {
-  if (branch == Branch::stable || !(T < 1) || given_pressure(P) != NoState::none ||
-      given_temperature(T) != NoState::none) {
+  if (branch == Branch::stable || !(T < 1) || given_pressure(P) != NoState::ok ||
+      given_temperature(T) != NoState::ok) {
     return from_result(state_from_TP(fluid, T, P));
   }
   const Saturation sat = saturation_at_temperature(T);
@@ -348,8 +351,9 @@ States from_TP(const Fluid& fluid, double T, double P, Branch branch) {
   if (P == sat.P) return state_on_branch(fluid, T, V_sat, P, branch);
   // P - P(T, V), which rises with V on both segments.
   const auto f = [T, P](double V) {
-    const double w = V - B;
-    return ValueSlope{P - reduced_pressure(T, V), (T / (w * w) - 2 * (A / V) / (V * V)) / ZC};
+    const double w = V - COVOLUME;
+    return ValueSlope{P - reduced_pressure(T, V),
+                      (T / (w * w) - 2 * (ATTRACTION / V) / (V * V)) / Z_CRITICAL};
   };
   const Root root = find_root(f, std::fmin(V_sat, end.V), std::fmax(V_sat, end.V), 4e-16, 200);
   if (std::isnan(root.x)) return no_states(NoState::beyond_spinodal);
@@ -357,16 +361,16 @@ States from_TP(const Fluid& fluid, double T, double P, Branch branch) {
 }
 
 States from_PV(const Fluid& fluid, double P, double V, Branch branch) {
-  if (const NoState why = given_pressure(P); why != NoState::none) return no_states(why);
-  if (!(V > B)) return no_states(NoState::volume_not_above_covolume);
+  if (const NoState why = given_pressure(P); why != NoState::ok) return no_states(why);
+  if (!(V > COVOLUME)) return no_states(NoState::volume_not_above_covolume);
   const double T = isobar_temperature(P, V);
-  if (const NoState why = given_temperature(T); why != NoState::none) return no_states(why);
+  if (const NoState why = given_temperature(T); why != NoState::ok) return no_states(why);
   if (P < 1 && T < 1) {
     const Saturation sat = saturation_at_pressure(P);
     if (V >= sat.Vf && V <= sat.Vg) {
       if (branch != Branch::stable) return state_on_branch(fluid, T, V, P, branch);
       StateResult result{mixture_state(fluid, sat, (V - sat.Vf) / (sat.Vg - sat.Vf), V),
-                         NoState::none};
+                         Refusal{NoState::ok}};
       return from_result(result);
     }
     const Phase phase = V < sat.Vf ? Phase::liquid : Phase::vapour;
@@ -374,16 +378,17 @@ States from_PV(const Fluid& fluid, double P, double V, Branch branch) {
       return no_states(NoState::beyond_spinodal);
     if (branch == Branch::vapour && phase == Phase::liquid)
       return no_states(NoState::beyond_spinodal);
-    return from_result({one_phase_state(fluid, T, P, V, V - B, phase), NoState::none});
+    return from_result(
+        {one_phase_state(fluid, T, P, V, V - COVOLUME, phase), Refusal{NoState::ok}});
   }
   const Phase phase = T >= 1 ? Phase::supercritical : Phase::liquid;
-  return from_result({one_phase_state(fluid, T, P, V, V - B, phase), NoState::none});
+  return from_result({one_phase_state(fluid, T, P, V, V - COVOLUME, phase), Refusal{NoState::ok}});
 }
 
 // The volume at (T, P), or NaN: the end of an isotherm's range of states.
 double volume_at(const Fluid& fluid, double T, double P) {
   const StateResult r = state_from_TP(fluid, T, P);
-  return r.problem == NoState::none ? r.state.V : NaN;
+  return r.problem.reason == NoState::ok ? r.state.V : NaN;
 }
 
 // The range of volumes of the isotherm T, from the highest pressure to the
@@ -398,11 +403,13 @@ Span isotherm_span(const Fluid& fluid, double T) {
   return {volume_at(fluid, T, STATE_P_MAX), hi};
 }
 
-// (T, u): u - h0 = cv T - A / V in one phase, so V = A / (cv T - (u - h0)).
+// (T, u): u less the enthalpy offset (datum.hpp) is cv T - A / V in one
+// phase, so V = A / (cv T - (u - offset)).
 States from_Tu(const Fluid& fluid, double T, double u, Branch branch) {
-  if (const NoState why = given_temperature(T); why != NoState::none) return no_states(why);
+  if (const NoState why = given_temperature(T); why != NoState::ok) return no_states(why);
   const Span span = isotherm_span(fluid, T);
-  const auto u_at = [&](double V) { return (fluid.cv * T - A / V) + fluid.h0; };
+  const double offset = enthalpy_offset(fluid);
+  const auto u_at = [&](double V) { return (fluid.cv * T - ATTRACTION / V) + offset; };
   const double lowest = u_at(span.lo);
   const double highest = u_at(span.hi);
   if (!(u >= lowest && u <= highest)) return no_states(NoState::outside_range, lowest, highest);
@@ -411,10 +418,10 @@ States from_Tu(const Fluid& fluid, double T, double u, Branch branch) {
     const double uf = u_at(sat.Vf);
     const double ug = u_at(sat.Vg);
     if (u >= uf && u <= ug) {
-      return from_result({mixture_state(fluid, sat, (u - uf) / (ug - uf)), NoState::none});
+      return from_result({mixture_state(fluid, sat, (u - uf) / (ug - uf)), Refusal{NoState::ok}});
     }
   }
-  const double V = std::clamp(A / (fluid.cv * T - (u - fluid.h0)), span.lo, span.hi);
+  const double V = std::clamp(ATTRACTION / (fluid.cv * T - (u - offset)), span.lo, span.hi);
   return from_TV(fluid, T, V, branch);
 }
 
@@ -422,36 +429,36 @@ States from_Tu(const Fluid& fluid, double T, double u, Branch branch) {
 // liquid, the mixtures (in x) and the vapour, or on a branch its one piece
 // out to the spinodal.
 States along_isotherm(const Fluid& fluid, double T, Property p, double value, Branch branch) {
-  if (const NoState why = given_temperature(T); why != NoState::none) return no_states(why);
+  if (const NoState why = given_temperature(T); why != NoState::ok) return no_states(why);
   const Span span = isotherm_span(fluid, T);
   Found found;
   const auto one_phase_at = [&](Phase phase) {
     return [&fluid, T, phase](double t) {
       const double w = std::exp(t);
-      return one_phase_state(fluid, T, reduced_pressure(T, B + w), B + w, w, phase);
+      return one_phase_state(fluid, T, reduced_pressure(T, COVOLUME + w), COVOLUME + w, w, phase);
     };
   };
   if (T >= 1) {
-    solve_along(one_phase_at(Phase::supercritical), std::log(span.lo - B), std::log(span.hi - B), p,
-                value, found);
+    solve_along(one_phase_at(Phase::supercritical), std::log(span.lo - COVOLUME),
+                std::log(span.hi - COVOLUME), p, value, found);
     return found.result();
   }
   const Saturation sat = saturation_at_temperature(T);
   const Spinodal spin = spinodal_at_temperature(T);
-  const double lo = std::log(span.lo - B);
-  const double hi = std::log(span.hi - B);
+  const double lo = std::log(span.lo - COVOLUME);
+  const double hi = std::log(span.hi - COVOLUME);
   if (branch != Branch::vapour) {
     const double end = branch == Branch::liquid ? spin.liquid.V : sat.Vf;
     solve_along(
         [&](double t) {
           const double w = std::exp(t);
-          const double V = B + w;
+          const double V = COVOLUME + w;
           const double P = reduced_pressure(T, V);
           if (V <= sat.Vf)
             return one_phase_state(fluid, T, std::fmax(P, sat.P), V, w, Phase::liquid);
           return one_phase_state(fluid, T, P, V, w, Phase::metastable_liquid);
         },
-        lo, std::log(end - B), p, value, found);
+        lo, std::log(end - COVOLUME), p, value, found);
   }
   if (branch == Branch::stable) {
     solve_along([&](double x) { return mixture_state(fluid, sat, x); }, 0, 1, p, value, found);
@@ -461,13 +468,13 @@ States along_isotherm(const Fluid& fluid, double T, Property p, double value, Br
     solve_along(
         [&](double t) {
           const double w = std::exp(t);
-          const double V = B + w;
+          const double V = COVOLUME + w;
           const double P = reduced_pressure(T, V);
           if (V >= sat.Vg)
             return one_phase_state(fluid, T, std::fmin(P, sat.P), V, w, Phase::vapour);
           return one_phase_state(fluid, T, P, V, w, Phase::metastable_vapour);
         },
-        std::log(end - B), hi, p, value, found);
+        std::log(end - COVOLUME), hi, p, value, found);
   }
   return found.result();
 }
@@ -475,13 +482,13 @@ States along_isotherm(const Fluid& fluid, double T, Property p, double value, Br
 // P with u: along the isobar in ln(V - B), whose temperature the equation of
 // state gives, from T = SATURATION_T_LOWEST to STATE_T_MAX.
 States along_isobar(const Fluid& fluid, double P, Property p, double value) {
-  if (const NoState why = given_pressure(P); why != NoState::none) return no_states(why);
+  if (const NoState why = given_pressure(P); why != NoState::ok) return no_states(why);
   Found found;
-  const double w_hot = volume_at(fluid, STATE_T_MAX, P) - B;
-  double w_cold = volume_at(fluid, SATURATION_T_LOWEST, P) - B;
+  const double w_hot = volume_at(fluid, STATE_T_MAX, P) - COVOLUME;
+  double w_cold = volume_at(fluid, SATURATION_T_LOWEST, P) - COVOLUME;
   const auto at = [&](double t) {
     const double w = std::exp(t);
-    const double V = B + w;
+    const double V = COVOLUME + w;
     const double T = isobar_temperature(P, V);
     if (!(T >= SATURATION_T_LOWEST && T <= STATE_T_MAX)) return nan_state();
     const Phase phase =
@@ -490,10 +497,10 @@ States along_isobar(const Fluid& fluid, double P, Property p, double value) {
   };
   if (P < 1) {
     const Saturation sat = saturation_at_pressure(P);
-    if (std::isnan(w_cold)) w_cold = sat.Vf - B;
-    solve_along(at, std::log(w_cold), std::log(sat.Vf - B), p, value, found);
+    if (std::isnan(w_cold)) w_cold = sat.Vf - COVOLUME;
+    solve_along(at, std::log(w_cold), std::log(sat.Vf - COVOLUME), p, value, found);
     solve_along([&](double x) { return mixture_state(fluid, sat, x); }, 0, 1, p, value, found);
-    solve_along(at, std::log(sat.Vg - B), std::log(w_hot), p, value, found);
+    solve_along(at, std::log(sat.Vg - COVOLUME), std::log(w_hot), p, value, found);
   } else {
     solve_along(at, std::log(w_cold), std::log(w_hot), p, value, found);
   }
@@ -504,14 +511,14 @@ States along_isobar(const Fluid& fluid, double P, Property p, double value) {
 // two-phase region, which the isochore leaves at the temperature where a
 // saturated volume is V: the line of mixtures ends there.
 States along_isochore(const Fluid& fluid, double V, Property p, double value) {
-  if (!(V > B)) return no_states(NoState::volume_not_above_covolume);
+  if (!(V > COVOLUME)) return no_states(NoState::volume_not_above_covolume);
   if (p == Property::x) {
-    if (const NoState why = given_quality(value); why != NoState::none) return no_states(why);
+    if (const NoState why = given_quality(value); why != NoState::ok) return no_states(why);
   }
   Found found;
   const auto at = [&](double t) {
     const StateResult r = state_from_TV(fluid, std::exp(t), V);
-    return r.problem == NoState::none ? r.state : nan_state();
+    return r.problem.reason == NoState::ok ? r.state : nan_state();
   };
   if (p != Property::x) {
     // From the lowest temperature: below the dome the isochore runs through
@@ -548,18 +555,18 @@ States along_isochore(const Fluid& fluid, double V, Property p, double value) {
 }
 
 // u with h or s: two smooth lines, each run on past the states of that u and
-// those kept. In one phase T = (u - h0 + A / V) / cv, a line in ln(V - B)
+// those kept. In one phase T = (u - offset + A / V) / cv, a line in ln(V - B)
 // in four parts (the liquid's volumes, those near the critical one, and two
 // of the vapour's), whose states between the saturated volumes are not
 // stable. In two phases, at each T below 1, the mixture whose u is the given
 // one: a line in T whose mixtures of x outside [0, 1] are none.
 States along_constant_u(const Fluid& fluid, double u, Property p, double value) {
   Found found;
-  const double u_own = u - fluid.h0;
+  const double u_own = u - enthalpy_offset(fluid);
   const auto one_phase_at = [&](double t) {
     const double w = std::exp(t);
-    const double V = B + w;
-    const double T = (u_own + A / V) / fluid.cv;
+    const double V = COVOLUME + w;
+    const double T = (u_own + ATTRACTION / V) / fluid.cv;
     if (!(T >= SATURATION_T_LOWEST && T <= STATE_T_MAX)) return nan_state();
     const double P = reduced_pressure(T, V);
     return one_phase_state(fluid, T, P, V, w, T >= 1 ? Phase::supercritical : Phase::liquid);
@@ -581,14 +588,14 @@ States along_constant_u(const Fluid& fluid, double u, Property p, double value) 
   // Labelled as state_from_TV labels them.
   for (int i = 0; i < one_phase.count; ++i) {
     const StateResult r = state_from_TV(fluid, one_phase.states[i].T, one_phase.states[i].V);
-    if (r.problem == NoState::none) found.add(r.state);
+    if (r.problem.reason == NoState::ok) found.add(r.state);
   }
   found.reach(one_phase.lowest);
   found.reach(one_phase.highest);
   const auto mixture_at = [&](double T) {
     const Saturation sat = saturation_at_temperature(T);
-    const double uf = (fluid.cv * T - A / sat.Vf);
-    const double ug = (fluid.cv * T - A / sat.Vg);
+    const double uf = (fluid.cv * T - ATTRACTION / sat.Vf);
+    const double ug = (fluid.cv * T - ATTRACTION / sat.Vg);
     return mixture_state(fluid, sat, (u_own - uf) / (ug - uf));
   };
   // A saturated phase, found as a mixture, may come with an x a rounding
@@ -609,11 +616,11 @@ States along_constant_u(const Fluid& fluid, double u, Property p, double value) 
 
 // x with u, h or s: along the saturation curve, in T.
 States along_saturation(const Fluid& fluid, double x, Property p, double value) {
-  if (const NoState why = given_quality(x); why != NoState::none) return no_states(why);
+  if (const NoState why = given_quality(x); why != NoState::ok) return no_states(why);
   Found found;
   const auto at = [&](double T) {
     const StateResult r = state_from_Tx(fluid, T, x);
-    return r.problem == NoState::none ? r.state : nan_state();
+    return r.problem.reason == NoState::ok ? r.state : nan_state();
   };
   solve_along(at, SATURATION_T_LOWEST, std::nextafter(1.0, 0.0), p, value, found);
   return found.result();
@@ -628,21 +635,62 @@ bool takes_branch(Property first, Property second) {
 
 }  // namespace
 
-States states_from(const Fluid& fluid, Property first, double a, Property second, double b,
-                   Branch branch) {
-  if (!fluid_is_valid(fluid)) return no_states(NoState::fluid_not_valid);
+namespace {
+
+// The arguments of a pair as the table has them, or the reason they are no
+// pair: a fluid with no states, a pair that is none, a value that is no
+// number, a branch the pair does not take.
+struct Asked {
+  Property first, second;
+  double a, b;
+  NoState problem;
+};
+
+Asked asked(const Fluid& fluid, Property first, double a, Property second, double b,
+            Branch branch) {
+  Asked given{first, second, a, b, NoState::ok};
   const auto in_pairs = [](Property p) { return p != Property::g && p != Property::a; };
-  if (first == second || !in_pairs(first) || !in_pairs(second)) {
-    return no_states(NoState::pair_not_supported);
+  if (!fluid_is_valid(fluid)) {
+    given.problem = NoState::fluid_not_valid;
+  } else if (first == second || !in_pairs(first) || !in_pairs(second)) {
+    given.problem = NoState::pair_not_supported;
+  } else if (!std::isfinite(a) || !std::isfinite(b)) {
+    given.problem = NoState::not_finite;
+  } else {
+    if (second < first) given = {second, first, b, a, NoState::ok};
+    if (branch != Branch::stable && !takes_branch(given.first, given.second)) {
+      given.problem = NoState::no_branch_for_pair;
+    }
   }
-  if (!std::isfinite(a) || !std::isfinite(b)) return no_states(NoState::not_finite);
-  if (second < first) {
-    std::swap(first, second);
-    std::swap(a, b);
+  return given;
+}
+
+// The pairs whose one state its own function gives, stable, or null.
+using DirectPair = StateResult (*)(const Fluid&, double, double);
+DirectPair direct_pair(Property first, Property second, Branch branch) {
+  using P = Property;
+  if (branch != Branch::stable) return nullptr;
+  if (first == P::T) {
+    if (second == P::P) return state_from_TP;
+    if (second == P::V) return state_from_TV;
+    if (second == P::x) return state_from_Tx;
   }
-  if (branch != Branch::stable && !takes_branch(first, second)) {
-    return no_states(NoState::no_branch_for_pair);
+  if (first == P::P) {
+    if (second == P::h) return state_from_Ph;
+    if (second == P::s) return state_from_Ps;
+    if (second == P::x) return state_from_Px;
   }
+  if (first == P::h && second == P::s) return state_from_hs;
+  return nullptr;
+}
+
+// The states of a pair that asked() lets through and no direct function
+// gives, each along its line of states.
+States solved(const Fluid& fluid, const Asked& given, Branch branch) {
+  const Property first = given.first;
+  const Property second = given.second;
+  const double a = given.a;
+  const double b = given.b;
   using P = Property;
   switch (first) {
     case P::T:
@@ -653,35 +701,53 @@ States states_from(const Fluid& fluid, Property first, double a, Property second
           return from_TV(fluid, a, b, branch);
         case P::u:
           return from_Tu(fluid, a, b, branch);
-        case P::x:
-          return from_result(state_from_Tx(fluid, a, b));
         default:
           return along_isotherm(fluid, a, second, b, branch);
       }
     case P::P:
-      switch (second) {
-        case P::V:
-          return from_PV(fluid, a, b, branch);
-        case P::u:
-          return along_isobar(fluid, a, second, b);
-        case P::h:
-          return from_result(state_from_Ph(fluid, a, b));
-        case P::s:
-          return from_result(state_from_Ps(fluid, a, b));
-        default:
-          return from_result(state_from_Px(fluid, a, b));
-      }
+      if (second == P::V) return from_PV(fluid, a, b, branch);
+      return along_isobar(fluid, a, second, b);
     case P::V:
       return along_isochore(fluid, a, second, b);
     case P::u:
       if (second == P::x) return along_saturation(fluid, b, first, a);
       return along_constant_u(fluid, a, second, b);
-    case P::h:
-      if (second == P::s) return from_result(state_from_hs(fluid, a, b));
-      return along_saturation(fluid, b, first, a);
     default:
       return along_saturation(fluid, b, first, a);
   }
+}
+
+// `result` with the pair it answers named in its refusal.
+template <class Result>
+Result named(Result result, const Asked& given) {
+  result.problem.first = given.first;
+  result.problem.second = given.second;
+  return result;
+}
+
+}  // namespace
+
+States states_from(const Fluid& fluid, Property first, double a, Property second, double b,
+                   Branch branch) {
+  const Asked given = asked(fluid, first, a, second, b, branch);
+  if (given.problem != NoState::ok) return named(no_states(given.problem), given);
+  if (const DirectPair direct = direct_pair(given.first, given.second, branch)) {
+    return named(from_result(direct(fluid, given.a, given.b)), given);
+  }
+  return named(solved(fluid, given, branch), given);
+}
+
+StateResult state_from(const Fluid& fluid, Property first, double a, Property second, double b,
+                       Branch branch) {
+  const Asked given = asked(fluid, first, a, second, b, branch);
+  if (given.problem != NoState::ok) {
+    return named(StateResult{nan_state(), Refusal{given.problem}}, given);
+  }
+  if (const DirectPair direct = direct_pair(given.first, given.second, branch)) {
+    return named(direct(fluid, given.a, given.b), given);
+  }
+  const States states = named(solved(fluid, given, branch), given);
+  return {states.states[0], states.problem};
 }
 
 }  // namespace vdw

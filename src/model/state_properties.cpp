@@ -7,8 +7,11 @@
 #include <cmath>
 #include <limits>
 
+#include "model/datum.hpp"
 #include "model/state_build.hpp"
+#include "vdw/model/derivatives.hpp"
 #include "vdw/model/helmholtz.hpp"
+#include "vdw/model/pairs.hpp"
 #include "vdw/model/properties.hpp"
 #include "vdw/model/state.hpp"
 
@@ -26,7 +29,33 @@ struct Slopes {
 
 Slopes slopes_at(const Fluid& fluid, double T, double V) {
   const ResidualHelmholtz ar = residual_helmholtz(T, V);
-  return {(1 / V - ar.a_TV) / ZC, ((-T / V) / V - ar.a_VV) / ZC, fluid.cv - T * ar.a_TT};
+  return {(1 / V - ar.a_TV) / Z_CRITICAL, ((-T / V) / V - ar.a_VV) / Z_CRITICAL,
+          fluid.cv - T * ar.a_TT};
+}
+
+// The slopes of a state that is not unstable, whose (dP/dV)_T is negative,
+// or zero at the critical point and on the spinodals. There its terms
+// cancel, and their rounding leaves it a few units of the largest term's
+// last place either side of zero, which would make cp, kappa_T and alpha_P
+// a rounding's +-1e16. Within that of zero, and wherever rounding has put
+// it above zero (a volume a unit in the last place past a spinodal), it is
+// -0.0, the limit from the stable side: those three are then +infinity.
+Slopes stable_slopes_at(const Fluid& fluid, double T, double V) {
+  Slopes d = slopes_at(fluid, T, V);
+  const double w = V - COVOLUME;
+  const double b_over = (COVOLUME / V) / w;
+  const double terms =
+      (((T / V) / V + T * b_over * (1 / w + 1 / V)) + 2 * ((ATTRACTION / V) / V) / V) / Z_CRITICAL;
+  if (!(d.P_V < -8 * std::numeric_limits<double>::epsilon() * terms)) d.P_V = -0.0;
+  return d;
+}
+
+// (dh/dV)_T = ZC (T (dP/dT)_V + V (dP/dV)_T), written as what is left of it:
+// 2 A / V^2 - T B / (V - B)^2. The sum cancels to that, losing digits in
+// proportion to V (all of them at V = 1e16).
+double enthalpy_by_volume(double T, double V) {
+  const double w = V - COVOLUME;
+  return 2 * ((ATTRACTION / V) / V) - T * ((COVOLUME / w) / w);
 }
 
 // (dX/dT)_V and (dX/dV)_T of one property at a one-phase state. With
@@ -48,15 +77,15 @@ Partials partials(const State& st, const Slopes& d, Property p) {
     case Property::V:
       return {0, 1};
     case Property::u:
-      return {d.cv, ZC * (T * d.P_T - P)};
+      return {d.cv, Z_CRITICAL * (T * d.P_T - P)};
     case Property::h:
-      return {d.cv + ZC * V * d.P_T, ZC * (T * d.P_T + V * d.P_V)};
+      return {d.cv + Z_CRITICAL * V * d.P_T, enthalpy_by_volume(T, V)};
     case Property::s:
-      return {d.cv / T, ZC * d.P_T};
+      return {d.cv / T, Z_CRITICAL * d.P_T};
     case Property::g:
-      return {ZC * V * d.P_T - st.s, ZC * V * d.P_V};
+      return {Z_CRITICAL * V * d.P_T - st.s, Z_CRITICAL * V * d.P_V};
     case Property::a:
-      return {-st.s, -ZC * P};
+      return {-st.s, -Z_CRITICAL * P};
     case Property::x:
       break;
   }
@@ -76,38 +105,46 @@ State nan_state() {
 }
 
 State one_phase_state(const Fluid& fluid, double T, double P, double V, double w, Phase phase) {
-  const Slopes d = slopes_at(fluid, T, V);
+  const bool unstable = phase == Phase::unstable;
+  const Slopes d = unstable ? slopes_at(fluid, T, V) : stable_slopes_at(fluid, T, V);
   // cp times -(dP/dV)_T: positive wherever the state is mechanically stable,
   // and finite at the critical point and on the spinodals, where cp, kappa_T
   // and alpha_P are not. w and mu_JT are written over it so that they stay
   // finite there too.
-  const double D = T * ZC * d.P_T * d.P_T - d.cv * d.P_V;
+  const double D = T * Z_CRITICAL * d.P_T * d.P_T - d.cv * d.P_V;
   State st = nan_state();
   st.T = T;
   st.P = P;
   st.V = V;
-  st.u = (fluid.cv * T - A / V) + fluid.h0;
-  st.h = ((fluid.cv * T + ZC * P * V) - A / V) + fluid.h0;
-  st.s = (fluid.cv * std::log(T) + std::log(ZC * w)) + fluid.s0;
+  // Measured from the datum: at the datum itself the offsets cancel the
+  // first terms to +0.0 (datum.hpp).
+  const double h_offset = enthalpy_offset(fluid);
+  st.u = (fluid.cv * T - ATTRACTION / V) + h_offset;
+  st.h = ((fluid.cv * T + Z_CRITICAL * P * V) - ATTRACTION / V) + h_offset;
+  st.s = (fluid.cv * std::log(T) + std::log(Z_CRITICAL * w)) + entropy_offset(fluid);
   st.g = st.h - T * st.s;
   st.a = st.u - T * st.s;
-  st.Z = ((P * ZC) * V) / T;
+  st.Z = ((P * Z_CRITICAL) * V) / T;
   st.cv = d.cv;
-  st.cp = D / -d.P_V;
-  st.w = V * std::sqrt(ZC * D / d.cv);
-  st.kappa_T = -1 / (V * d.P_V);
-  st.alpha_P = -d.P_T / (V * d.P_V);
-  // (dT/dP)_h = (dh/dV)_T / (d(P, h)/d(T, V)), which is D / ZC over
-  // (dh/dV)_T: zero on the inversion curve, T (dP/dT)_V + V (dP/dV)_T = 0.
-  st.mu_JT = ZC * (T * d.P_T + V * d.P_V) / D;
+  // Held at constant pressure, an unstable state has no neighbours: what
+  // these derive from is no physical state's.
+  if (!unstable) {
+    st.cp = D / -d.P_V;
+    st.w = V * std::sqrt(Z_CRITICAL * D / d.cv);
+    st.kappa_T = -1 / (V * d.P_V);
+    st.alpha_P = -d.P_T / (V * d.P_V);
+    // (dT/dP)_h = (dh/dV)_T over d(P, h)/d(T, V), which is D: zero on the
+    // inversion curve, where (dh/dV)_T = 0.
+    st.mu_JT = enthalpy_by_volume(T, V) / D;
+  }
   st.phi = P > 0 ? std::exp(ln_fugacity_at(T, V, P)) : NaN;
   st.phase = phase;
   return st;
 }
 
 State mixture_state(const Fluid& fluid, const Saturation& sat, double x, double V) {
-  const State f = one_phase_state(fluid, sat.T, sat.P, sat.Vf, sat.Vf - B, Phase::liquid);
-  const State g = one_phase_state(fluid, sat.T, sat.P, sat.Vg, sat.Vg - B, Phase::vapour);
+  const State f = one_phase_state(fluid, sat.T, sat.P, sat.Vf, sat.Vf - COVOLUME, Phase::liquid);
+  const State g = one_phase_state(fluid, sat.T, sat.P, sat.Vg, sat.Vg - COVOLUME, Phase::vapour);
   const double y = 1 - x;
   State st = nan_state();
   st.T = sat.T;
@@ -118,7 +155,7 @@ State mixture_state(const Fluid& fluid, const Saturation& sat, double x, double 
   st.s = y * f.s + x * g.s;
   st.g = y * f.g + x * g.g;
   st.a = y * f.a + x * g.a;
-  st.Z = ((sat.P * ZC) * V) / sat.T;
+  st.Z = ((sat.P * Z_CRITICAL) * V) / sat.T;
   // Along the isochore through the dome, u = (1 - x) uf + x ug with x =
   // (V - Vf) / (Vg - Vf): each phase's u moves with T along the saturation
   // curve, (du/dT)_V + (du/dV)_T dV/dT, and the quality with the two volumes,
@@ -127,7 +164,7 @@ State mixture_state(const Fluid& fluid, const Saturation& sat, double x, double 
   const Slopes df = slopes_at(fluid, sat.T, sat.Vf);
   const Slopes dg = slopes_at(fluid, sat.T, sat.Vg);
   const double gap = sat.Vg - sat.Vf;
-  const double dP_sat = (g.s - f.s) / (ZC * gap);
+  const double dP_sat = (g.s - f.s) / (Z_CRITICAL * gap);
   const double dVf = volume_slope(dP_sat, df);
   const double dVg = volume_slope(dP_sat, dg);
   const double uf_slope = df.cv + partials(f, df, Property::u).by_V * dVf;
@@ -170,9 +207,11 @@ double property_of(const State& state, Property p) {
 double partial_derivative(const Fluid& fluid, const State& state, Property of, Property by,
                           Property held) {
   if (!fluid_is_valid(fluid) || state.phase == Phase::two_phase) return NaN;
-  if (!(state.T > 0) || !(state.V > B) || std::isnan(state.P) || std::isnan(state.s)) return NaN;
+  if (state.phase == Phase::unstable) return NaN;
+  if (!(state.T > 0) || !(state.V > COVOLUME) || std::isnan(state.P) || std::isnan(state.s))
+    return NaN;
   if (by == held) return NaN;
-  const Slopes d = slopes_at(fluid, state.T, state.V);
+  const Slopes d = stable_slopes_at(fluid, state.T, state.V);
   const Partials X = partials(state, d, of);
   const Partials Y = partials(state, d, by);
   const Partials Z = partials(state, d, held);
@@ -181,7 +220,7 @@ double partial_derivative(const Fluid& fluid, const State& state, Property of, P
 
 double second_virial_coefficient(double T) {
   if (!(T > 0)) return NaN;
-  return B - A / T;
+  return COVOLUME - ATTRACTION / T;
 }
 
 SaturatedPhases saturated_phases(const Fluid& fluid, const State& state) {
@@ -190,8 +229,9 @@ SaturatedPhases saturated_phases(const Fluid& fluid, const State& state) {
   }
   const Saturation sat = saturation_at_temperature(state.T);
   if (std::isnan(sat.P)) return {nan_state(), nan_state()};
-  SaturatedPhases phases{one_phase_state(fluid, sat.T, sat.P, sat.Vf, sat.Vf - B, Phase::liquid),
-                         one_phase_state(fluid, sat.T, sat.P, sat.Vg, sat.Vg - B, Phase::vapour)};
+  SaturatedPhases phases{
+      one_phase_state(fluid, sat.T, sat.P, sat.Vf, sat.Vf - COVOLUME, Phase::liquid),
+      one_phase_state(fluid, sat.T, sat.P, sat.Vg, sat.Vg - COVOLUME, Phase::vapour)};
   phases.liquid.x = 0;
   phases.vapour.x = 1;
   return phases;

@@ -70,19 +70,19 @@ namespace {
 // The formulas behind the property functions, at a state whose pressure
 // P = reduced_pressure(T, V) is known to be positive.
 double fugacity_at(double T, double V, double P) {
-  const double Z = ((P * ZC) * V) / T;
-  const double L = std::log(V / (V - B));
-  return std::exp((((Z - 1) - std::log(Z)) + L) - (A / V) / T);
+  const double Z = ((P * Z_CRITICAL) * V) / T;
+  const double L = std::log(V / (V - COVOLUME));
+  return std::exp((((Z - 1) - std::log(Z)) + L) - (ATTRACTION / V) / T);
 }
 
 double enthalpy_departure_at(double T, double V, double P) {
-  const double Z = ((P * ZC) * V) / T;
-  return (1 - Z) * T + A / V;
+  const double Z = ((P * Z_CRITICAL) * V) / T;
+  return (1 - Z) * T + ATTRACTION / V;
 }
 
 // The pressure at (T, V), INVALID (which is negative) for V <= B or T <= 0.
 double pressure(double T, double V) {
-  if (V <= B) return INVALID;
+  if (V <= COVOLUME) return INVALID;
   if (T <= 0) return INVALID;
   return reduced_pressure(T, V);
 }
@@ -153,7 +153,7 @@ void saturation_state(double T, double& P, double& Vf, double& Vg) {
       // (V > 1) and a lone liquid root below the liquid spinodal (V < 1).
       // Judging by Z > 0.5 instead fails close to the critical point, where
       // the vapour root has Z below 0.5 just under the three-root band.
-      const double V = roots.root[0].re * T / (mid * ZC);
+      const double V = roots.root[0].re * T / (mid * Z_CRITICAL);
       if (V > 1) {
         lo = mid;  // vapour: the trial lies below saturation
       } else {
@@ -165,8 +165,8 @@ void saturation_state(double T, double& P, double& Vf, double& Vg) {
     // The middle root is the unstable branch and plays no part.
     const double Zmin = std::min({roots.root[0].re, roots.root[1].re, roots.root[2].re});
     const double Zmax = std::max({roots.root[0].re, roots.root[1].re, roots.root[2].re});
-    Vf = Zmin * T / mid / ZC;
-    Vg = Zmax * T / mid / ZC;
+    Vf = Zmin * T / mid / Z_CRITICAL;
+    Vg = Zmax * T / mid / Z_CRITICAL;
     const double phi_f = fugacity_coefficient(T, Vf);
     const double phi_g = fugacity_coefficient(T, Vg);
     if (phi_g < phi_f) {

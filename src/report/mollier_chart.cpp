@@ -60,7 +60,7 @@ void append_mollier_chart(std::string& out, const bare::Offsets& offsets) {
     double P = 0;
     bare::saturation_state(T, P, Vf[i], Vg[i]);
     for (int k = 1; k <= kPointsPerBranch; ++k) {
-      write_clipped_point(out, offsets, T, branch_volume(B, Vf[i], k));
+      write_clipped_point(out, offsets, T, branch_volume(COVOLUME, Vf[i], k));
     }
     write_point(out, offsets, T, Vf[i]);
     write_point(out, offsets, T, Vg[i]);
@@ -80,7 +80,7 @@ void append_mollier_chart(std::string& out, const bare::Offsets& offsets) {
   T = 1.0;
   do {
     for (int k = 1; k <= kPointsPerBranch; ++k) {
-      write_clipped_point(out, offsets, T, branch_volume(B, kEndVolume, k));
+      write_clipped_point(out, offsets, T, branch_volume(COVOLUME, kEndVolume, k));
     }
     end_curve(out);
     T = T + 0.02;

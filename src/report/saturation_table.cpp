@@ -11,6 +11,7 @@
 #include "report/bare_model.hpp"
 #include "report/number_format.hpp"
 #include "report/text_output.hpp"
+#include "vdw/model/pairs.hpp"
 #include "vdw/model/properties.hpp"
 #include "vdw/model/saturation.hpp"
 #include "vdw/model/state.hpp"
@@ -33,7 +34,7 @@ SaturationRow bare_row(double T, const bare::Offsets& offsets) {
   SaturationRow row{};
   row.T = T;
   bare::saturation_state(T, row.P, row.Vf, row.Vg);
-  row.Zg = ((ZC * row.P) * row.Vg) / T;
+  row.Zg = ((Z_CRITICAL * row.P) * row.Vg) / T;
   row.hf = bare::enthalpy(offsets, T, row.Vf);
   row.hg = bare::enthalpy(offsets, T, row.Vg);
   row.sf = bare::entropy(offsets, T, row.Vf);
@@ -45,13 +46,13 @@ SaturationRow bare_row(double T, const bare::Offsets& offsets) {
 // model's states, which keep their digits in a cold liquid.
 SaturationRow precise_row(const Fluid& fluid, const Saturation& saturation) {
   const double T = saturation.T;
-  const State liquid = state_from_TV(fluid, T, saturation.Vf).state;
-  const State vapour = state_from_TV(fluid, T, saturation.Vg).state;
+  const State liquid = state_from(fluid, Property::T, T, Property::V, saturation.Vf).state;
+  const State vapour = state_from(fluid, Property::T, T, Property::V, saturation.Vg).state;
   return {T,
           saturation.P,
           saturation.Vf,
           saturation.Vg,
-          ((ZC * saturation.P) * saturation.Vg) / T,
+          ((Z_CRITICAL * saturation.P) * saturation.Vg) / T,
           liquid.h,
           vapour.h,
           liquid.s,
@@ -254,10 +255,6 @@ std::string bare_saturation_table() {
     append_bare_row(text, row);
   }
   return text;
-}
-
-Fluid measured_from_datum(const Fluid& fluid) {
-  return with_reference(fluid, 0.5, saturation_at_temperature(0.5).Vf).value_or(fluid);
 }
 
 int write_saturation_table(std::FILE* out, const Fluid& fluid, const EvenSteps& steps,

@@ -17,12 +17,6 @@ namespace vdw {
 // enthalpy and entropy.
 std::string bare_saturation_table();
 
-// `fluid` measured from the program's datum: the saturated liquid at T = 0.5,
-// as saturation_at_temperature finds it, has zero enthalpy and entropy. The
-// table, state and diagram commands measure from it. A fluid that is not
-// valid (fluid_is_valid) comes back as it is.
-Fluid measured_from_datum(const Fluid& fluid);
-
 enum class TableFormat {
   text,  // as the bare table lays it out
   csv,   // a header row, then every number in its shortest exact form

@@ -12,26 +12,6 @@ namespace vdw {
 
 namespace {
 
-constexpr std::array<StateField, 17> kFields = {{
-    {"T", "Tc", &State::T},
-    {"P", "Pc", &State::P},
-    {"V", "Vc", &State::V},
-    {"u", "R*Tc", &State::u},
-    {"h", "R*Tc", &State::h},
-    {"s", "R", &State::s},
-    {"g", "R*Tc", &State::g},
-    {"a", "R*Tc", &State::a},
-    {"Z", "", &State::Z},
-    {"cv", "R", &State::cv},
-    {"cp", "R", &State::cp},
-    {"w", "sqrt(R*Tc/M)", &State::w},
-    {"kappa_T", "1/Pc", &State::kappa_T},
-    {"alpha_P", "1/Tc", &State::alpha_P},
-    {"mu_JT", "Tc/Pc", &State::mu_JT},
-    {"phi", "", &State::phi},
-    {"x", "", &State::x},
-}};
-
 // Energies, entropy and quality are measured from a reference or from zero:
 // one that rounds to zero is printed without a sign. The others are
 // magnitudes, tiny and huge ones in exponent form.
@@ -84,7 +64,7 @@ void append_json_text(std::string& out, std::string_view text) {
 }
 
 void append_csv_numbers(std::string& out, const State& state) {
-  for (const StateField& field : kFields) {
+  for (const StateField& field : STATE_FIELDS) {
     const double value = state.*field.value;
     if (!std::isnan(value)) append_shortest(out, value);
     out += ',';
@@ -92,13 +72,17 @@ void append_csv_numbers(std::string& out, const State& state) {
 }
 
 void append_json_numbers(std::string& out, const State& state) {
-  for (const StateField& field : kFields) {
+  for (const StateField& field : STATE_FIELDS) {
     out += '"';
     out += field.name;
     out += "\": ";
     const double value = state.*field.value;
     if (std::isnan(value)) {
       out += "null";
+    } else if (std::isinf(value)) {
+      // JSON has no infinity: the string that JavaScript's Number() and
+      // Python's float() read as one.
+      out += value > 0 ? R"("Infinity")" : R"("-Infinity")";
     } else {
       append_shortest(out, value);
     }
@@ -113,7 +97,7 @@ void append_text_block(std::string& out, const State& state, std::string_view ti
     out += title;
     out += '\n';
   }
-  for (const StateField& field : kFields) {
+  for (const StateField& field : STATE_FIELDS) {
     out += field.name;
     out.append(8 - std::string_view(field.name).size(), ' ');
     std::string value;
@@ -162,7 +146,7 @@ void append_text_states(std::string& text, const Fluid& fluid, std::span<const S
 }
 
 void append_csv_states(std::string& text, const Fluid& fluid, std::span<const State> states) {
-  for (const StateField& field : kFields) {
+  for (const StateField& field : STATE_FIELDS) {
     text += field.name;
     text += ',';
   }
@@ -186,7 +170,7 @@ void append_text_table_row(std::string& out, const StateTable& table, std::strin
     if (line.size() < 8) out.append(8 - line.size(), ' ');
     out += line;
   }
-  for (const StateField& field : kFields) {
+  for (const StateField& field : STATE_FIELDS) {
     out += ' ';
     append_text_value(out, field, state != nullptr ? state->*field.value : NAN, kColumnWidth);
   }
@@ -209,7 +193,7 @@ void append_csv_table_row(std::string& out, const StateTable& table, std::string
     append_csv_numbers(out, *state);
     out += phase_name(state->phase);
   } else {
-    out.append(kFields.size(), ',');
+    out.append(STATE_FIELDS.size(), ',');
   }
   if (table.problem_column) {
     out += ',';
@@ -231,7 +215,7 @@ void append_json_table_row(std::string& out, const StateTable& table, std::strin
     out += R"("phase": )";
     append_json_text(out, phase_name(state->phase));
   } else {
-    for (const StateField& field : kFields) {
+    for (const StateField& field : STATE_FIELDS) {
       out += '"';
       out += field.name;
       out += "\": null, ";
@@ -250,26 +234,6 @@ void append_json_table_row(std::string& out, const StateTable& table, std::strin
 }
 
 }  // namespace
-
-const char* phase_name(Phase phase) {
-  switch (phase) {
-    case Phase::liquid:
-      return "liquid";
-    case Phase::vapour:
-      return "vapour";
-    case Phase::two_phase:
-      return "two-phase";
-    case Phase::supercritical:
-      return "supercritical";
-    case Phase::metastable_liquid:
-      return "metastable liquid";
-    case Phase::metastable_vapour:
-      return "metastable vapour";
-  }
-  return "";
-}
-
-std::span<const StateField> state_fields() { return kFields; }
 
 std::string states_text(const Fluid& fluid, std::span<const State> states, TableFormat format) {
   std::string text;
@@ -297,7 +261,7 @@ void append_state_table_header(std::string& out, const StateTable& table) {
   switch (table.format) {
     case TableFormat::text:
       if (table.line_column) out += "    line";
-      for (const StateField& field : kFields) {
+      for (const StateField& field : STATE_FIELDS) {
         out += ' ';
         out.append(static_cast<std::size_t>(kColumnWidth) - std::string_view(field.name).size(),
                    ' ');
@@ -309,7 +273,7 @@ void append_state_table_header(std::string& out, const StateTable& table) {
       break;
     case TableFormat::csv:
       if (table.line_column) out += "line,";
-      for (const StateField& field : kFields) {
+      for (const StateField& field : STATE_FIELDS) {
         out += field.name;
         out += ',';
       }
@@ -342,94 +306,6 @@ void append_state_table_row(std::string& out, const StateTable& table, std::int6
 
 void append_state_table_end(std::string& out, const StateTable& table) {
   if (table.format == TableFormat::json) out += "\n]\n";
-}
-
-std::string printed_bound(double bound) {
-  char buffer[32];
-  const char* end =
-      std::to_chars(buffer, buffer + sizeof buffer, bound, std::chars_format::general, 3).ptr;
-  std::string text(buffer, static_cast<std::size_t>(end - buffer));
-  // "1e+06" as a user writes it: "1e6".
-  if (const std::size_t e = text.find('e'); e != std::string::npos) {
-    std::size_t digits = e + 1;
-    if (text[digits] == '+') text.erase(digits, 1);
-    if (text[digits] == '-') ++digits;
-    while (digits + 1 < text.size() && text[digits] == '0') text.erase(digits, 1);
-  }
-  return text;
-}
-
-const std::string& lowest_pressure_text() {
-  static const std::string text = printed_bound(SATURATION_P_LOWEST);
-  return text;
-}
-
-std::string no_state_reason(NoState problem, char first, char second, const States& states) {
-  const bool T_given = first == 'T';
-  const bool P_given = first == 'P' || second == 'P';
-  const std::string T_lowest = printed_bound(SATURATION_T_LOWEST);
-  switch (problem) {
-    case NoState::none:
-      break;
-    case NoState::not_finite:
-      return "a value is not a finite number";
-    case NoState::temperature_below_lowest:
-      return T_given ? "T must be at least " + T_lowest
-                     : "its temperature would lie below T = " + T_lowest +
-                           ", where the model's states end";
-    case NoState::temperature_above_highest:
-      return T_given ? "T must be at most " + printed_bound(STATE_T_MAX)
-                     : "its temperature would lie above T = " + printed_bound(STATE_T_MAX) +
-                           ", where the model's states end";
-    case NoState::pressure_not_positive:
-      return "P must be positive";
-    case NoState::pressure_below_lowest:
-      return P_given ? "P must be at least " + lowest_pressure_text() +
-                           ", the saturation pressure at T = " + T_lowest
-                     : "its pressure would lie below " + lowest_pressure_text() +
-                           ", the saturation pressure at T = " + T_lowest +
-                           ", where the model's states end";
-    case NoState::pressure_above_highest:
-      return P_given ? "P must be at most " + printed_bound(STATE_P_MAX)
-                     : "its pressure would lie above P = " + printed_bound(STATE_P_MAX) +
-                           ", where the model's states end";
-    case NoState::volume_not_above_covolume:
-      return "V must exceed 1/3";
-    case NoState::quality_outside_0_1:
-      return "x must lie between 0 and 1";
-    case NoState::no_two_phases_at_temperature:
-      return "no two phases at or above the critical temperature, T = 1";
-    case NoState::no_two_phases_at_pressure:
-      return "no two phases at or above the critical pressure, P = 1";
-    case NoState::on_saturation_line:
-      return "T and P lie on the saturation line, where the volume is not fixed (give x, or a "
-             "branch)";
-    case NoState::h_below_lowest_at_pressure:
-      return "h lies below the lowest enthalpy at that pressure";
-    case NoState::s_below_lowest_at_pressure:
-      return "s lies below the lowest entropy at that pressure";
-    case NoState::h_below_lowest_at_entropy:
-      return "h lies below the lowest enthalpy at that entropy";
-    case NoState::fluid_not_valid:
-      return "cv must be a positive number";
-    case NoState::mechanically_unstable:
-      return "the state lies between the spinodals, where the fluid is mechanically unstable";
-    case NoState::beyond_spinodal:
-      return "the state lies beyond the spinodal, where the branch ends";
-    case NoState::outside_range: {
-      std::string why = std::string(1, second) + " lies outside the range it takes at that " +
-                        std::string(1, first);
-      if (!std::isnan(states.lowest) && states.lowest <= states.highest) {
-        why += ", " + printed_bound(states.lowest) + " to " + printed_bound(states.highest);
-      }
-      return why;
-    }
-    case NoState::pair_not_supported:
-      return std::string("no state from ") + first + " and " + second;
-    case NoState::no_branch_for_pair:
-      return std::string("no branch for ") + first + " and " + second;
-  }
-  return "";
 }
 
 }  // namespace vdw

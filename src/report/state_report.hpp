@@ -9,30 +9,20 @@
 
 #include "report/saturation_table.hpp"
 #include "vdw/model/fluid.hpp"
+#include "vdw/model/pairs.hpp"
 #include "vdw/model/state.hpp"
 
 namespace vdw {
-
-// The phase's name as the reports write it: "liquid", "vapour", "two-phase",
-// "supercritical", "metastable liquid" or "metastable vapour".
-const char* phase_name(Phase phase);
-
-// Every property of a state, in the order the reports write them, with its
-// name in CSV and JSON and its unit in text ("" for a pure number): T, P, V,
-// u, h, s, g, a, Z, cv, cp, w, kappa_T, alpha_P, mu_JT, phi, x.
-struct StateField {
-  const char* name;
-  const char* unit;
-  double State::*value;
-};
-std::span<const StateField> state_fields();
 
 // The states a pair gave, every property of each: in text one "name value
 // unit" line each, numbers to four decimals (tiny and huge ones in exponent
 // form), "-" where a property has no value; in CSV a header row
 // "T,P,...,x,phase" and one row per state, every number in its shortest
 // exact form and an empty field for no value; in JSON an object per state,
-// null for no value, and an array of them where there are several. A
+// null for no value, and an array of them where there are several. An
+// infinite value (cp, kappa_T and alpha_P at the critical point and on the
+// spinodals) is "inf" in text and CSV, and the string "Infinity" in JSON,
+// which has no number for it. A
 // two-phase state is followed by its saturated liquid and vapour (of
 // `fluid`): in text as blocks of their own, in CSV as rows whose phase is
 // "saturated liquid" and "saturated vapour", in JSON as the objects
@@ -58,20 +48,5 @@ void append_state_table_row(std::string& out, const StateTable& table, std::int6
 
 // What ends the table: the closing bracket in JSON, nothing elsewhere.
 void append_state_table_end(std::string& out, const StateTable& table);
-
-// `bound` to three significant digits, as a user would type it: "0.01",
-// "7.17e-146", "1e6".
-std::string printed_bound(double bound);
-
-// The lowest pressure the model gives states for, SATURATION_P_LOWEST, as
-// printed: 7.17e-146.
-const std::string& lowest_pressure_text();
-
-// Why a pair gives no state, in a user's words: the reason the state command
-// and the Python package give. `first` and `second` are the letters given
-// (in the order of the model's pair); they decide whether a bound is the
-// given value's or the state's. `states` holds the range of the second value
-// where the reason is NoState::outside_range. "" for NoState::none.
-std::string no_state_reason(NoState problem, char first, char second, const States& states);
 
 }  // namespace vdw

@@ -87,7 +87,28 @@ function(vdw_check_pkg_config pkg_config cxx source_dir dir version)
     return()
   endif()
   vdw_check_example_run(${dir}/saturation_states)
+  vdw_check_diagram_consumer(${cxx} ${dir} ${ARGN} ${flags})
   vdw_check_two_fluids(${cxx} ${dir} ${flags})
+endfunction()
+
+# Builds tests/checks/diagram_consumer, which includes <vdw/model/diagram.hpp>
+# alone, with `cxx` and the flags that follow (how to find the installed
+# model), in `dir`, and runs it: the P-T diagram's curves from the installed
+# package.
+function(vdw_check_diagram_consumer cxx dir)
+  set(source ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/diagram_consumer/diagram_consumer.cpp)
+  execute_process(COMMAND ${cxx} -std=c++20 ${source} ${ARGN} -o ${dir}/diagram_consumer
+                  RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    vdw_fail("a program with <vdw/model/diagram.hpp> alone does not build against the package")
+    return()
+  endif()
+  execute_process(COMMAND ${dir}/diagram_consumer OUTPUT_VARIABLE output RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    vdw_fail("the P-T diagram from the installed package: status ${status}, \"${output}\"")
+  else()
+    message("the P-T diagram from the installed package:\n${output}")
+  endif()
 endfunction()
 
 # Builds tests/checks/two_fluids with `cxx`, ThreadSanitizer and `flags` (how

@@ -15,6 +15,9 @@ foreach(file bin/vdw-thermo share/vdw-thermo/mollier.gp share/vdw-thermo/diagram
              share/doc/vdw-thermo/copyright share/doc/vdw-thermo/changelog.gz
              include/vdw/model/fluid.hpp include/vdw/model/properties.hpp
              include/vdw/model/saturation.hpp include/vdw/model/state.hpp
+             include/vdw/model/pairs.hpp include/vdw/model/derivatives.hpp include/vdw/model/diagram.hpp
+             include/vdw/model/process.hpp
+             include/vdw/model.hpp
              include/vdw/model/export.hpp ${LIBDIR}/libvdw_model.a
              ${LIBDIR}/cmake/vdw-thermo/vdw-thermo-config.cmake
              ${LIBDIR}/cmake/vdw-thermo/vdw-thermo-config-version.cmake

@@ -22,6 +22,7 @@
 #include "report/state_report.hpp"
 #include "support/program_run.hpp"
 #include "support/temp_dir.hpp"
+#include "vdw/model/pairs.hpp"
 #include "vdw/model/properties.hpp"
 #include "vdw/model/saturation.hpp"
 #include "vdw/model/state.hpp"
@@ -38,11 +39,11 @@ constexpr const char* kOld = "<the older chart>";
 
 // The program's fluid unless --cv says otherwise: the monatomic gas measured
 // from the datum.
-const Fluid kFluid = measured_from_datum(Fluid{});
+const Fluid kFluid{};
 
 // A diagram's data as the program writes it.
 std::string diagram_text(Diagram diagram, const DiagramLines& lines) {
-  return diagram_text(kFluid, diagram, lines);
+  return diagram_text(diagram, diagram_curves(kFluid, diagram, lines).curves);
 }
 
 // The regular files in `dir`, with kChart for a good chart, kOld for the
@@ -151,9 +152,9 @@ TEST(CommandLineRun, StatusOutputAndFiles) {
        "T,P,V,u,h,s,g,a,Z,cv,cp,w,kappa_T,alpha_P,mu_JT,phi,x,phase\n", false, "", untouched},
       // No quality outside the dome: null, which JSON has for it.
       {"vdw-thermo state T=0.95 P=0.8 --format json", 0,
-       "{\"T\": 0.95, \"P\": 0.8, \"V\": 1.809016994374946, \"u\": 2.814680115425252, "
-       "\"h\": 3.357385213737736, \"s\": 3.963460092857842, \"g\": -0.4079018744772136, "
-       "\"a\": -0.9506069727896973, \"Z\": 0.5712685245394566, \"cv\": 1.5, "
+       "{\"T\": 0.95, \"P\": 0.8, \"V\": 1.809016994374946, \"u\": 2.814680115425253, "
+       "\"h\": 3.3573852137377367, \"s\": 3.963460092857842, \"g\": -0.4079018744772127, "
+       "\"a\": -0.9506069727896964, \"Z\": 0.5712685245394566, \"cv\": 1.5, "
        "\"cp\": 9.263932022500244, \"w\": 1.0656690891821101, \"kappa_T\": 3.6892091526040476, "
        "\"alpha_P\": 6.666666666666696, \"mu_JT\": 0.39055057614438743, "
        "\"phi\": 0.7263023970947087, \"x\": null, \"phase\": \"vapour\"}\n",
@@ -162,9 +163,9 @@ TEST(CommandLineRun, StatusOutputAndFiles) {
       {"vdw-thermo state T=0.9 h=2", 0, "state 1 of 2\n", false, "", untouched},
       {"vdw-thermo state T=0.9 P=0.6 --branch liquid --format csv", 0,
        "T,P,V,u,h,s,g,a,Z,cv,cp,w,kappa_T,alpha_P,mu_JT,phi,x,phase\n"
-       "0.9,0.6,0.6125741132772067,1.5250523469499144,1.662881522437286,2.2175570207431234,"
-       "-0.3329197962315251,-0.4707489717188966,0.15314352831930167,1.5,8.081138830084177,"
-       "1.88296037391423,0.3490509749298409,3.3333333333333255,0.05685220791499725,"
+       "0.9,0.6,0.6125741132772067,1.5250523469499153,1.6628815224372868,2.2175570207431234,"
+       "-0.33291979623152423,-0.47074897171889574,0.15314352831930167,1.5,8.081138830084177,"
+       "1.88296037391423,0.3490509749298409,3.3333333333333255,0.05685220791499724,"
        "0.7981564350763879,,metastable liquid\n",
        true, "", untouched},
       {"vdw-thermo state T=0.9 V=1 --branch vapour", 2, "", true,
@@ -334,14 +335,14 @@ std::vector<std::vector<double>> library_rows(TableVariable by) {
     const Saturation saturation = by_T ? saturation_at_temperature((500 + 12.5 * i) / 1000)
                                        : saturation_at_pressure((5.0 + 5 * i) / 100);
     const double T = saturation.T;
-    const State liquid = state_from_TV(kFluid, T, saturation.Vf).state;
-    const State vapour = state_from_TV(kFluid, T, saturation.Vg).state;
+    const State liquid = state_from(kFluid, Property::T, T, Property::V, saturation.Vf).state;
+    const State vapour = state_from(kFluid, Property::T, T, Property::V, saturation.Vg).state;
     std::vector<double>& row = rows.emplace_back();
     row = {T,
            saturation.P,
            saturation.Vf,
            saturation.Vg,
-           ((ZC * saturation.P) * saturation.Vg) / T,
+           ((Z_CRITICAL * saturation.P) * saturation.Vg) / T,
            liquid.h,
            vapour.h,
            liquid.s,
@@ -448,7 +449,7 @@ TEST(CommandLineRun, PythonReadsTheDiagramAsDocumented) {
 
   DiagramLines lines = default_diagram_lines(Diagram::pv);
   lines.isotherms = {0.7, 0.9, 1.2};
-  const std::vector<DiagramCurve> expected = diagram_curves(kFluid, Diagram::pv, lines);
+  const std::vector<DiagramCurve> expected = diagram_curves(kFluid, Diagram::pv, lines).curves;
   ASSERT_EQ(read.size(), expected.size());
   const auto same = [](double a, double b) {
     return std::isnan(a) ? std::isnan(b)
@@ -566,7 +567,7 @@ TEST(CommandLineRun, StateHoldsTheLibrarysNumbersExactly) {
     ASSERT_EQ(rows.size(), expected.size());
     for (std::size_t r = 0; r < rows.size(); ++r) {
       EXPECT_EQ(rows[r].at("phase"), phases[r]);
-      for (const StateField& field : state_fields()) {
+      for (const StateField& field : STATE_FIELDS) {
         EXPECT_TRUE(same_number(number_in(rows[r], field.name), expected[r].*field.value))
             << "row " << r << " " << field.name << ": " << rows[r].at(field.name);
       }
@@ -592,7 +593,7 @@ TEST(CommandLineRun, StateInputAnswersEveryLine) {
   EXPECT_EQ(run.exit_status, 1);
   EXPECT_EQ(run.err, "vdw-thermo: no state on 1 of 6 lines: line 5\n");
   const auto rows = csv_rows(run.out);
-  const Fluid cv_2_5 = measured_from_datum(Fluid{2.5});
+  const Fluid cv_2_5{2.5};
   const struct {
     const char* line;
     Fluid fluid;
@@ -616,7 +617,7 @@ TEST(CommandLineRun, StateInputAnswersEveryLine) {
     ASSERT_EQ(states.count, 1);
     EXPECT_EQ(rows[r].at("problem"), "");
     EXPECT_EQ(rows[r].at("phase"), phase_name(states.states[0].phase));
-    for (const StateField& field : state_fields()) {
+    for (const StateField& field : STATE_FIELDS) {
       EXPECT_TRUE(same_number(number_in(rows[r], field.name), states.states[0].*field.value))
           << field.name << ": " << rows[r].at(field.name);
     }
@@ -650,7 +651,7 @@ TEST(CommandLineRun, TableAlongAnIsothermOrAnIsobar) {
       const States states = states_from(kFluid, c.fixed, c.value, stepped, c.steps[r]);
       ASSERT_EQ(states.count, 1);
       EXPECT_EQ(rows[r].at("problem"), "");
-      for (const StateField& field : state_fields()) {
+      for (const StateField& field : STATE_FIELDS) {
         EXPECT_TRUE(same_number(number_in(rows[r], field.name), states.states[0].*field.value))
             << "row " << r << " " << field.name;
       }
@@ -670,6 +671,27 @@ TEST(CommandLineRun, TableAlongAnIsothermOrAnIsobar) {
   EXPECT_NE(rows[0].at("problem").find("saturation line"), std::string::npos);
 }
 
+// At the critical point cp, kappa_T and alpha_P are infinite: "inf" in text
+// and CSV, the string "Infinity" in JSON, which has no number for it.
+TEST(CommandLineRun, InfinityInEachFormat) {
+  const test::TempDir dir;
+  const auto out = [&dir](const std::string& format) {
+    const test::ProgramRun run =
+        test::run_in(dir.path(), "\"$VDW\" state T=1 V=1 --format " + format);
+    EXPECT_EQ(run.exit_status, 0) << run.err;
+    return run.out;
+  };
+  EXPECT_NE(out("text").find("cp      inf           R\n"), std::string::npos);
+  EXPECT_NE(out("csv").find(",1.5,inf,1.224744871391589,inf,inf,0.25,"), std::string::npos);
+  const std::string json = out("json");
+  for (const char* field : {"cp", "kappa_T", "alpha_P"}) {
+    std::string key = R"(")";
+    key += field;
+    key += R"(": "Infinity", )";
+    EXPECT_NE(json.find(key), std::string::npos) << field << " in " << json;
+  }
+}
+
 // Another heat capacity changes what the ideal gas says and nothing else: from
 // the same datum at T = 0.5, h by (cv - 1.5)(T - 0.5) and s by
 // (cv - 1.5) ln(T / 0.5); T, P, V, x and the phase as they were.
@@ -681,14 +703,23 @@ TEST(CommandLineRun, HeatCapacityMovesOnlyEnthalpyAndEntropy) {
     EXPECT_EQ(run.exit_status, 0) << run.err;
     return csv_rows(run.out).at(0);
   };
-  for (const char* pair : {"T=0.8 P=0.1", "T=0.7 x=0.4", "T=1.3 P=2"}) {
-    SCOPED_TRACE(pair);
-    const auto monatomic = state_of(pair);
+  const struct {
+    const char* text;
+    Property first;
+    double a;
+    Property second;
+    double b;
+  } pairs[] = {{"T=0.8 P=0.1", Property::T, 0.8, Property::P, 0.1},
+               {"T=0.7 x=0.4", Property::T, 0.7, Property::x, 0.4},
+               {"T=1.3 P=2", Property::T, 1.3, Property::P, 2}};
+  for (const auto& pair : pairs) {
+    SCOPED_TRACE(pair.text);
+    const auto monatomic = state_of(pair.text);
     for (const double cv : {2.5, 3.0}) {
       SCOPED_TRACE(cv);
       std::ostringstream option;
       option << " --cv " << cv;
-      const auto other = state_of(pair + option.str());
+      const auto other = state_of(pair.text + option.str());
       for (const char* same : {"T", "P", "V", "x", "phase"}) {
         EXPECT_EQ(other.at(same), monatomic.at(same)) << same;
       }
@@ -696,6 +727,12 @@ TEST(CommandLineRun, HeatCapacityMovesOnlyEnthalpyAndEntropy) {
       EXPECT_NEAR(number_in(other, "h") - number_in(monatomic, "h"), (cv - 1.5) * (T - 0.5), 1e-13);
       EXPECT_NEAR(number_in(other, "s") - number_in(monatomic, "s"), (cv - 1.5) * std::log(T / 0.5),
                   1e-13);
+      // The library's fluid of that cv, as a C++ program spells it, gives
+      // the same numbers to the bit: one fluid, one datum.
+      const State state = state_from(Fluid{cv}, pair.first, pair.a, pair.second, pair.b).state;
+      for (const StateField& field : STATE_FIELDS) {
+        EXPECT_TRUE(same_number(number_in(other, field.name), state.*field.value)) << field.name;
+      }
     }
   }
 }

@@ -10,6 +10,7 @@
 
 #include "cli/from_model.hpp"
 #include "support/files.hpp"
+#include "vdw/model/pairs.hpp"
 #include "vdw/model/state.hpp"
 #include "version.hpp"
 

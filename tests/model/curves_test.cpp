@@ -66,7 +66,8 @@ std::vector<double> grid(double from, double to, int intervals) {
 // A state on a curve is a state of the model: its P is the model's pressure
 // at its (T, V), to a few ulps of the pressure's two terms.
 void expect_on_the_isotherm(const CurvePoint& point) {
-  const double scale = (point.T / (point.V - B) + A / point.V / point.V) / ZC;
+  const double scale =
+      (point.T / (point.V - COVOLUME) + ATTRACTION / point.V / point.V) / Z_CRITICAL;
   EXPECT_LE(std::fabs(reduced_pressure(point.T, point.V) - point.P), 1e-15 * scale)
       << "T = " << point.T << ", V = " << point.V;
 }
@@ -84,12 +85,12 @@ TEST(SpinodalAtTemperature, StationaryPressureOutsideTheSaturatedPhases) {
     for (const CurvePoint& point : {s.liquid, s.vapour}) {
       // ZC (dP/dV)_T = -T / (V - B)^2 + 2A / V^3.
       const double V = point.V;
-      const double terms[] = {-T / ((V - B) * (V - B)), 2 * A / (V * V * V)};
+      const double terms[] = {-T / ((V - COVOLUME) * (V - COVOLUME)), 2 * ATTRACTION / (V * V * V)};
       EXPECT_LE(std::fabs(terms[0] + terms[1]), 1e-12 * (std::fabs(terms[0]) + terms[1]));
       expect_on_the_isotherm(point);
     }
     const Saturation sat = saturation_at_temperature(T);
-    EXPECT_LT(B, sat.Vf);
+    EXPECT_LT(COVOLUME, sat.Vf);
     EXPECT_LT(sat.Vf, s.liquid.V);
     EXPECT_LT(s.liquid.V, s.vapour.V);
     EXPECT_LT(s.vapour.V, sat.Vg);

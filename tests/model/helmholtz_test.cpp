@@ -48,8 +48,9 @@ TEST(ResidualHelmholtz, VolumeDerivativeIsThePressure) {
     for (const double V : {0.34, 0.5, 0.7, 1.0, 2.0, 50.0, 1e9}) {
       SCOPED_TRACE(::testing::Message() << "T = " << T << ", V = " << V);
       const ResidualHelmholtz r = residual_helmholtz(T, V);
-      const double scale = T / (V - B) + A / V / V;
-      EXPECT_LE(std::fabs((T / V - r.a_V) - ZC * reduced_pressure(T, V)), 8 * kEpsilon * scale);
+      const double scale = T / (V - COVOLUME) + ATTRACTION / V / V;
+      EXPECT_LE(std::fabs((T / V - r.a_V) - Z_CRITICAL * reduced_pressure(T, V)),
+                8 * kEpsilon * scale);
     }
   }
 }
@@ -57,8 +58,8 @@ TEST(ResidualHelmholtz, VolumeDerivativeIsThePressure) {
 TEST(ResidualHelmholtz, NaNOutsideTheDomain) {
   const struct {
     double T, V;
-  } cases[] = {{0, 1},  {-1, 1},   {1, B},    {1, 0.3},
-               {1, -2}, {kNaN, 1}, {1, kNaN}, {-std::numeric_limits<double>::infinity(), 1}};
+  } cases[] = {{0, 1},  {-1, 1},   {1, COVOLUME}, {1, 0.3},
+               {1, -2}, {kNaN, 1}, {1, kNaN},     {-std::numeric_limits<double>::infinity(), 1}};
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << "T = " << c.T << ", V = " << c.V);
     const ResidualHelmholtz r = residual_helmholtz(c.T, c.V);
@@ -67,7 +68,7 @@ TEST(ResidualHelmholtz, NaNOutsideTheDomain) {
     }
   }
   // The next volume above B is in the domain.
-  EXPECT_TRUE(std::isfinite(residual_helmholtz(1, std::nextafter(B, 1.0)).a));
+  EXPECT_TRUE(std::isfinite(residual_helmholtz(1, std::nextafter(COVOLUME, 1.0)).a));
 }
 
 }  // namespace

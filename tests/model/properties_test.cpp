@@ -14,11 +14,20 @@ namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
+#include "datum_reference.inc"
+
+// The datum's enthalpy and entropy measured from the ideal gas (zero
+// enthalpy at T = 0, zero entropy at T = 1, P = 1), as the exact
+// computation gives them.
+double datum_enthalpy(double cv) { return cv / 2 + kDatumEnthalpyRest; }
+double datum_entropy(double cv) { return cv * std::log(0.5) + kDatumEntropyRest; }
+
 using Property = double (*)(double, double);
 
-// The default fluid's enthalpy and s_default, as the table's other properties.
-double h_default(double T, double V) { return enthalpy(Fluid{}, T, V); }
-double s_default(double T, double V) { return entropy(Fluid{}, T, V); }
+// The default fluid's enthalpy and entropy, measured from the ideal gas as
+// the table's values are: (cp T) - departure and (cp ln T - departure) - ln P.
+double h_default(double T, double V) { return enthalpy(Fluid{}, T, V) + datum_enthalpy(1.5); }
+double s_default(double T, double V) { return entropy(Fluid{}, T, V) + datum_entropy(1.5); }
 
 struct PropertyCase {
   const char* what;
@@ -28,7 +37,8 @@ struct PropertyCase {
   double expected;
   // Zero where only + - * / are involved: those results are exact to the bit
   // (and NaN must be NaN). Otherwise a bound that covers a few ulps of the
-  // library's ln and exp (or the number of digits to which the value is known).
+  // library's ln and exp (or the number of digits to which the value is
+  // known), or for h a few of the datum's (1e-15).
   double tolerance;
 };
 
@@ -36,11 +46,11 @@ constexpr PropertyCase kPropertyCases[] = {
     // Rounding of B and of each step leaves the critical pressure 5 ulps below 1.
     {"P at the critical point", reduced_pressure, 1, 1, 0.9999999999999994, 0},
     {"negative P returned as is", reduced_pressure, 0.5, 0.5, -4.000000000000001, 0},
-    {"P at the co-volume", reduced_pressure, 1, B, kNaN, 0},
+    {"P at the co-volume", reduced_pressure, 1, COVOLUME, kNaN, 0},
     {"P at T = 0", reduced_pressure, 0, 1, kNaN, 0},
     {"P at T < 0", reduced_pressure, -1, 2, kNaN, 0},
     {"h departure at (1, 1)", enthalpy_departure, 1, 1, 1.7500000000000002, 0},
-    {"h at (1, 1)", h_default, 1, 1, 0.7499999999999998, 0},
+    {"h at (1, 1)", h_default, 1, 1, 0.7499999999999998, 1e-15},
     {"phi at (1, 1)", fugacity_coefficient, 1, 1, 0.69509577380178, 1e-14},
     {"s departure at (1, 1), ln 4", entropy_departure, 1, 1, 1.38629436111989, 1e-14},
     {"s at (1, 1)", s_default, 1, 1, -1.38629436111989, 1e-14},
@@ -51,12 +61,12 @@ constexpr PropertyCase kPropertyCases[] = {
     {"s departure at negative P", entropy_departure, 0.5, 0.6, kNaN, 0},
     {"s at negative P", s_default, 0.5, 0.6, kNaN, 0},
     {"h at negative P", h_default, 0.5, 0.6, kNaN, 0},
-    {"h at the co-volume", h_default, 1, B, kNaN, 0},
+    {"h at the co-volume", h_default, 1, COVOLUME, kNaN, 0},
     {"h at T = 0", h_default, 0, 1, kNaN, 0},
-    {"s at the co-volume", s_default, 1, B, kNaN, 0},
+    {"s at the co-volume", s_default, 1, COVOLUME, kNaN, 0},
     {"P at (0.9, 0.5)", reduced_pressure, 0.9, 0.5, 2.3999999999999986, 0},
     {"h departure at (0.9, 0.5)", enthalpy_departure, 0.9, 0.5, 2.7, 0},
-    {"h at (0.9, 0.5)", h_default, 0.9, 0.5, -0.4500000000000002, 0},
+    {"h at (0.9, 0.5)", h_default, 0.9, 0.5, -0.4500000000000002, 1e-15},
     {"phi at (0.9, 0.5)", fugacity_coefficient, 0.9, 0.5, 0.298722410207, 5e-13},
     {"s departure at (0.9, 0.5)", entropy_departure, 0.9, 0.5, 1.791759469228, 5e-13},
     {"s at (0.9, 0.5)", s_default, 0.9, 0.5, -2.930629495727, 5e-13},
@@ -93,14 +103,15 @@ TEST(Properties, KnownValuesAndDomain) {
 }
 
 // h0 and s0 shift enthalpy and entropy, cv moves them by the ideal gas's
-// cv T and cv ln T; nothing else depends on the fluid.
+// cv T and cv ln T, less those at the datum's T = 0.5; nothing else depends
+// on the fluid.
 TEST(Properties, TheFluidShiftsEnthalpyAndEntropyOnly) {
   const Fluid monatomic{};
   const Fluid diatomic{2.5, 2.0, 4.5};
   for (const auto& [T, V] : {std::pair{0.9, 0.5}, std::pair{0.5, 0.3336}, std::pair{3.0, 40.0}}) {
     SCOPED_TRACE(::testing::Message() << "T = " << T << ", V = " << V);
-    EXPECT_NEAR(enthalpy(diatomic, T, V), enthalpy(monatomic, T, V) + 2.0 + 1.0 * T, 1e-13);
-    EXPECT_NEAR(entropy(diatomic, T, V), entropy(monatomic, T, V) + 4.5 + 1.0 * std::log(T),
+    EXPECT_NEAR(enthalpy(diatomic, T, V), enthalpy(monatomic, T, V) + 2.0 + 1.0 * (T - 0.5), 1e-13);
+    EXPECT_NEAR(entropy(diatomic, T, V), entropy(monatomic, T, V) + 4.5 + 1.0 * std::log(T / 0.5),
                 1e-13 * std::max(1.0, std::fabs(entropy(diatomic, T, V))));
   }
 }
@@ -125,13 +136,15 @@ TEST(Properties, IdealGasLimitAtLargeVolume) {
     SCOPED_TRACE(T);
     const double V = 1e7;
     // The leading corrections are of order B/V and A/(V*T), about 1e-7.
-    EXPECT_NEAR(reduced_pressure(T, V) * ZC * V / T, 1.0, 1e-6);
+    EXPECT_NEAR(reduced_pressure(T, V) * Z_CRITICAL * V / T, 1.0, 1e-6);
     EXPECT_NEAR(fugacity_coefficient(T, V), 1.0, 1e-6);
     EXPECT_NEAR(enthalpy_departure(T, V), 0.0, 1e-6);
     EXPECT_NEAR(entropy_departure(T, V), 0.0, 1e-6);
-    // Ideal-gas entropy: cp ln T - ln P, with cp = cv + 1.
-    EXPECT_NEAR(entropy(Fluid{}, T, V), 2.5 * std::log(T) - std::log(reduced_pressure(T, V)), 1e-6);
-    EXPECT_NEAR(entropy(Fluid{3}, T, V), 4 * std::log(T) - std::log(reduced_pressure(T, V)), 1e-6);
+    // Ideal-gas entropy: cp ln T - ln P, with cp = cv + 1, from the datum.
+    EXPECT_NEAR(entropy(Fluid{}, T, V),
+                2.5 * std::log(T) - std::log(reduced_pressure(T, V)) - datum_entropy(1.5), 1e-6);
+    EXPECT_NEAR(entropy(Fluid{3}, T, V),
+                4 * std::log(T) - std::log(reduced_pressure(T, V)) - datum_entropy(3), 1e-6);
   }
 }
 
@@ -149,7 +162,7 @@ TEST(Properties, EntropyFollowsMaxwellRelation) {
     const double dsdV =
         (s_default(state.T, state.V + dV) - s_default(state.T, state.V - dV)) / (2 * dV);
     // Central difference: error of order dV^2, plus rounding of order 1e-16/dV.
-    EXPECT_NEAR(dsdV, 1 / (state.V - B), 1e-6 * std::fabs(dsdV));
+    EXPECT_NEAR(dsdV, 1 / (state.V - COVOLUME), 1e-6 * std::fabs(dsdV));
   }
 }
 
@@ -224,7 +237,7 @@ TEST(Properties, NoReferenceStateOutsideTheDomain) {
       // The pressure's two terms cancel exactly: a state of no pressure has
       // no entropy.
       {"zero pressure", 0.38000000000000006, 0.38284030805182384},
-      {"the co-volume", 1, B},
+      {"the co-volume", 1, COVOLUME},
       {"T = 0", 0, 1},
       {"NaN", std::nan(""), 1},
       {"infinite V", 1, HUGE_VAL},

@@ -112,5 +112,30 @@ TEST(FindRoot, NeverLeavesTheBracket) {
   }
 }
 
+// A Newton step below the tolerance has converged, even where it rounds
+// onto x itself, the end of the bracket x has just become: no bisection
+// takes it away again.
+TEST(FindRoot, ATinyNewtonStepHasConverged) {
+  // At x = 0.3 the value is 1e-17, a step of less than half a unit in x's
+  // last place.
+  const auto f = [](double x) { return ValueSlope{(x - 0.3) + 1e-17, 1}; };
+  const Root root = find_root(f, 0, 1, 0.3, 1e-15, 100);
+  EXPECT_TRUE(root.converged);
+  EXPECT_EQ(root.x, 0.3);
+  EXPECT_EQ(root.steps, 1);
+}
+
+// Halving the ratio of a bracket that spans many decades finds a root near
+// its low end in as many steps as the decades' bits, where halving it at
+// its middle needs a step for every bit between the ends.
+TEST(FindRoot, HalvingTheRatioOfAWideBracket) {
+  const auto f = [](double x) { return ValueSlope{x - 1e-3, kNaN}; };
+  const Root by_ratio = find_root(f, 1e-9, 1e150, 1.0, 1e-15, 200, Halving::ratio);
+  EXPECT_TRUE(by_ratio.converged);
+  EXPECT_NEAR(by_ratio.x, 1e-3, 1e-17);
+  EXPECT_LT(by_ratio.steps, 80);
+  EXPECT_FALSE(find_root(f, 1e-9, 1e150, 1e-15, 200).converged);
+}
+
 }  // namespace
 }  // namespace vdw

@@ -11,6 +11,7 @@
 #include <tuple>
 #include <vector>
 
+#include "vdw/model/pairs.hpp"
 #include "vdw/model/properties.hpp"
 #include "vdw/model/state.hpp"
 
@@ -126,7 +127,8 @@ TEST(SaturationAtTemperature, ExactPressureIsOnTheSaturationLine) {
   for (const ExactSaturation& exact : kAtTemperature) {
     if (exact.T >= 1) continue;
     SCOPED_TRACE(::testing::Message() << "T = " << exact.T << ", P = " << exact.P);
-    EXPECT_EQ(state_from_TP(Fluid{}, exact.T, exact.P).problem, NoState::on_saturation_line);
+    EXPECT_EQ(state_from(Fluid{}, Property::T, exact.T, Property::P, exact.P).problem.reason,
+              NoState::on_saturation_line);
   }
 }
 
@@ -144,10 +146,14 @@ std::vector<double> dense_temperatures() {
 
 // The Gibbs energy per R Tc at (T, V), up to a function of T alone: the
 // Helmholtz energy -integral of ZC P dV, plus ZC P V.
-double gibbs(double T, double V) { return (-T * std::log(V - B) + T * V / (V - B)) - 2 * A / V; }
+double gibbs(double T, double V) {
+  return (-T * std::log(V - COVOLUME) + T * V / (V - COVOLUME)) - 2 * ATTRACTION / V;
+}
 
 // ZC dP/dV at constant T.
-double pressure_slope(double T, double V) { return -T / ((V - B) * (V - B)) + 2 * A / (V * V * V); }
+double pressure_slope(double T, double V) {
+  return -T / ((V - COVOLUME) * (V - COVOLUME)) + 2 * ATTRACTION / (V * V * V);
+}
 
 // Equal pressure and equal Gibbs energy, to what doubles allow: each residual
 // within a few units of rounding of its largest term, plus what rounding Vf
@@ -159,20 +165,20 @@ TEST(SaturationAtTemperature, PhasesInEquilibriumBetweenTableTemperatures) {
   for (const double T : dense_temperatures()) {
     SCOPED_TRACE(::testing::Message() << "T = " << T);
     const Saturation s = saturation_at_temperature(T);
-    ASSERT_LT(B, s.Vf);
+    ASSERT_LT(COVOLUME, s.Vf);
     ASSERT_LT(s.Vf, s.Vg);
     const double ulp_f = std::nextafter(s.Vf, 2.0) - s.Vf;
     const double ulp_g = std::nextafter(s.Vg, INFINITY) - s.Vg;
     for (const double V : {s.Vf, s.Vg}) {
       const double ulp = V == s.Vf ? ulp_f : ulp_g;
-      const double terms = T / (V - B) + (A / V) / V;
-      const double residual = (T / (V - B) - (A / V) / V) - ZC * s.P;
+      const double terms = T / (V - COVOLUME) + (ATTRACTION / V) / V;
+      const double residual = (T / (V - COVOLUME) - (ATTRACTION / V) / V) - Z_CRITICAL * s.P;
       EXPECT_LE(std::fabs(residual), 8 * eps * terms + std::fabs(pressure_slope(T, V)) * ulp)
           << (V == s.Vf ? "liquid" : "vapour");
     }
     double terms = 0;
     for (const double V : {s.Vf, s.Vg}) {
-      terms += T * (std::fabs(std::log(V - B)) + V / (V - B)) + 2 * A / V;
+      terms += T * (std::fabs(std::log(V - COVOLUME)) + V / (V - COVOLUME)) + 2 * ATTRACTION / V;
     }
     const double moved = s.Vf * std::fabs(pressure_slope(T, s.Vf)) * ulp_f +
                          s.Vg * std::fabs(pressure_slope(T, s.Vg)) * ulp_g;
@@ -210,7 +216,8 @@ TEST(SaturationAtTemperature, SlopeFollowsClapeyronEquation) {
     const double slope = (std::log(saturation_at_temperature(T * (1 + h)).P) -
                           std::log(saturation_at_temperature(T * (1 - h)).P)) /
                          (std::log1p(h) - std::log1p(-h));
-    const double clapeyron = T * std::log((s.Vg - B) / (s.Vf - B)) / (ZC * s.P * (s.Vg - s.Vf));
+    const double clapeyron =
+        T * std::log((s.Vg - COVOLUME) / (s.Vf - COVOLUME)) / (Z_CRITICAL * s.P * (s.Vg - s.Vf));
     EXPECT_NEAR(slope, clapeyron, 1e-8 * clapeyron);
   }
 }

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "vdw/model/curves.hpp"
+#include "vdw/model/derivatives.hpp"
+#include "vdw/model/pairs.hpp"
 #include "vdw/model/properties.hpp"
 #include "vdw/model/saturation.hpp"
 #include "vdw/model/state.hpp"
@@ -16,6 +18,8 @@ namespace vdw {
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+#include "datum_reference.inc"
 
 double value_of(const State& state, Property p) {
   switch (p) {
@@ -87,6 +91,17 @@ std::vector<Sample> samples(const Fluid& fluid) {
   return out;
 }
 
+// Whether two states hold the same doubles (NaN where the other has NaN)
+// and the same phase.
+bool same_bits(const State& a, const State& b) {
+  const auto same = [](double x, double y) { return x == y || (std::isnan(x) && std::isnan(y)); };
+  return same(a.T, b.T) && same(a.P, b.P) && same(a.V, b.V) && same(a.u, b.u) && same(a.h, b.h) &&
+         same(a.s, b.s) && same(a.g, b.g) && same(a.a, b.a) && same(a.Z, b.Z) && same(a.cv, b.cv) &&
+         same(a.cp, b.cp) && same(a.w, b.w) && same(a.kappa_T, b.kappa_T) &&
+         same(a.alpha_P, b.alpha_P) && same(a.mu_JT, b.mu_JT) && same(a.phi, b.phi) &&
+         same(a.x, b.x) && a.phase == b.phase;
+}
+
 // How far apart two states are: the larger of their temperatures' and
 // volumes' relative differences.
 double distance(const State& a, const State& b) {
@@ -108,15 +123,15 @@ bool same_phase(const State& back, const State& state) {
 // the sizes of its terms (h = (cv T + ZC P V) - A / V + h0, and so on).
 double rounding(const Fluid& fluid, const State& st, Property p) {
   constexpr double kEps = std::numeric_limits<double>::epsilon();
-  const double u_terms = fluid.cv * st.T + A / st.V + std::fabs(fluid.h0);
+  const double u_terms = fluid.cv * st.T + ATTRACTION / st.V + std::fabs(fluid.h0);
   switch (p) {
     case Property::u:
       return kEps * u_terms;
     case Property::h:
-      return kEps * (u_terms + ZC * std::fabs(st.P) * st.V);
+      return kEps * (u_terms + Z_CRITICAL * std::fabs(st.P) * st.V);
     case Property::s:
-      return kEps * (fluid.cv * std::fabs(std::log(st.T)) + std::fabs(std::log(ZC * (st.V - B))) +
-                     std::fabs(fluid.s0));
+      return kEps * (fluid.cv * std::fabs(std::log(st.T)) +
+                     std::fabs(std::log(Z_CRITICAL * (st.V - COVOLUME))) + std::fabs(fluid.s0));
     default:
       return kEps * std::fabs(value_of(st, p));
   }
@@ -148,11 +163,17 @@ double round_trip(const Fluid& fluid, const PairInfo& pair, const Sample& sample
                << " (" << sample.region << ")");
   const Branch branch = pair.branches ? sample.branch : Branch::stable;
   const States states = states_from(fluid, pair.first, a, pair.second, b, branch);
+  // state_from is the first of them, to the bit, in either order of the pair.
+  for (const StateResult& first : {state_from(fluid, pair.first, a, pair.second, b, branch),
+                                   state_from(fluid, pair.second, b, pair.first, a, branch)}) {
+    EXPECT_EQ(first.problem.reason, states.problem.reason);
+    EXPECT_TRUE(same_bits(first.state, states.states[0]));
+  }
   if (pair.first == Property::T && pair.second == Property::P && state.phase == Phase::two_phase) {
-    EXPECT_EQ(states.problem, NoState::on_saturation_line);
+    EXPECT_EQ(states.problem.reason, NoState::on_saturation_line);
     return 0;
   }
-  EXPECT_GE(states.count, 1) << static_cast<int>(states.problem);
+  EXPECT_GE(states.count, 1) << static_cast<int>(states.problem.reason);
   // Where the pair does not fix the state to a part in a million (h along a
   // thin vapour's isotherm), states of the stretch it leaves open may come
   // with it.
@@ -238,7 +259,7 @@ struct Case {
   double b;
   Branch branch;
   int count;        // states given
-  NoState problem;  // none where count > 0
+  NoState problem;  // ok where count > 0
   Phase phase;      // of the first state
 };
 
@@ -248,13 +269,13 @@ TEST(StatesFrom, GivesEveryStateOrSaysWhy) {
   const Branch st = Branch::stable;
   const Branch liquid = Branch::liquid;
   const Branch vapour = Branch::vapour;
-  const NoState ok = NoState::none;
+  const NoState ok = NoState::ok;
   const Case cases[] = {
-      {"T with s", P::T, 0.9, P::s, 3, st, 1, ok, Phase::vapour},
+      {"T with s", P::T, 0.9, P::s, 7.6, st, 1, ok, Phase::vapour},
       {"P with V, closed form", P::P, 0.5, P::V, 2, st, 1, ok, Phase::two_phase},
       {"V with x", P::V, 2, P::x, 0.5, st, 1, ok, Phase::two_phase},
       {"either order", P::x, 0.5, P::V, 2, st, 1, ok, Phase::two_phase},
-      {"h falls, then rises along an isotherm", P::T, 2, P::h, 4, st, 2, ok, Phase::supercritical},
+      {"h falls, then rises along an isotherm", P::T, 2, P::h, 6, st, 2, ok, Phase::supercritical},
       {"x rises, then falls along an isochore", P::V, 0.8, P::x, 0.05, st, 2, ok, Phase::two_phase},
       {"superheated liquid", P::T, 0.9, P::P, 0.6, liquid, 1, ok, Phase::metastable_liquid},
       {"the stable state there", P::T, 0.9, P::P, 0.6, st, 1, ok, Phase::vapour},
@@ -264,7 +285,7 @@ TEST(StatesFrom, GivesEveryStateOrSaysWhy) {
       {"saturated liquid on its branch", P::T, 0.5, P::V, 0.5, st, 1, ok, Phase::two_phase},
       {"metastable liquid from P and V", P::P, 0.6, P::V, 0.62, liquid, 1, ok,
        Phase::metastable_liquid},
-      {"metastable vapour from T and h", P::T, 0.9, P::h, 1.3, vapour, 1, ok,
+      {"metastable vapour from T and h", P::T, 0.9, P::h, 3.3, vapour, 1, ok,
        Phase::metastable_vapour},
       {"between the spinodals", P::T, 0.9, P::V, 1, liquid, 0, NoState::mechanically_unstable,
        Phase::liquid},
@@ -283,7 +304,7 @@ TEST(StatesFrom, GivesEveryStateOrSaysWhy) {
        Phase::liquid},
       {"u above the ideal gas's", P::T, 2, P::u, 10, st, 0, NoState::outside_range, Phase::liquid},
       {"x above 1", P::V, 2, P::x, 1.5, st, 0, NoState::quality_outside_0_1, Phase::liquid},
-      {"V at the co-volume", P::V, B, P::u, 1, st, 0, NoState::volume_not_above_covolume,
+      {"V at the co-volume", P::V, COVOLUME, P::u, 1, st, 0, NoState::volume_not_above_covolume,
        Phase::liquid},
       {"P not positive", P::P, 0, P::u, 1, st, 0, NoState::pressure_not_positive, Phase::liquid},
       {"T too low", P::T, 0.005, P::h, 1, st, 0, NoState::temperature_below_lowest, Phase::liquid},
@@ -295,7 +316,7 @@ TEST(StatesFrom, GivesEveryStateOrSaysWhy) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const States states = states_from(fluid, c.first, c.a, c.second, c.b, c.branch);
-    EXPECT_EQ(states.problem, c.problem);
+    EXPECT_EQ(states.problem.reason, c.problem);
     ASSERT_EQ(states.count, c.count);
     for (int i = 0; i < states.count; ++i) {
       EXPECT_NEAR(value_of(states.states[i], c.first), c.a, 1e-12 * (1 + std::fabs(c.a)));
@@ -311,7 +332,8 @@ TEST(StatesFrom, GivesEveryStateOrSaysWhy) {
     }
     for (int i = states.count; i < STATES_MOST; ++i) EXPECT_TRUE(std::isnan(states.states[i].T));
   }
-  EXPECT_EQ(states_from(Fluid{-1, 0, 0}, P::T, 1, P::P, 1).problem, NoState::fluid_not_valid);
+  EXPECT_EQ(states_from(Fluid{-1, 0, 0}, P::T, 1, P::P, 1).problem.reason,
+            NoState::fluid_not_valid);
   // Along the isotherm of a vapour this thin, h is the ideal gas's to its last
   // bit: one state stands for that stretch of each piece it lies on (the
   // saturated vapour, the vapour), beside the compressed liquid of that h.
@@ -325,8 +347,9 @@ TEST(StatesFrom, GivesEveryStateOrSaysWhy) {
   // A vapour's P and V on the liquid branch, and a liquid's on the vapour's.
   const State gas = states_from(fluid, P::T, 0.9, P::P, 0.3).states[0];
   const State liquid_state = states_from(fluid, P::T, 0.9, P::P, 0.9).states[0];
-  EXPECT_EQ(states_from(fluid, P::P, gas.P, P::V, gas.V, liquid).problem, NoState::beyond_spinodal);
-  EXPECT_EQ(states_from(fluid, P::P, liquid_state.P, P::V, liquid_state.V, vapour).problem,
+  EXPECT_EQ(states_from(fluid, P::P, gas.P, P::V, gas.V, liquid).problem.reason,
+            NoState::beyond_spinodal);
+  EXPECT_EQ(states_from(fluid, P::P, liquid_state.P, P::V, liquid_state.V, vapour).problem.reason,
             NoState::beyond_spinodal);
   EXPECT_EQ(states_from(fluid, P::P, gas.P, P::V, gas.V, vapour).count, 1);
 }
@@ -337,13 +360,14 @@ TEST(StatesFrom, OutsideRangeNamesTheRange) {
   const Fluid fluid{};
   const double T = 2;
   const States states = states_from(fluid, Property::T, T, Property::h, -10);
-  ASSERT_EQ(states.problem, NoState::outside_range);
+  ASSERT_EQ(states.problem.reason, NoState::outside_range);
   const CurvePoint inversion = inversion_at_temperature(T);
   const State least = states_from(fluid, Property::T, T, Property::V, inversion.V).states[0];
-  EXPECT_NEAR(states.lowest, least.h, 1e-12);
-  EXPECT_GT(states.highest, 1e5);  // at the highest pressure
+  EXPECT_NEAR(states.problem.lowest, least.h, 1e-12);
+  EXPECT_GT(states.problem.highest, 1e5);  // at the highest pressure
   const States hot = states_from(fluid, Property::T, T, Property::u, 10);
-  EXPECT_NEAR(hot.highest, fluid.cv * T, 1e-12);  // the ideal gas's, at the lowest pressure
+  // The ideal gas's, at the lowest pressure, from the datum.
+  EXPECT_NEAR(hot.problem.highest, fluid.cv * T - (fluid.cv / 2 + kDatumEnthalpyRest), 1e-12);
 }
 
 }  // namespace

@@ -4,8 +4,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <vector>
 
 #include "vdw/model/curves.hpp"
+#include "vdw/model/derivatives.hpp"
+#include "vdw/model/pairs.hpp"
 #include "vdw/model/properties.hpp"
 #include "vdw/model/saturation.hpp"
 #include "vdw/model/state.hpp"
@@ -55,13 +58,13 @@ void expect_agrees(const Fluid& fluid, const ExactState& exact, const State& sta
   const double T = e[0];
   const double P = e[1];
   const double V = e[2];
-  const double w = V - B;
-  const double scale_u = fluid.cv * T + A / V + std::fabs(fluid.h0);
-  const double scale_h = scale_u + ZC * std::fabs(P) * V;
+  const double w = V - COVOLUME;
+  const double scale_u = fluid.cv * T + ATTRACTION / V + std::fabs(fluid.h0);
+  const double scale_h = scale_u + Z_CRITICAL * std::fabs(P) * V;
   const double scale_s =
-      fluid.cv * std::fabs(std::log(T)) + std::fabs(std::log(ZC * w)) + std::fabs(fluid.s0);
-  const double P_T = 1 / (ZC * w);
-  const double P_V_terms = (T / (w * w) + 2 * A / (V * V * V)) / ZC;
+      fluid.cv * std::fabs(std::log(T)) + std::fabs(std::log(Z_CRITICAL * w)) + std::fabs(fluid.s0);
+  const double P_T = 1 / (Z_CRITICAL * w);
+  const double P_V_terms = (T / (w * w) + 2 * ATTRACTION / (V * V * V)) / Z_CRITICAL;
   const double P_V = -1 / (V * e[12]);
   const double by_P_V = P_V_terms / std::fabs(P_V);
   const double Z = e[8];
@@ -74,7 +77,7 @@ void expect_agrees(const Fluid& fluid, const ExactState& exact, const State& sta
   for (const int i : {10, 11, 12, 13}) scale[i] = std::fabs(e[i]) * by_P_V;
   scale[14] = std::fabs(e[14]) * (T * P_T + V * P_V_terms) / std::fabs(T * P_T + V * P_V);
   scale[15] = e[15] * (std::fabs(Z - 1) + std::fabs(std::log(Z)) + std::fabs(std::log(V / w)) +
-                       A / (V * T));
+                       ATTRACTION / (V * T));
   for (int i = 0; i < 16; ++i) {
     const double expected = e[i];
     const double got = field(state, i);
@@ -121,7 +124,7 @@ TEST(StateProperties, AgreeWithExactComputation) {
       const States states =
           states_from(kFluid, Property::T, exact.first, two_phase ? Property::x : Property::P,
                       exact.second, branch);
-      ASSERT_EQ(states.count, 1) << static_cast<int>(states.problem);
+      ASSERT_EQ(states.count, 1) << static_cast<int>(states.problem.reason);
       const State& state = states.states[0];
       if (region.phase == Phase::metastable_liquid) {
         EXPECT_EQ(state.phase,
@@ -142,7 +145,7 @@ TEST(StateProperties, AgreeWithExactComputation) {
 // One state of each region, from (T, P) or (T, x), for the identities below.
 State state_at(const Fluid& fluid, double T, Property p, double value, Branch branch) {
   const States states = states_from(fluid, Property::T, T, p, value, branch);
-  EXPECT_EQ(states.count, 1) << static_cast<int>(states.problem);
+  EXPECT_EQ(states.count, 1) << static_cast<int>(states.problem.reason);
   return states.states[0];
 }
 
@@ -168,21 +171,22 @@ TEST(PartialDerivative, HoldsThermodynamicIdentities) {
     } cases[] = {
         {"(dh/ds)_P = T", d(P::h, P::s, P::P), st.T},
         {"(du/ds)_V = T", d(P::u, P::s, P::V), st.T},
-        {"(dh/dP)_s = ZC V", d(P::h, P::P, P::s), ZC * st.V},
-        {"(du/dV)_s = -ZC P", d(P::u, P::V, P::s), -ZC * st.P},
-        {"(da/dV)_T = -ZC P", d(P::a, P::V, P::T), -ZC * st.P},
+        {"(dh/dP)_s = ZC V", d(P::h, P::P, P::s), Z_CRITICAL * st.V},
+        {"(du/dV)_s = -ZC P", d(P::u, P::V, P::s), -Z_CRITICAL * st.P},
+        {"(da/dV)_T = -ZC P", d(P::a, P::V, P::T), -Z_CRITICAL * st.P},
         {"(da/dT)_V = -s", d(P::a, P::T, P::V), -st.s},
         {"(dg/dT)_P = -s", d(P::g, P::T, P::P), -st.s},
-        {"(dg/dP)_T = ZC V", d(P::g, P::P, P::T), ZC * st.V},
+        {"(dg/dP)_T = ZC V", d(P::g, P::P, P::T), Z_CRITICAL * st.V},
         {"(du/dT)_V = cv", d(P::u, P::T, P::V), st.cv},
         {"T (ds/dT)_P = cp", st.T * d(P::s, P::T, P::P), st.cp},
         {"-(dV/dP)_T / V = kappa_T", -d(P::V, P::P, P::T) / st.V, st.kappa_T},
         {"(dV/dT)_P / V = alpha_P", d(P::V, P::T, P::P) / st.V, st.alpha_P},
         {"(dT/dP)_h = mu_JT", d(P::T, P::P, P::h), st.mu_JT},
-        {"(ds/dV)_T = ZC (dP/dT)_V", d(P::s, P::V, P::T), ZC * d(P::P, P::T, P::V)},
-        {"(ds/dP)_T = -ZC (dV/dT)_P", d(P::s, P::P, P::T), -ZC * d(P::V, P::T, P::P)},
-        {"(dT/dV)_s = -ZC (dP/ds)_V", d(P::T, P::V, P::s), -ZC * d(P::P, P::s, P::V)},
-        {"(dP/dV)_s = -w^2 / (ZC V^2)", d(P::P, P::V, P::s), -st.w * st.w / (ZC * st.V * st.V)},
+        {"(ds/dV)_T = ZC (dP/dT)_V", d(P::s, P::V, P::T), Z_CRITICAL * d(P::P, P::T, P::V)},
+        {"(ds/dP)_T = -ZC (dV/dT)_P", d(P::s, P::P, P::T), -Z_CRITICAL * d(P::V, P::T, P::P)},
+        {"(dT/dV)_s = -ZC (dP/ds)_V", d(P::T, P::V, P::s), -Z_CRITICAL * d(P::P, P::s, P::V)},
+        {"(dP/dV)_s = -w^2 / (ZC V^2)", d(P::P, P::V, P::s),
+         -st.w * st.w / (Z_CRITICAL * st.V * st.V)},
         {"(dh/dT)_P = cp", d(P::h, P::T, P::P), st.cp},
         {"cyclic: (dP/dT)_V (dT/dV)_P (dV/dP)_T = -1",
          d(P::P, P::T, P::V) * d(P::T, P::V, P::P) * d(P::V, P::P, P::T), -1},
@@ -215,7 +219,7 @@ TEST(StateProperties, IdealGasLimit) {
       EXPECT_NEAR(st.phi, 1, 1e-8);
       const double B2 = second_virial_coefficient(T);
       EXPECT_NEAR((st.Z - 1) * V, B2, 1e-6 * (1 + std::fabs(B2)));
-      EXPECT_NEAR(st.mu_JT, ZC * (2 * A / T - B) / (cv + 1), 1e-7);
+      EXPECT_NEAR(st.mu_JT, Z_CRITICAL * (2 * ATTRACTION / T - COVOLUME) / (cv + 1), 1e-7);
     }
   }
   EXPECT_NEAR(second_virial_coefficient(BOYLE_T_HIGHEST), 0, 1e-16);
@@ -240,14 +244,121 @@ TEST(StateProperties, CriticalPointLimits) {
     EXPECT_NEAR(st.w, w_critical, 5 * d);
     EXPECT_NEAR(st.mu_JT, 0.25, 5 * d);
   }
-  // (1, 1) lies a few parts in 1e17 from the model's own critical point (its
-  // B is not 1/3 to the bit): there (dP/dV)_T is the rounding of its terms,
-  // and cp and kappa_T are as large as that makes them, of either sign.
-  const State critical = states_from(fluid, Property::T, 1, Property::V, 1).states[0];
-  EXPECT_NEAR(critical.w, w_critical, 1e-15);
-  EXPECT_NEAR(critical.mu_JT, 0.25, 1e-15);
-  EXPECT_GT(std::fabs(critical.cp), 1e14);
-  EXPECT_GT(std::fabs(critical.kappa_T), 1e14);
+  // At the critical point itself (dP/dV)_T is zero, to the rounding of its
+  // terms (which leaves it either side of zero: (1, 1) lies a few parts in
+  // 1e17 from the model's own critical point, whose B is not 1/3 to the
+  // bit): cp, kappa_T and alpha_P are +infinity however the point is given,
+  // w and mu_JT their finite limits.
+  for (const StateResult& r : {state_from(fluid, Property::T, 1, Property::V, 1),
+                               state_from(fluid, Property::T, 1, Property::P, 1)}) {
+    const State& critical = r.state;
+    EXPECT_EQ(critical.V, 1);
+    EXPECT_EQ(critical.cp, kInf);
+    EXPECT_EQ(critical.kappa_T, kInf);
+    EXPECT_EQ(critical.alpha_P, kInf);
+    EXPECT_NEAR(critical.w, w_critical, 1e-15);
+    EXPECT_NEAR(critical.mu_JT, 0.25, 1e-15);
+  }
+}
+
+// Whether cp, kappa_T and alpha_P have the sign of a stable or metastable
+// state: positive, +infinity included; w and mu_JT finite.
+void expect_stable_signs(const State& st) {
+  EXPECT_GT(st.cp, 0) << st.cp;
+  EXPECT_GT(st.kappa_T, 0) << st.kappa_T;
+  EXPECT_GT(st.alpha_P, 0) << st.alpha_P;
+  EXPECT_TRUE(std::isfinite(st.w) && st.w > 0) << st.w;
+  EXPECT_TRUE(std::isfinite(st.mu_JT)) << st.mu_JT;
+}
+
+// Around the critical point, on a grid from 1e-16 to 1e-2 either side in T
+// and V, and in T and P, every one-phase state any branch gives has
+// positive cp, kappa_T and alpha_P: (dP/dV)_T cancels there, and a rounding
+// of it must not turn them into a large negative number.
+TEST(StateProperties, NeverNegativeAroundTheCriticalPoint) {
+  const Fluid fluid{1.5, 0, 0};
+  std::vector<double> offsets = {0.0};
+  for (double d = 1e-16; d <= 1e-2; d *= 10) {
+    for (const double k : {1.0, 3.0}) {
+      offsets.push_back(k * d);
+      offsets.push_back(-k * d);
+    }
+  }
+  int seen = 0;
+  for (const double dT : offsets) {
+    for (const double d : offsets) {
+      for (const Branch branch : {Branch::stable, Branch::liquid, Branch::vapour}) {
+        for (const Property second : {Property::V, Property::P}) {
+          const States states = states_from(fluid, Property::T, 1 + dT, second, 1 + d, branch);
+          for (int i = 0; i < states.count; ++i) {
+            const State& st = states.states[static_cast<std::size_t>(i)];
+            if (st.phase == Phase::two_phase) continue;
+            SCOPED_TRACE(::testing::Message()
+                         << "T = 1 + " << dT << ", " << property_letter(second) << " = 1 + " << d);
+            expect_stable_signs(st);
+            ++seen;
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GT(seen, 1000);
+}
+
+// On both spinodals, from the lowest temperature to the critical point,
+// (dP/dV)_T is zero: cp, kappa_T and alpha_P are +infinity, and mu_JT is
+// its limit there, 1 / (dP/dT)_V = ZC (V - B). A few units in the last
+// place of V into the metastable branch, they are positive (or infinite).
+TEST(StateProperties, InfiniteOnTheSpinodals) {
+  const Fluid fluid{2.5, 0, 0};
+  for (int i = 0; i < 400; ++i) {
+    const double T = SPINODAL_T_LOWEST + (1 - SPINODAL_T_LOWEST) * i / 400;
+    const Spinodal spin = spinodal_at_temperature(T);
+    for (const bool liquid : {true, false}) {
+      SCOPED_TRACE(::testing::Message() << "T = " << T << (liquid ? ", liquid" : ", vapour"));
+      const CurvePoint end = liquid ? spin.liquid : spin.vapour;
+      const Branch branch = liquid ? Branch::liquid : Branch::vapour;
+      const States on = states_from(fluid, Property::T, T, Property::V, end.V, branch);
+      ASSERT_EQ(on.count, 1);
+      const State& st = on.states[0];
+      EXPECT_EQ(st.cp, kInf);
+      EXPECT_EQ(st.kappa_T, kInf);
+      EXPECT_EQ(st.alpha_P, kInf);
+      EXPECT_NEAR(st.mu_JT, Z_CRITICAL * (end.V - COVOLUME),
+                  1e-12 * Z_CRITICAL * (end.V - COVOLUME));
+      double V = end.V;
+      for (int k = 0; k < 6; ++k) {
+        V = std::nextafter(V, liquid ? 0.0 : kInf);
+        const States near = states_from(fluid, Property::T, T, Property::V, V, branch);
+        ASSERT_EQ(near.count, 1);
+        expect_stable_signs(near.states[0]);
+      }
+    }
+  }
+}
+
+#include "dilute_reference.inc"
+
+// In a thin gas mu_JT = ZC (T (dP/dT)_V + V (dP/dV)_T) / D is the small
+// difference of two terms that each grow as 1 / V: written as what is left
+// of it, it keeps its digits at every volume, in the state and in the
+// derivative (dT/dP)_h alike.
+TEST(StateProperties, JouleThomsonKeepsItsDigitsInAThinGas) {
+  for (const auto& row : kDilute) {
+    const double T = row[0];
+    const double V = row[1];
+    const Fluid fluid{row[2], 0, 0};
+    const double exact = row[3];
+    SCOPED_TRACE(::testing::Message() << "T = " << T << ", V = " << V << ", cv = " << fluid.cv);
+    const StateResult r = state_from(fluid, Property::T, T, Property::V, V);
+    ASSERT_EQ(r.problem.reason, NoState::ok);
+    // Relative, or against the size of its terms' leading part, ZC B / cp,
+    // where mu_JT itself passes through zero (T = 6.75).
+    const double tolerance = 1e-13 * std::max(std::fabs(exact), 0.1);
+    EXPECT_NEAR(r.state.mu_JT, exact, tolerance);
+    EXPECT_NEAR(partial_derivative(fluid, r.state, Property::T, Property::P, Property::h), exact,
+                tolerance);
+  }
 }
 
 // On the inversion curve the Joule-Thomson coefficient vanishes, on the
@@ -260,9 +371,11 @@ TEST(StateProperties, CurvesAreWhereTheirDerivativeVanishes) {
     const CurvePoint point = inversion_at_temperature(T);
     const State st =
         states_from(fluid, Property::T, T, Property::V, point.V, Branch::liquid).states[0];
-    const double w = point.V - B;
-    const double terms = T / (ZC * w) + point.V * (T / (w * w) + 2 * A / std::pow(point.V, 3)) / ZC;
-    EXPECT_NEAR(st.mu_JT, 0, 1e-12 * ZC * terms / (st.cp / st.kappa_T / point.V));
+    const double w = point.V - COVOLUME;
+    const double terms =
+        T / (Z_CRITICAL * w) +
+        point.V * (T / (w * w) + 2 * ATTRACTION / std::pow(point.V, 3)) / Z_CRITICAL;
+    EXPECT_NEAR(st.mu_JT, 0, 1e-12 * Z_CRITICAL * terms / (st.cp / st.kappa_T / point.V));
   }
   for (const double T : {0.1, 0.5, 0.84375, 0.9, 0.99}) {
     const Spinodal spin = spinodal_at_temperature(T);
@@ -270,9 +383,9 @@ TEST(StateProperties, CurvesAreWhereTheirDerivativeVanishes) {
       SCOPED_TRACE(::testing::Message() << "spinodal, T = " << T << ", V = " << point.V);
       const Branch branch = point.V < 1 ? Branch::liquid : Branch::vapour;
       const States states = states_from(fluid, Property::T, T, Property::V, point.V, branch);
-      ASSERT_EQ(states.count, 1) << static_cast<int>(states.problem);
-      const double w = point.V - B;
-      const double terms = (T / (w * w) + 2 * A / std::pow(point.V, 3)) / ZC;
+      ASSERT_EQ(states.count, 1) << static_cast<int>(states.problem.reason);
+      const double w = point.V - COVOLUME;
+      const double terms = (T / (w * w) + 2 * ATTRACTION / std::pow(point.V, 3)) / Z_CRITICAL;
       EXPECT_NEAR(
           partial_derivative(fluid, states.states[0], Property::P, Property::V, Property::T), 0,
           1e-12 * terms);

@@ -6,9 +6,22 @@ Helmholtz energy, in units of R*Tc, is built from what fluid.hpp and
 helmholtz.hpp state, not from the library's formulas for the properties:
 
     a(T, V) = a_ideal(T, V) + a_r(T, V),
-    a_ideal = u_ideal - T s_ideal, u_ideal = h_ideal - T = cv T + h0,
-              s_ideal = cp ln T - ln P_ideal + s0 with P_ideal = T / (ZC V),
+    a_ideal = u_ideal - T s_ideal, u_ideal = h_ideal - T = cv T + h0 - h_d,
+              s_ideal = cp ln T - ln P_ideal + s0 - s_d with P_ideal = T / (ZC V),
     a_r     = -T ln((V - B) / V) - A / V,
+
+where h_d and s_d are the datum's enthalpy and entropy without them: those
+of the saturated liquid at T = 0.5 (saturation_reference.py, 200 digits),
+measured from the ideal gas at T = 0 and at T = 1, P = 1, so that the datum
+has h = s = 0. Both are linear in cv, h_d = cv / 2 + ZC P Vf - A / Vf and
+s_d = cv ln(1/2) + ln(ZC (Vf - B)); datum_reference.inc holds the parts that
+do not depend on cv, for the tests that measure from the ideal gas.
+
+dilute_reference.inc holds the Joule-Thomson coefficient of thin gases,
+where numerical differentiation of a fails: by its textbook form
+mu_JT = ZC (T (dV/dT)_P - V) / cp, with (dV/dT)_P = -P_T / P_V and
+cp = cv - ZC T P_T^2 / P_V from the equation of state's derivatives, in 60
+digits more than V has, which the cancellation of T (dV/dT)_P and V costs.
 
 and every property follows from its definition by mpmath's numerical
 differentiation of a in 60-digit arithmetic: P = -a_V / ZC (checked against the
@@ -30,10 +43,12 @@ from T = 0.3 to 0.98 (the metastable ones between the saturation pressure and
 the spinodal's, or zero where that is negative), supercritical ones from
 T = 1.01 to 10, two-phase ones from T = 0.3 to 0.98.
 
-    /usr/bin/python3 tests/model/state_reference.py [--check] [FILE]
+    /usr/bin/python3 tests/model/state_reference.py [--check]
 
-writes FILE (state_reference.inc beside this script by default), or with
---check compares it with what it would write and exits 1 if they differ.
+writes state_reference.inc, datum_reference.inc and dilute_reference.inc
+beside this script, or
+with --check compares them with what it would write and exits 1 if they
+differ.
 Needs mpmath (Debian: python3-mpmath); exits 77 without it.
 """
 import sys
@@ -53,15 +68,26 @@ A, ZC = mpf(9) / 8, mpf(3) / 8
 B = mpf(1 / 3)  # the double nearest 1/3, exactly
 CV, H0, S0 = mpf(2.5), mpf(0.7), mpf(-0.3)
 COUNT = 50
+DATUM = None  # (h_rest, s_rest), set in main
 
 
 def residual(T, V):
     return -T * log((V - B) / V) - A / V
 
 
+def datum_rest():
+    """The datum's h and s from the ideal gas, less their cv terms."""
+    with mp.workdps(200):
+        P, Vf, _ = saturation.at_temperature(0.5)
+        return +(ZC * P * Vf - A / Vf), +log(ZC * (Vf - B))
+
+
 def helmholtz(T, V):
-    u_ideal = CV * T + H0
-    s_ideal = (CV + 1) * log(T) - log(T / (ZC * V)) + S0
+    h_rest, s_rest = DATUM
+    h_d = CV / 2 + h_rest
+    s_d = CV * log(mpf(1) / 2) + s_rest
+    u_ideal = CV * T + H0 - h_d
+    s_ideal = (CV + 1) * log(T) - log(T / (ZC * V)) + S0 - s_d
     return u_ideal - T * s_ideal + residual(T, V)
 
 
@@ -172,6 +198,48 @@ def exact(region, T, second, branch):
     return one_phase(Tm, V)
 
 
+def datum_table():
+    mp.dps = 60
+    h_rest, s_rest = DATUM
+    return "\n".join([
+        "// Written by state_reference.py, which says how; do not edit.",
+        "// The datum's enthalpy and entropy measured from the ideal gas (zero at T = 0,",
+        "// and at T = 1, P = 1) are cv / 2 + kDatumEnthalpyRest and",
+        "// cv ln(1/2) + kDatumEntropyRest.",
+        f"constexpr double kDatumEnthalpyRest = {digits(h_rest)};",
+        f"constexpr double kDatumEntropyRest = {digits(s_rest)};",
+    ]) + "\n"
+
+
+# (T, V, cv) of thin gases: T = 1 where the cancellation once cost 4e-5 of
+# mu_JT at V = 1e12 and all of it at 1e22, a cold gas where it gave -1e19,
+# and hot ones.
+DILUTE = [(1.0, 1e6, 1.5), (1.0, 1e12, 1.5), (1.0, 1e16, 1.5), (1.0, 1e22, 1.5),
+          (0.041, 3e35, 1.5), (0.5, 1e8, 2.5), (3.0, 1e20, 1.5), (10.0, 1e30, 3.7),
+          (6.75, 1e100, 1.5), (0.2, 1e140, 2.5)]
+
+
+def joule_thomson(T, V, cv):
+    w = V - B
+    P_T = 1 / (ZC * w)
+    P_V = (-T / w ** 2 + 2 * A / V ** 3) / ZC
+    cp = cv - ZC * T * P_T ** 2 / P_V
+    return ZC * (T * (-P_T / P_V) - V) / cp
+
+
+def dilute_table():
+    lines = ["// Written by state_reference.py, which says how; do not edit.",
+             "// Each row: T, V, cv and the Joule-Thomson coefficient there.",
+             "constexpr double kDilute[][4] = {"]
+    for T, V, cv in DILUTE:
+        # T (dV/dT)_P and V agree to about V digits: as many more are kept.
+        with mp.workdps(60 + 2 * len(str(int(V)))):
+            mu = joule_thomson(mpf(T), mpf(V), mpf(cv))
+        lines.append(f"    {{{T!r}, {V!r}, {cv!r}, {digits(mu)}}},")
+    lines.append("};")
+    return "\n".join(lines) + "\n"
+
+
 def table():
     mp.dps = 60
     rows = inputs()
@@ -191,18 +259,23 @@ def table():
 
 
 def main(argv):
+    global DATUM
     check = "--check" in argv
-    files = [a for a in argv if a != "--check"]
-    path = Path(files[0]) if files else Path(__file__).parent / "state_reference.inc"
-    text = table()
-    if not check:
-        path.write_text(text)
-        return 0
-    if path.read_text() != text:
-        print(f"{path} differs from what state_reference.py computes", file=sys.stderr)
-        return 1
-    print(f"{path}: {text.count(chr(10))} lines as computed")
-    return 0
+    mp.dps = 60
+    DATUM = datum_rest()
+    here = Path(__file__).parent
+    status = 0
+    for path, text in ((here / "state_reference.inc", table()),
+                       (here / "datum_reference.inc", datum_table()),
+                       (here / "dilute_reference.inc", dilute_table())):
+        if not check:
+            path.write_text(text)
+        elif path.read_text() != text:
+            print(f"{path} differs from what state_reference.py computes", file=sys.stderr)
+            status = 1
+        else:
+            print(f"{path}: {text.count(chr(10))} lines as computed")
+    return status
 
 
 if __name__ == "__main__":

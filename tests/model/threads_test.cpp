@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "vdw/model/fluid.hpp"
+#include "vdw/model/pairs.hpp"
 #include "vdw/model/properties.hpp"
 #include "vdw/model/saturation.hpp"
 #include "vdw/model/state.hpp"
@@ -22,9 +23,9 @@ std::vector<double> work(double cv) {
   std::vector<double> values;
   for (int i = 0; i < 200; ++i) {
     const double T = 0.3 + 0.005 * i;
-    const State state = state_from_TP(fluid, T, 0.3).state;
-    const State mixed = state_from_Px(fluid, 0.3, 0.5).state;
-    const State back = state_from_hs(fluid, state.h, state.s).state;
+    const State state = state_from(fluid, Property::T, T, Property::P, 0.3).state;
+    const State mixed = state_from(fluid, Property::P, 0.3, Property::x, 0.5).state;
+    const State back = state_from(fluid, Property::h, state.h, Property::s, state.s).state;
     values.insert(values.end(), {state.h, state.s, mixed.h, back.T, enthalpy(fluid, T, 30.0),
                                  entropy(fluid, T, 30.0)});
   }

@@ -149,7 +149,7 @@ TEST(SaturationState, PhasesInEquilibriumUpToCriticalPoint) {
     double Vf = kNaN;
     double Vg = kNaN;
     bare::saturation_state(T, P, Vf, Vg);
-    ASSERT_LT(B, Vf);
+    ASSERT_LT(COVOLUME, Vf);
     ASSERT_LT(Vf, Vg);
     // The roots belong to the last trial pressure, so the pressures agree to
     // rounding. That trial is off the saturation pressure by up to the last
@@ -171,7 +171,7 @@ TEST(SaturationState, NaNBelowLowestTemperature) {
   double Vf = kNaN;
   double Vg = kNaN;
   bare::saturation_state(bare::SATURATION_T_MIN, P, Vf, Vg);
-  EXPECT_LT(B, Vf);
+  EXPECT_LT(COVOLUME, Vf);
   EXPECT_LT(Vf, Vg);
   EXPECT_GT(P, 0.0);
 
@@ -228,7 +228,7 @@ TEST(SaturationState, SlopeFollowsClapeyronEquation) {
     bare::saturation_state(T + dT, P_above, unused_f, unused_g);
     const double slope = (P_above - P_below) / (2 * dT);
     const double clapeyron =
-        (bare::entropy({}, T, Vg) - bare::entropy({}, T, Vf)) / (ZC * (Vg - Vf));
+        (bare::entropy({}, T, Vg) - bare::entropy({}, T, Vf)) / (Z_CRITICAL * (Vg - Vf));
     // Each solved pressure lies within its last bracket, a relative 2.7e-9
     // of the saturation pressure, and the difference divides that by 2 dT:
     // 1e-6 to 6e-6 of the slope. The difference's own error, P''' dT^2 / 6,

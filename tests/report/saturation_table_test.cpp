@@ -50,22 +50,24 @@ TEST(SaturationTable, FirstRowFixesReferenceOffsets) {
   EXPECT_EQ(offsets.s, -bare::entropy({}, 0.5, Vf));
 }
 
-// Whatever the fluid and whatever was computed before, its table measures
-// from its own saturated liquid at T = 0.5: no call order changes a digit.
+// Whatever the fluid's cv and whatever was computed before, its table
+// measures from its saturated liquid at T = 0.5, the datum, plus its own
+// offsets: no call order changes a digit.
 TEST(SaturationTable, EveryFluidIsMeasuredFromTheDatum) {
   const EvenSteps steps = even_steps(0.5, 0.52, 0.01);
   const auto table = [&steps](const Fluid& fluid) {
     return lines_of(test::captured_output([&](std::FILE* out) {
-      write_saturation_table(out, measured_from_datum(fluid), steps, TableVariable::temperature,
-                             TableFormat::text);
+      write_saturation_table(out, fluid, steps, TableVariable::temperature, TableFormat::text);
     }));
   };
   const std::vector<std::string> monatomic = table(Fluid{});
   ASSERT_EQ(monatomic.size(), 6U);
   EXPECT_EQ(monatomic[3], "0.50 0.0278 0.4068 45.9838 0.9584 0.0000 3.2163 0.0000 6.4326");
-  const std::vector<std::string> diatomic = table(Fluid{2.5, 7.0, -7.0});
+  const std::vector<std::string> diatomic = table(Fluid{2.5});
   ASSERT_EQ(diatomic.size(), 6U);
   EXPECT_EQ(diatomic[3], monatomic[3]);
+  EXPECT_EQ(table(Fluid{2.5, 7.0, -7.0})[3],
+            "0.50 0.0278 0.4068 45.9838 0.9584 7.0000 10.2163 -7.0000 -0.5674");
   // One more R of heat capacity: 0.01 more enthalpy and ln(0.51 / 0.5) =
   // 0.0198 more entropy in both phases at T = 0.51.
   EXPECT_EQ(diatomic[4], "0.51 0.0317 0.4091 40.8908 0.9543 0.0412 3.2457 0.0803 6.3638");
@@ -89,7 +91,7 @@ TEST(SaturationTable, TextShowsTheDecimalsTheStepsNeed) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.step);
     const std::vector<std::string> lines = lines_of(test::captured_output([&c](std::FILE* out) {
-      write_saturation_table(out, measured_from_datum(Fluid{}), even_steps(c.from, c.to, c.step),
+      write_saturation_table(out, Fluid{}, even_steps(c.from, c.to, c.step),
                              TableVariable::temperature, TableFormat::text);
     }));
     ASSERT_GE(lines.size(), 5U);

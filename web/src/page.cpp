@@ -71,13 +71,12 @@ val run(const val& js_args) {
 // saturated liquid and vapour); or {problem} where the point has no state.
 val state_value(const vdw::Fluid& fluid, const vdw::StateResult& result) {
   val value = val::object();
-  if (result.problem != vdw::NoState::none) {
-    value.set("problem", static_cast<int>(result.problem));
+  if (result.problem.reason != vdw::NoState::ok) {
+    value.set("problem", vdw::describe(result.problem));
     return value;
   }
   const vdw::State& state = result.state;
-  for (const vdw::StateField& field : vdw::state_fields())
-    value.set(field.name, state.*field.value);
+  for (const vdw::StateField& field : vdw::STATE_FIELDS) value.set(field.name, state.*field.value);
   value.set("phase", std::string(vdw::phase_name(state.phase)));
   value.set("text", vdw::page::state_text(fluid, state));
   return value;
@@ -86,22 +85,21 @@ val state_value(const vdw::Fluid& fluid, const vdw::StateResult& result) {
 // The state at the point (x, y) of a diagram ("hs", "ts", ...), in the
 // diagram's own quantities: horizontal, vertical.
 val state_at(const std::string& diagram, double x, double y, double cv) {
-  const vdw::Fluid fluid = vdw::page::fluid(cv);
+  const vdw::Fluid fluid = vdw::Fluid{cv};
   return state_value(fluid, vdw::page::state_at(fluid, diagram, x, y));
 }
 
 // The state of (T, V), as a pinned state is kept.
 val state_from_TV(double T, double V, double cv) {
-  const vdw::Fluid fluid = vdw::page::fluid(cv);
-  return state_value(fluid, vdw::state_from_TV(fluid, T, V));
+  const vdw::Fluid fluid = vdw::Fluid{cv};
+  return state_value(fluid, vdw::state_from(fluid, vdw::Property::T, T, vdw::Property::V, V));
 }
 
 // {T, P, V, h, s, x} as arrays along the ideal process from state A (TA, VA)
 // to the end the process reaches towards B (TB, VB), with dh, ds, dU, heat q
 // and work w done by the fluid; or {problem}.
 val process_line(const std::string& kind, double TA, double VA, double TB, double VB, double cv) {
-  const vdw::page::Process process =
-      vdw::page::process_line(vdw::page::fluid(cv), kind, TA, VA, TB, VB);
+  const vdw::page::Process process = vdw::page::process_line(vdw::Fluid{cv}, kind, TA, VA, TB, VB);
   val value = val::object();
   if (!process.problem.empty()) {
     value.set("problem", process.problem);

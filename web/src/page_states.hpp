@@ -6,16 +6,13 @@
 #include <vector>
 
 #include "vdw/model/fluid.hpp"
+#include "vdw/model/pairs.hpp"
 #include "vdw/model/state.hpp"
 
 namespace vdw::page {
 
 // Whether the fluid's heat capacity can be chosen.
 constexpr bool kFluidHasCv = true;
-
-// The fluid of heat capacity cv (in R), measured from the program's datum,
-// as the command line's state and chart measure it.
-Fluid fluid(double cv);
 
 // The state at (x, y) of `diagram` ("hs", "ts", "ph", "pv" or "pt"), x and y
 // in the diagram's horizontal and vertical quantities.
@@ -25,11 +22,11 @@ StateResult state_at(const Fluid& fluid, const std::string& diagram, double x, d
 // state's saturated liquid and vapour.
 std::string state_text(const Fluid& fluid, const State& state);
 
-// An ideal process from a state A towards a state B: "isentropic",
-// "isenthalpic" or "isothermal" from A to B's pressure, "isobaric" from A
-// to B's temperature. Its states in order, and what it changes: dh, ds, du
-// (in R*Tc and R), the heat q taken in along the line (the integral of
-// T ds) and the work w done by the fluid (the integral of P dV), q - w = du.
+// The model's process (vdw/model/process.hpp) of the kind named `kind` from
+// the state (TA, VA) towards (TB, VB): its states in order, and what it
+// changes: dh, ds, du (in R*Tc and R), the heat q taken in along the line
+// (the integral of T ds) and the work w done by the fluid (the integral of
+// P dV), q - w = du.
 struct Process {
   std::vector<State> points;
   double dh, ds, du, q, w;

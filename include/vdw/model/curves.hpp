@@ -4,14 +4,14 @@
 //
 // Each is a closed form in the units of the model's own critical point,
 // t = 3B T, p = 9B^2 P, v = V / (3B), in which the equation of state is
-// p = 8t / (3v - 1) - 3 / v^2 (saturation.cpp says why those differ from T,
-// P and V by a few parts in 1e17). With w = 1 / v:
+// p = 8t / (3v - 1) - 3 / v^2 (its B is the double nearest 1/3, not 1/3
+// itself, so those differ from T, P and V by a few parts in 1e17). With
+// w = 1 / v:
 // - spinodal, (dp/dv)_t = 0: 4t = w (3 - w)^2 and p = w^2 (3 - 2w);
 // - inversion, t (dv/dt)_p = v: t = 3 (3 - w)^2 / 4 and
 //   p = 24 sqrt(3t) - 12t - 27;
 // - Boyle, (d(pv)/dv)_t = 0, which is (dZ/dP)_T = 0: t = 3 (3 - w)^2 / 8
 //   and p = 3w (2 sqrt(8t/3) - 3).
-// curves.cpp derives them.
 #pragma once
 
 #include "vdw/model/export.hpp"
@@ -39,11 +39,10 @@ constexpr double SPINODAL_T_LOWEST = 0.01;
 //   metastable liquid reaches from the saturated liquid's volume to the
 //   liquid spinodal, the metastable vapour from the saturated vapour's down
 //   to the vapour spinodal, and liquid.P < saturation pressure < vapour.P.
-//   P and V
-//   within a few units in the last place of the exact values (the tests
-//   find 1e-15 relative at most), except that the liquid's P, which changes
-//   sign at T = 27/32, is within 1e-15 of the exact value in absolute terms
-//   there. The liquid's P is negative below T = 27/32 and reaches -27 as T
+//   P and V within a few units in the last place of the exact values,
+//   except that the liquid's P, which changes sign at T = 27/32, is within
+//   a few units in the last place of its terms' size (1e-15 in absolute
+//   terms) there. The liquid's P is negative below T = 27/32 and reaches -27 as T
 //   goes to 0; the vapour's stays positive. Both T fields are the argument.
 // - T >= 1, infinity included: the critical point (all fields 1) for both,
 //   as saturation_at_temperature gives it.
@@ -66,9 +65,8 @@ constexpr double INVERSION_T_HIGHEST = 6.75;
 //   the last place. P rises from 0 at T = 0.75 (V = 0.5) to its greatest
 //   value, 9, at T = 3 (V = 1), and falls back to 1.5e-15 at T = 6.75, where
 //   V is 1.2e16: the curve ends in the ideal gas, at zero pressure and
-//   infinite volume. Its lowest part, below T = 0.7787 (computed in
-//   tests/model/curves_reference.py), lies in the metastable liquid,
-//   between the saturation curve and the liquid spinodal.
+//   infinite volume. Its lowest part, below T = 0.7787, lies in the
+//   metastable liquid, between the saturation curve and the liquid spinodal.
 // - Elsewhere, NaN included: NaN in every field.
 // Thread-safe, no allocation.
 VDW_MODEL_EXPORT CurvePoint inversion_at_temperature(double T);
@@ -90,8 +88,7 @@ constexpr double BOYLE_T_HIGHEST = 3.375;
 //   stationary too), to its greatest value 27/8 at T = 243/128, and falls
 //   back to zero at the Boyle temperature, 27/8, where V grows without
 //   bound (1.2e16 at T = 3.375). Its part from T = 27/32 up to 0.9627, where
-//   it meets the saturation curve (tests/model/curves_reference.py), is
-//   metastable liquid.
+//   it meets the saturation curve, is metastable liquid.
 // - Elsewhere, NaN included: NaN in every field.
 // Thread-safe, no allocation.
 VDW_MODEL_EXPORT CurvePoint boyle_at_temperature(double T);

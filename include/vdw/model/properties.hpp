@@ -7,12 +7,16 @@
 
 namespace vdw {
 
-// Critical compressibility factor: Z = ZC * P * V / T.
-constexpr double ZC = 0.375;
-// Attraction parameter in reduced form.
-constexpr double A = 1.125;
-// Co-volume in reduced form: volumes at or below it lie outside the model.
-constexpr double B = 1.0 / 3.0;
+// The model's three constants, written ZC, A and B in the formulas of the
+// comments here and in the other headers.
+// The critical compressibility factor ZC: Z = ZC P V / T, and ZC P V is in
+// R*Tc.
+constexpr double Z_CRITICAL = 0.375;
+// The attraction A, in reduced form.
+constexpr double ATTRACTION = 1.125;
+// The co-volume B, in reduced form (the double nearest 1/3): volumes at or
+// below it lie outside the model.
+constexpr double COVOLUME = 1.0 / 3.0;
 
 // The equation of state: P = (T / (V - B) - A / V^2) / ZC.
 //
@@ -45,12 +49,17 @@ VDW_MODEL_EXPORT double enthalpy_departure(double T, double V);
 // a positive pressure.
 VDW_MODEL_EXPORT double entropy_departure(double T, double V);
 
-// Enthalpy in R*Tc: (cp T + h0) - enthalpy_departure, for a valid fluid,
-// T > 0, V > B and a positive pressure.
+// Enthalpy in R*Tc, measured from the datum (fluid.hpp) plus h0:
+// (cp T + (h0 - h_datum)) - enthalpy_departure, where h_datum is the
+// datum's enthalpy from the ideal gas (zero at T = 0), for a valid fluid,
+// T > 0, V > B and a positive pressure. At the datum itself it is zero to
+// rounding; a State there is +0.0 exactly.
 VDW_MODEL_EXPORT double enthalpy(const Fluid& fluid, double T, double V);
 
-// Entropy in R: ((cp ln T + s0) - entropy_departure) - ln P, where
-// entropy_departure is given, for a valid fluid.
+// Entropy in R, measured likewise: ((cp ln T + (s0 - s_datum)) -
+// entropy_departure) - ln P, where s_datum is the datum's entropy from the
+// ideal gas (zero at T = 1, P = 1) and entropy_departure is given, for a
+// valid fluid.
 // It goes through the pressure at (T, V), which in a cold liquid is the
 // small difference of two large terms: at T = 0.1 the saturated liquid's
 // pressure is 6e-14, and one unit in the last place of V moves it by 1e-13,

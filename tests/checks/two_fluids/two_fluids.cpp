@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <thread>
 #include <vdw/model/fluid.hpp>
+#include <vdw/model/pairs.hpp>
 #include <vdw/model/properties.hpp>
 #include <vdw/model/saturation.hpp>
 #include <vdw/model/state.hpp>
@@ -18,7 +19,8 @@ double work(double cv) {
   double sum = 0;
   for (int i = 0; i < 2000; ++i) {
     const double T = 0.3 + 0.001 * (i % 1000);
-    const vdw::State state = vdw::state_from_TP(fluid, T, 0.05).state;
+    const vdw::State state =
+        vdw::state_from(fluid, vdw::Property::T, T, vdw::Property::P, 0.05).state;
     sum += state.h + state.s + vdw::enthalpy(fluid, T, 30.0) + vdw::entropy(fluid, T, 30.0);
   }
   return sum;
