@@ -1,16 +1,42 @@
-// state --input at scale: a million lines of (T, P), read and answered.
+// state --input at scale: a million lines of (T, P) read and answered, and
+// the program's peak memory for ten million lines against ten.
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
 #include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
-#include <variant>
+#include <string_view>
+#include <thread>
+#include <vector>
 
 #include "cli/state_input.hpp"
 
 namespace {
+
+// A file of `text` that lives as long as the object.
+class TemporaryFile {
+ public:
+  explicit TemporaryFile(std::string_view text) {
+    std::FILE* file = fdopen(mkstemp(path_), "wb");
+    if (file == nullptr) return;
+    std::fwrite(text.data(), 1, text.size(), file);
+    std::fclose(file);
+  }
+  ~TemporaryFile() { unlink(path_); }
+  TemporaryFile(const TemporaryFile&) = delete;
+  TemporaryFile& operator=(const TemporaryFile&) = delete;
+  const char* path() const { return path_; }
+
+ private:
+  char path_[32] = "/tmp/vdw-bench-XXXXXX";
+};
 
 // A million (T, P) lines spread over the liquid, the vapour and the
 // supercritical fluid, from T = 0.3 to 3 and P = 0.01 to 5, as six-digit
@@ -55,31 +81,31 @@ ssize_t count_write(void* cookie, const char* data, std::size_t size) {
   return static_cast<ssize_t>(size);
 }
 
-// The input's answer in `format`, as what was written.
-Written answer(const std::string& input_text, vdw::TableFormat format) {
+// The answer to the file `path` in `format`, as what was written.
+Written answer(const char* path, vdw::TableFormat format) {
   Written written;
+  std::FILE* in = std::fopen(path, "rb");
   std::FILE* sink = fopencookie(&written, "w", {nullptr, count_write, nullptr, nullptr});
-  if (sink == nullptr) return written;
-  const auto input = vdw::cli::read_state_input(input_text, 1.5, vdw::Branch::stable);
-  if (const auto* rows = std::get_if<vdw::cli::StateInput>(&input)) {
-    vdw::cli::write_input_states(sink, *rows, format);
+  if (in != nullptr && sink != nullptr) {
+    vdw::cli::answer_state_input(in, sink, 1.5, vdw::Branch::stable, format);
   }
-  std::fclose(sink);
+  if (sink != nullptr) std::fclose(sink);
+  if (in != nullptr) std::fclose(in);
   return written;
 }
 
 // CPU time of reading the million lines and writing every property of each
 // state; the check compares what each run wrote with a direct call's.
 void BM_StateInputMillion(benchmark::State& state, vdw::TableFormat format) {
-  static const std::string input = million_lines();
+  static const TemporaryFile input(million_lines());
   std::uint64_t size = 0;
   std::uint64_t checksum = 0;
   for (auto _ : state) {
-    const Written written = answer(input, format);
+    const Written written = answer(input.path(), format);
     size += written.size;
     checksum += written.checksum;
   }
-  const Written direct = answer(input, format);
+  const Written direct = answer(input.path(), format);
   const auto runs = static_cast<std::uint64_t>(state.iterations());
   if (size != runs * direct.size || checksum != runs * direct.checksum ||
       direct.size < std::uint64_t{1'000'000} * 100) {
@@ -96,5 +122,141 @@ BENCHMARK_CAPTURE(BM_StateInputMillion, text, vdw::TableFormat::text)
     ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
+
+// The lines the memory runs repeat in turn: a liquid, a vapour, a
+// supercritical fluid, a metastable state's neighbours, a line with no state
+// and one that cannot be read.
+constexpr const char* kRepeatedLines[] = {"0.9,0.5",   "0.5,0.8", "1.5,2",     "0.95,0.8",
+                                          "0.7,0.2",   "3,5",     "0.005,0.5", "0.9,0.5x",
+                                          "0.85,0.45", "1.1,0.3"};
+constexpr std::size_t kRepeated = std::size(kRepeatedLines);
+
+// What the program writes after each line's number, for each of
+// kRepeatedLines in turn: from a direct call.
+std::vector<std::string> expected_rows() {
+  std::string text = "T,P\n";
+  for (const char* line : kRepeatedLines) text.append(line).append("\n");
+  const TemporaryFile input(text);
+  const TemporaryFile output("");
+  std::FILE* in = std::fopen(input.path(), "rb");
+  std::FILE* out = std::fopen(output.path(), "wb");
+  vdw::cli::answer_state_input(in, out, 1.5, vdw::Branch::stable, vdw::TableFormat::csv);
+  std::fclose(in);
+  std::fclose(out);
+  std::FILE* written = std::fopen(output.path(), "rb");
+  std::vector<std::string> rows;
+  char line[4096];
+  while (std::fgets(line, sizeof line, written) != nullptr) {
+    const std::string_view row(line);
+    rows.emplace_back(row.substr(row.find(',')));
+  }
+  std::fclose(written);
+  rows.erase(rows.begin());  // the header
+  return rows;
+}
+
+// The peak resident memory of the process `pid` so far, in kB, from
+// /proc/PID/status. Not the rusage of wait4: that starts from what the
+// process held before it ran the program (this one's memory, after fork).
+long peak_kilobytes(pid_t pid) {
+  const std::string path = "/proc/" + std::to_string(pid) + "/status";
+  std::FILE* status = std::fopen(path.c_str(), "r");
+  if (status == nullptr) return 0;
+  long peak = 0;
+  char line[256];
+  while (std::fgets(line, sizeof line, status) != nullptr) {
+    if (std::sscanf(line, "VmHWM: %ld kB", &peak) == 1) break;
+  }
+  std::fclose(status);
+  return peak;
+}
+
+// The built program's run on `lines` lines through a pipe, answered in CSV
+// through another: its peak resident memory once it has written its last
+// row, and whether every row it wrote is the direct call's for its line.
+struct ProgramRun {
+  long peak_kilobytes = 0;
+  bool as_expected = false;
+};
+
+ProgramRun run_program(std::int64_t lines, const std::vector<std::string>& expected) {
+  int input[2];
+  int output[2];
+  if (pipe2(input, O_CLOEXEC) != 0 || pipe2(output, O_CLOEXEC) != 0) return {};
+  const pid_t child = fork();
+  if (child == 0) {
+    if (dup2(input[0], STDIN_FILENO) < 0 || dup2(output[1], STDOUT_FILENO) < 0) _exit(127);
+    execl(VDW_THERMO_PATH, VDW_THERMO_PATH, "state", "--input", "-", "--format", "csv",
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(input[0]);
+  close(output[1]);
+  std::thread writer([&] {
+    std::string chunk = "T,P\n";
+    for (std::int64_t line = 0; line < lines; ++line) {
+      chunk.append(kRepeatedLines[static_cast<std::size_t>(line) % kRepeated]).append("\n");
+      if (chunk.size() >= 65536 || line + 1 == lines) {
+        for (std::string_view rest = chunk; !rest.empty();) {
+          const ssize_t written = write(input[1], rest.data(), rest.size());
+          if (written <= 0) break;
+          rest.remove_prefix(static_cast<std::size_t>(written));
+        }
+        chunk.clear();
+      }
+    }
+    close(input[1]);
+  });
+  // Each row read as it comes: its line number, then the direct call's text.
+  bool as_expected = true;
+  long peak = 0;
+  std::int64_t rows = -1;  // the header first
+  std::string pending;
+  std::vector<char> buffer(std::size_t{1} << 16);
+  for (ssize_t got = 0; (got = read(output[0], buffer.data(), buffer.size())) > 0;) {
+    pending.append(buffer.data(), static_cast<std::size_t>(got));
+    std::size_t start = 0;
+    for (std::size_t end = 0; (end = pending.find('\n', start)) != std::string::npos;
+         start = end + 1) {
+      if (rows++ < 0) continue;
+      const std::string_view row(pending.data() + start, end + 1 - start);
+      const std::string number = std::to_string(rows + 1);
+      as_expected =
+          as_expected && row.starts_with(number) &&
+          row.substr(number.size()) == expected[static_cast<std::size_t>(rows - 1) % kRepeated];
+      if (rows == lines) peak = peak_kilobytes(child);
+    }
+    pending.erase(0, start);
+  }
+  close(output[0]);
+  writer.join();
+  int status = 0;
+  if (waitpid(child, &status, 0) != child) return {};
+  // Status 1: a line with no state and one that cannot be read.
+  const bool ended_well = WIFEXITED(status) && WEXITSTATUS(status) == 1;
+  return {peak, as_expected && ended_well && rows == lines && pending.empty() && peak > 0};
+}
+
+// The program's peak resident memory for ten million lines against ten:
+// streamed, the two differ by no more than the batches' text. The runs are
+// checked row by row against a direct call; a difference of more than 8 MB
+// is an error too, the memory no longer bounded.
+void BM_StateInputMemory(benchmark::State& state) {
+  const std::vector<std::string> expected = expected_rows();
+  ProgramRun few;
+  ProgramRun many;
+  for (auto _ : state) {
+    few = run_program(10, expected);
+    many = run_program(10'000'000, expected);
+  }
+  state.counters["peak_kB_10_lines"] = static_cast<double>(few.peak_kilobytes);
+  state.counters["peak_kB_1e7_lines"] = static_cast<double>(many.peak_kilobytes);
+  if (expected.size() != kRepeated || !few.as_expected || !many.as_expected) {
+    state.SkipWithError("the program's rows differ from a direct call's");
+  } else if (many.peak_kilobytes - few.peak_kilobytes > 8 * 1024) {
+    state.SkipWithError("ten million lines took more than 8 MB beyond ten lines' memory");
+  }
+}
+BENCHMARK(BM_StateInputMemory)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 }  // namespace
