@@ -349,6 +349,48 @@ TEST(CommandLineRun, StatusOutputAndFiles) {
   }
 }
 
+// A run that runs out of memory says so and ends with status 1, leaving the
+// old chart and nothing else: never an abort. Each command runs under an
+// address space limit (ulimit -v) from the least that lets it finish down to
+// where the program cannot start at all (the loader fails), 16 kB at a time.
+TEST(CommandLineRun, RunningOutOfMemoryIsAMessage) {
+  if (test::kSanitized) GTEST_SKIP() << "AddressSanitizer reserves terabytes of address space";
+  const test::TempDir dir;
+  std::string rows = "T,P\n";
+  for (int i = 0; i < 1000; ++i) {
+    rows += std::to_string(0.3 + 0.002 * i) + "," + std::to_string(0.01 + 0.004 * i) + "\n";
+  }
+  std::ofstream(dir.path() / "rows.csv") << rows;
+  const std::map<std::string, std::string> untouched = {{"Mollier.csv", kOld}, {"rows.csv", rows}};
+  const auto run_with = [&dir](const std::string& command, int kilobytes) {
+    std::ofstream(dir.path() / "Mollier.csv") << kOldChart;
+    return test::run_in(dir.path(), "ulimit -v " + std::to_string(kilobytes) + "; " + command);
+  };
+  for (const char* command : {"\"$VDW\"", "\"$VDW\" state --input rows.csv --format json",
+                              "\"$VDW\" chart --diagram pv -o -", "\"$VDW\" table --format csv"}) {
+    SCOPED_TRACE(command);
+    // The least limit that lets it finish, to 16 kB.
+    int fails = 1024;
+    int finishes = 1 << 16;
+    ASSERT_EQ(run_with(command, finishes).exit_status, 0);
+    while (finishes - fails > 16) {
+      const int middle = (fails + finishes) / 2;
+      (run_with(command, middle).exit_status == 0 ? finishes : fails) = middle;
+    }
+    int reported = 0;
+    for (int kilobytes = finishes - 16; kilobytes > 0; kilobytes -= 16) {
+      const test::ProgramRun run = run_with(command, kilobytes);
+      if (run.exit_status == 127) break;  // the loader's own failure, before the program runs
+      SCOPED_TRACE("ulimit -v " + std::to_string(kilobytes));
+      EXPECT_EQ(run.exit_status, 1);
+      EXPECT_EQ(run.err, "vdw-thermo: cannot finish: Cannot allocate memory\n");
+      EXPECT_EQ(files_in(dir.path()), untouched);
+      ++reported;
+    }
+    EXPECT_GT(reported, 0);
+  }
+}
+
 // The parser's usage errors, as the built program reports them: status 2, the
 // reason and where to read more on standard error, nothing on standard
 // output, and the older chart, or a file the command line names, untouched.
