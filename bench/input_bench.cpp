@@ -32,7 +32,7 @@ class TemporaryFile {
   ~TemporaryFile() { unlink(path_); }
   TemporaryFile(const TemporaryFile&) = delete;
   TemporaryFile& operator=(const TemporaryFile&) = delete;
-  const char* path() const { return path_; }
+  [[nodiscard]] const char* path() const { return path_; }
 
  private:
   char path_[32] = "/tmp/vdw-bench-XXXXXX";
@@ -179,6 +179,22 @@ struct ProgramRun {
   bool as_expected = false;
 };
 
+// Writes the header and `lines` of kRepeatedLines in turn to `fd`, then closes it.
+void feed_lines(int fd, std::int64_t lines) {
+  std::string chunk = "T,P\n";
+  for (std::int64_t line = 0; line < lines; ++line) {
+    chunk.append(kRepeatedLines[static_cast<std::size_t>(line) % kRepeated]).append("\n");
+    if (chunk.size() < 65536 && line + 1 < lines) continue;
+    for (std::string_view rest = chunk; !rest.empty();) {
+      const ssize_t written = write(fd, rest.data(), rest.size());
+      if (written <= 0) break;
+      rest.remove_prefix(static_cast<std::size_t>(written));
+    }
+    chunk.clear();
+  }
+  close(fd);
+}
+
 ProgramRun run_program(std::int64_t lines, const std::vector<std::string>& expected) {
   int input[2];
   int output[2];
@@ -192,21 +208,7 @@ ProgramRun run_program(std::int64_t lines, const std::vector<std::string>& expec
   }
   close(input[0]);
   close(output[1]);
-  std::thread writer([&] {
-    std::string chunk = "T,P\n";
-    for (std::int64_t line = 0; line < lines; ++line) {
-      chunk.append(kRepeatedLines[static_cast<std::size_t>(line) % kRepeated]).append("\n");
-      if (chunk.size() >= 65536 || line + 1 == lines) {
-        for (std::string_view rest = chunk; !rest.empty();) {
-          const ssize_t written = write(input[1], rest.data(), rest.size());
-          if (written <= 0) break;
-          rest.remove_prefix(static_cast<std::size_t>(written));
-        }
-        chunk.clear();
-      }
-    }
-    close(input[1]);
-  });
+  std::thread writer(feed_lines, input[1], lines);
   // Each row read as it comes: its line number, then the direct call's text.
   bool as_expected = true;
   long peak = 0;
@@ -253,7 +255,7 @@ void BM_StateInputMemory(benchmark::State& state) {
   state.counters["peak_kB_1e7_lines"] = static_cast<double>(many.peak_kilobytes);
   if (expected.size() != kRepeated || !few.as_expected || !many.as_expected) {
     state.SkipWithError("the program's rows differ from a direct call's");
-  } else if (many.peak_kilobytes - few.peak_kilobytes > 8 * 1024) {
+  } else if (many.peak_kilobytes - few.peak_kilobytes > 8L * 1024) {
     state.SkipWithError("ten million lines took more than 8 MB beyond ten lines' memory");
   }
 }

@@ -227,12 +227,12 @@ class LineReader {
 
   // Whether the next line must wait for the input: it is not all read, and
   // the last read took everything there was.
-  bool waits() const {
+  [[nodiscard]] bool waits() const {
     return !at_end_ && last_read_short_ &&
            std::memchr(buffer_.data() + begin_, '\n', end_ - begin_) == nullptr;
   }
 
-  int error() const { return error_; }
+  [[nodiscard]] int error() const { return error_; }
 
  private:
   static constexpr std::size_t kRead = std::size_t{1} << 16;
@@ -367,7 +367,7 @@ class Answerer {
     if (!failed()) run_.write_error = write_text(out_, end);
   }
 
-  bool failed() const { return run_.write_error != 0; }
+  [[nodiscard]] bool failed() const { return run_.write_error != 0; }
 
  private:
   void write(Answer& answer) {

@@ -28,7 +28,7 @@ struct LineList {
   // Counts `later`'s lines after these.
   void append(const LineList& later);
   // "line 3" or "lines 3, 5, 6", with ", ..." where more were counted.
-  std::string listed() const;
+  [[nodiscard]] std::string listed() const;
 };
 
 // What a run of `state --input` did.

@@ -283,6 +283,21 @@ int open_magic_link(Target& target) {
   return S_ISBLK(target.status.st_mode) ? kBlockDevice : 0;
 }
 
+// Follows the link `target.name` to the file it leads to (`entry`, found by
+// lstat, and `found`, by stat). Returns 0 or an error; `target.fd` is open
+// where the file was created through a dangling link, or opened through a
+// magic one.
+int follow_link(Target& target, struct stat& entry, struct stat& found) {
+  const bool dangling = fstatat(target.folder, target.name.c_str(), &found, 0) != 0;
+  if (dangling && errno != ENOENT) return errno;
+  bool missing = false;
+  if (const int walked = walk_links(target, entry, missing); walked != 0) {
+    if (walked == kMagicLink) return open_magic_link(target);
+    return missing && dangling ? create_through_link(target) : walked;
+  }
+  return dangling ? kMadeMeanwhile : 0;  // the end of the chain exists now: look again
+}
+
 // Finds the file that `path` leads to, holds its folder and opens the file
 // for writing, as opening `path` for writing would (without emptying it).
 // Run with the ending signals held off, so that a file created here is known
@@ -297,14 +312,9 @@ int find_target(const char* path, Target& target) {
   // found by walking the links must be this very file.
   struct stat found = entry;
   if (S_ISLNK(entry.st_mode)) {
-    const bool dangling = fstatat(target.folder, target.name.c_str(), &found, 0) != 0;
-    if (dangling && errno != ENOENT) return errno;
-    bool missing = false;
-    if (const int walked = walk_links(target, entry, missing); walked != 0) {
-      if (walked == kMagicLink) return open_magic_link(target);
-      return missing && dangling ? create_through_link(target) : walked;
+    if (const int error = follow_link(target, entry, found); error != 0 || target.fd >= 0) {
+      return error;
     }
-    if (dangling) return kMadeMeanwhile;  // the end of the chain exists now: look again
   }
   struct stat folder = {};
   if (fstat(target.folder, &folder) != 0) return errno;

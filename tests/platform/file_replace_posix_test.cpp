@@ -877,7 +877,7 @@ TEST(ChartFile, FullDiskLeavesChartInFolderItCannotWriteUntouched) {
        "No space left on device", sparse},
       {"sparse, room enough", "truncate -s 30000 Mollier.csv && printf end >>Mollier.csv", 0, "",
        sparse},
-      {"shorter, two pages free", "printf \"an older chart\\n\" >Mollier.csv", 7,
+      {"shorter, two pages free", R"(printf "an older chart\n" >Mollier.csv)", 7,
        "No space left on device", kOldChart},
   };
   for (const auto& c : cases) {
@@ -923,8 +923,8 @@ TEST(ChartFile, KeepsExtendedAttributes) {
     std::string options;
     const char* reason;  // "" for a good run
     std::string acl;
-    const char* names;        // the attributes' names, as Python lists them
-    std::string folder = "";  // commands for the folder in place of the old chart
+    const char* names;   // the attributes' names, as Python lists them
+    std::string folder{};  // commands for the folder in place of the old chart
   } cases[] = {
       {"copied", "", "", acl, "['system.posix_acl_access', 'user.note']"},
       {"listing fails", inject(calls, "flistxattr", "error=EIO"), "Input/output error", acl,
