@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -763,67 +764,33 @@ std::vector<InputRowRead> input_rows_from_text(const std::string& text) {
   return rows;
 }
 
-// state --input answers every line in order, in every format, a line with
-// no state or none that can be read in its place with the reason, and each
-// state with the library's numbers for that line's pair, cv and branch (to
-// the text's four decimals in text); the summary counts and names the lines
-// with none and those that cannot be read. Enough lines for two threads to
-// share a batch: JSON's commas between rows must come out right wherever
-// one thread's rows meet the other's.
-TEST(CommandLineRun, StateInputAnswersEveryLineInEveryFormat) {
-  const test::TempDir dir;
-  const Fluid cv_2_5 = measured_from_datum(Fluid{2.5});
-  struct Line {
-    std::string text;
-    double T, P;
-    Branch branch;
-    Fluid fluid;
-    std::string problem;  // of a line that cannot be read
-  };
-  const auto state_line = [](std::string text, double T, double P, Branch branch = Branch::stable,
-                             Fluid fluid = kFluid) {
-    return Line{std::move(text), T, P, branch, fluid, ""};
-  };
-  const auto bad_line = [](std::string text, std::string problem) {
-    return Line{std::move(text), NAN, NAN, Branch::stable, kFluid, std::move(problem)};
-  };
-  // A spreadsheet's byte order mark and line ends; P before T in the
-  // header, which the model's pair takes the other way.
-  std::string input =
-      "\xEF\xBB\xBF"
-      "branch,P,cv,T\r\n";
-  std::vector<Line> lines = {
-      state_line(",0.8,,0.95", 0.95, 0.8),
-      state_line("liquid,0.6,,0.9", 0.9, 0.6, Branch::liquid),
-      state_line(",0.6,,0.9", 0.9, 0.6),
-      state_line(",0.5,,0.005", 0.005, 0.5),
-      state_line("vapour,0.6,2.5,0.9", 0.9, 0.6, Branch::vapour, cv_2_5),
-      state_line("liquid,1,,0.9", 0.9, 1, Branch::liquid),
-      bad_line("", "empty line"),
-      bad_line(",0.5x,,0.9", "invalid P '0.5x'"),
-      bad_line("gas,0.5,,0.9", "invalid branch 'gas': choose liquid, vapour or nothing"),
-      bad_line(",0.5,,0.9,", "5 fields where the header names 4"),
-      bad_line(",0.5,,\"0.9\"\\", "invalid T '\"0.9\"\\x5c'"),
-      bad_line(",1e400,,0.9", "invalid P '1e400': out of the range of a double"),
-  };
-  // Then states over the liquid, the vapour and the supercritical fluid,
-  // and now and then none.
-  for (int i = 0; i < 600; ++i) {
-    const double T = i % 150 == 149 ? 0.001 : 0.3 + 0.0045 * i;
-    const double P = 0.01 + 0.0083 * ((i * 37) % 600);
-    char text[64];
-    std::snprintf(text, sizeof text, ",%.17g,,%.17g", P, T);
-    lines.push_back(state_line(text, T, P));
-  }
-  for (const Line& line : lines) input += line.text + "\r\n";
-  std::ofstream(dir.path() / "rows.csv", std::ios::binary) << input << "\r\n\n";
+// A line of state --input's file: its text, and the (T, P) and branch of the
+// fluid it asks for, or the problem of a line that holds no pair.
+struct InputLine {
+  std::string text;
+  double T, P;
+  Branch branch;
+  Fluid fluid;
+  std::string problem;
+};
 
-  // What each line should give, row by row.
+InputLine state_line(std::string text, double T, double P, Branch branch = Branch::stable,
+                     Fluid fluid = kFluid) {
+  return {std::move(text), T, P, branch, fluid, ""};
+}
+
+InputLine bad_line(std::string text, std::string problem) {
+  return {std::move(text), NAN, NAN, Branch::stable, kFluid, std::move(problem)};
+}
+
+// The rows that `lines` (after a header) should give, from the library; the
+// numbers of the lines with no state and of those that hold no pair.
+std::vector<InputRowRead> expected_input_rows(const std::vector<InputLine>& lines,
+                                              std::vector<std::string>& no_state,
+                                              std::vector<std::string>& malformed) {
   std::vector<InputRowRead> expected;
-  std::vector<std::string> no_state;
-  std::vector<std::string> malformed;
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    const Line& line = lines[i];
+    const InputLine& line = lines[i];
     InputRowRead row;
     row.line = static_cast<std::int64_t>(i) + 2;
     row.values.assign(state_fields().size(), NAN);
@@ -848,20 +815,104 @@ TEST(CommandLineRun, StateInputAnswersEveryLineInEveryFormat) {
       expected.push_back(row);
     }
   }
+  return expected;
+}
+
+// "line 3" or "lines 3, 5", the first ten and ", ..." for more, as the
+// summary names them.
+std::string lines_listed(const std::vector<std::string>& numbers) {
+  std::string text = numbers.size() > 1 ? "lines " : "line ";
+  for (std::size_t i = 0; i < numbers.size() && i < 10; ++i) {
+    text += (i > 0 ? ", " : "") + numbers[i];
+  }
+  return text + (numbers.size() > 10 ? ", ..." : "");
+}
+
+// Each row read back as expected: numbers exactly, or in text to its four
+// decimals (four significant digits in exponent form).
+void expect_rows(const std::vector<InputRowRead>& rows, const std::vector<InputRowRead>& expected,
+                 bool exact) {
+  ASSERT_EQ(rows.size(), expected.size());
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    SCOPED_TRACE("line " + std::to_string(expected[r].line));
+    EXPECT_EQ(rows[r].line, expected[r].line);
+    EXPECT_EQ(rows[r].phase, expected[r].phase);
+    EXPECT_EQ(rows[r].problem, expected[r].problem);
+    for (std::size_t k = 0; k < expected[r].values.size(); ++k) {
+      const double want = expected[r].values[k];
+      const double got = rows[r].values[k];
+      if (exact || std::isnan(want)) {
+        EXPECT_TRUE(same_number(got, want)) << state_fields()[k].name << ": " << got;
+      } else {
+        EXPECT_NEAR(got, want, 5e-5 + 5e-4 * std::abs(want)) << state_fields()[k].name;
+      }
+    }
+  }
+}
+
+// Python reading out.json, as input_rows_from_python takes it.
+std::string python_reads_json_rows() {
+  std::string names;
+  for (const StateField& field : state_fields()) names += field.name + std::string(" ");
+  return "python3 -c '"
+         "import json\n"
+         "for row in json.load(open(\"out.json\")):\n"
+         "    values = [\"nan\" if row[k] is None else float(row[k]).hex().replace(\"0x\", \"\")\n"
+         "              for k in \"" +
+         names +
+         "\".split()]\n"
+         "    print(\"\\t\".join([str(row[\"line\"])] + values + [row[\"phase\"] or \"\", "
+         "row[\"problem\"] or \"\"]))'";
+}
+
+// state --input answers every line in order, in every format, a line with
+// no state or none that can be read in its place with the reason, and each
+// state with the library's numbers for that line's pair, cv and branch (to
+// the text's four decimals in text); the summary counts and names the lines
+// with none and those that cannot be read. Enough lines for two threads to
+// share a batch: JSON's commas between rows must come out right wherever
+// one thread's rows meet the other's.
+TEST(CommandLineRun, StateInputAnswersEveryLineInEveryFormat) {
+  const test::TempDir dir;
+  // P before T in the header, which the model's pair takes the other way.
+  std::vector<InputLine> lines = {
+      state_line(",0.8,,0.95", 0.95, 0.8),
+      state_line("liquid,0.6,,0.9", 0.9, 0.6, Branch::liquid),
+      state_line(",0.6,,0.9", 0.9, 0.6),
+      state_line(",0.5,,0.005", 0.005, 0.5),
+      state_line("vapour,0.6,2.5,0.9", 0.9, 0.6, Branch::vapour, measured_from_datum(Fluid{2.5})),
+      state_line("liquid,1,,0.9", 0.9, 1, Branch::liquid),
+      bad_line("", "empty line"),
+      bad_line(",0.5x,,0.9", "invalid P '0.5x'"),
+      bad_line("gas,0.5,,0.9", "invalid branch 'gas': choose liquid, vapour or nothing"),
+      bad_line(",0.5,,0.9,", "5 fields where the header names 4"),
+      bad_line(R"(,0.5,,"0.9"\)", R"(invalid T '"0.9"\x5c')"),
+      bad_line(",1e400,,0.9", "invalid P '1e400': out of the range of a double"),
+  };
+  // Then states over the liquid, the vapour and the supercritical fluid,
+  // and now and then none.
+  for (int i = 0; i < 600; ++i) {
+    const double T = i % 150 == 149 ? 0.001 : 0.3 + 0.0045 * i;
+    const double P = 0.01 + 0.0083 * ((i * 37) % 600);
+    char text[64];
+    std::snprintf(text, sizeof text, ",%.17g,,%.17g", P, T);
+    lines.push_back(state_line(text, T, P));
+  }
+  // A spreadsheet's byte order mark, line ends and empty last line.
+  std::string input = "\xEF\xBB\xBF" + std::string("branch,P,cv,T\r\n");
+  for (const InputLine& line : lines) input += line.text + "\r\n";
+  std::ofstream(dir.path() / "rows.csv", std::ios::binary) << input << "\r\n\n";
+
+  std::vector<std::string> no_state;
+  std::vector<std::string> malformed;
+  const std::vector<InputRowRead> expected = expected_input_rows(lines, no_state, malformed);
   ASSERT_EQ(malformed.size(), 6U);
   ASSERT_EQ(no_state.size(), 5U);
-  const auto listed = [](const std::vector<std::string>& numbers) {
-    std::string text = numbers.size() > 1 ? "lines " : "line ";
-    for (std::size_t i = 0; i < numbers.size() && i < 10; ++i) {
-      text += (i > 0 ? ", " : "") + numbers[i];
-    }
-    return text + (numbers.size() > 10 ? ", ..." : "");
-  };
   const std::string count = std::to_string(lines.size());
-  const std::string summary = "vdw-thermo: rows.csv: 6 of " + count +
-                              " lines malformed: " + listed(malformed) + " (line 8: empty line)\n" +
-                              "vdw-thermo: no state on " + std::to_string(no_state.size()) +
-                              " of " + count + " lines: " + listed(no_state) + "\n";
+  const std::string summary =
+      "vdw-thermo: rows.csv: 6 of " + count + " lines malformed: " + lines_listed(malformed) +
+      " (line 8: empty line)\n" + "vdw-thermo: no state on " + std::to_string(no_state.size()) +
+      " of " + count + " lines: " + lines_listed(no_state) + "\n";
 
   const bool python = test::run_in(dir.path(), "command -v python3").exit_status == 0;
   const struct {
@@ -872,19 +923,8 @@ TEST(CommandLineRun, StateInputAnswersEveryLineInEveryFormat) {
   } formats[] = {
       {"csv", "\"$VDW\" state --format csv --input rows.csv", input_rows_from_csv, true},
       {"json",
-       "\"$VDW\" state --format json --input rows.csv >out.json; status=$?; python3 -c '"
-       "import json\n"
-       "for row in json.load(open(\"out.json\")):\n"
-       "    values = [\"nan\" if row[k] is None else float(row[k]).hex().replace(\"0x\", \"\") for "
-       "k in \"" +
-           [] {
-             std::string names;
-             for (const StateField& field : state_fields()) names += field.name + std::string(" ");
-             return names;
-           }() +
-           "\".split()]\n"
-           "    print(\"\\t\".join([str(row[\"line\"])] + values + [row[\"phase\"] or \"\", "
-           "row[\"problem\"] or \"\"]))' && exit $status",
+       "\"$VDW\" state --format json --input rows.csv >out.json; status=$?; " +
+           python_reads_json_rows() + " && exit $status",
        input_rows_from_python, true},
       {"text", "\"$VDW\" state --input rows.csv", input_rows_from_text, false},
   };
@@ -894,26 +934,45 @@ TEST(CommandLineRun, StateInputAnswersEveryLineInEveryFormat) {
     const test::ProgramRun run = test::run_in(dir.path(), format.script);
     EXPECT_EQ(run.exit_status, 1);
     EXPECT_EQ(run.err, summary);
-    const std::vector<InputRowRead> rows = format.read(run.out);
-    ASSERT_EQ(rows.size(), expected.size());
-    for (std::size_t r = 0; r < rows.size(); ++r) {
-      SCOPED_TRACE("line " + std::to_string(expected[r].line));
-      EXPECT_EQ(rows[r].line, expected[r].line);
-      EXPECT_EQ(rows[r].phase, expected[r].phase);
-      EXPECT_EQ(rows[r].problem, expected[r].problem);
-      for (std::size_t k = 0; k < expected[r].values.size(); ++k) {
-        const double want = expected[r].values[k];
-        const double got = rows[r].values[k];
-        // Four decimals, or four significant digits in exponent form.
-        if (format.exact || std::isnan(want)) {
-          EXPECT_TRUE(same_number(got, want)) << state_fields()[k].name << ": " << got;
-        } else {
-          EXPECT_NEAR(got, want, 5e-5 + 5e-4 * std::abs(want)) << state_fields()[k].name;
-        }
-      }
-    }
+    expect_rows(format.read(run.out), expected, format.exact);
   }
   if (!python) GTEST_SKIP() << "needs python3, to read the JSON";
+}
+
+// A read that fails ends the table as a table after the rows answered so
+// far: valid JSON, its lines in order from the first, and the reason.
+TEST(CommandLineRun, StateInputEndsItsTableWhenReadingFails) {
+  const test::TempDir dir;
+  if (test::run_in(dir.path(), "command -v strace && command -v python3").exit_status != 0) {
+    GTEST_SKIP() << "needs strace, to fail a read, and python3, to read the JSON";
+  }
+  std::string rows = "T,P\n";
+  for (int i = 0; i < 20000; ++i) rows += "0.9,0.5\n";  // 160 kB: three reads
+  std::ofstream(dir.path() / "rows.csv") << rows;
+  // Which read of the run is the second of rows.csv, whose descriptor the
+  // trace shows as the path.
+  const test::ProgramRun trace = test::run_in(
+      dir.path(),
+      "ASAN_OPTIONS=detect_leaks=0 strace -y -e trace=read -o trace \"$VDW\" state --input "
+      "rows.csv >/dev/null && grep -n '^read(' trace | grep -m 2 'rows.csv>' | tail -1 | cut -d: "
+      "-f1");
+  ASSERT_EQ(trace.exit_status, 0) << trace.err;
+  const int second = std::atoi(trace.out.c_str());
+  ASSERT_GT(second, 1) << trace.out;
+  const test::ProgramRun run = test::run_in(
+      dir.path(), "ASAN_OPTIONS=detect_leaks=0 strace -o /dev/null -e inject=read:error=EIO:when=" +
+                      std::to_string(second) +
+                      " \"$VDW\" state --input rows.csv --format json >out.json; status=$?; "
+                      "python3 -c 'import json; print(*(row[\"line\"] for row in "
+                      "json.load(open(\"out.json\"))))' && exit $status");
+  EXPECT_EQ(run.exit_status, 1);
+  EXPECT_EQ(run.err, "vdw-thermo: cannot read rows.csv: Input/output error\n");
+  std::istringstream lines(run.out);
+  std::int64_t expected = 2;
+  for (std::int64_t line = 0; lines >> line; ++expected) ASSERT_EQ(line, expected);
+  // All that the first read held, and nothing after it.
+  EXPECT_GT(expected, 1000);
+  EXPECT_LT(expected, 20000);
 }
 
 // A table along an isotherm steps through P, along an isobar through T,
