@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -171,15 +172,7 @@ long peak_kilobytes(pid_t pid) {
   return peak;
 }
 
-// The built program's run on `lines` lines through a pipe, answered in CSV
-// through another: its peak resident memory once it has written its last
-// row, and whether every row it wrote is the direct call's for its line.
-struct ProgramRun {
-  long peak_kilobytes = 0;
-  bool as_expected = false;
-};
-
-// Writes the header and `lines` of kRepeatedLines in turn to `fd`, then closes it.
+// Writes the header and `lines` of kRepeatedLines in turn to `fd`.
 void feed_lines(int fd, std::int64_t lines) {
   std::string chunk = "T,P\n";
   for (std::int64_t line = 0; line < lines; ++line) {
@@ -192,8 +185,53 @@ void feed_lines(int fd, std::int64_t lines) {
     }
     chunk.clear();
   }
-  close(fd);
 }
+
+// The program's rows, read as they come: each must hold its line number and
+// then the direct call's text for that line.
+class RowCheck {
+ public:
+  explicit RowCheck(const std::vector<std::string>& expected) : expected_(expected) {}
+
+  // Takes what was read; returns the number of rows so far.
+  std::int64_t take(std::string_view text) {
+    pending_.append(text);
+    std::size_t start = 0;
+    for (std::size_t end = 0; (end = pending_.find('\n', start)) != std::string::npos;
+         start = end + 1) {
+      if (rows_++ < 0) continue;  // the header
+      const std::string_view row(pending_.data() + start, end + 1 - start);
+      const std::string number = std::to_string(rows_ + 1);
+      as_expected_ =
+          as_expected_ && row.starts_with(number) &&
+          row.substr(number.size()) == expected_[static_cast<std::size_t>(rows_ - 1) % kRepeated];
+    }
+    pending_.erase(0, start);
+    return rows_;
+  }
+
+  [[nodiscard]] bool as_expected(std::int64_t lines) const {
+    return as_expected_ && rows_ == lines && pending_.empty();
+  }
+
+ private:
+  const std::vector<std::string>& expected_;
+  std::string pending_;
+  std::int64_t rows_ = -1;
+  bool as_expected_ = true;
+};
+
+// The built program's run on `lines` lines through a pipe, answered in CSV
+// through another: its peak resident memory once it has written its last
+// row, and whether every row it wrote is the direct call's for its line.
+// The program answers what it has read whenever its input pauses: the input
+// stays open until the last row is in and the memory read, so that the
+// program is still there to be asked (after a minute without a row it is
+// closed anyway).
+struct ProgramRun {
+  long peak_kilobytes = 0;
+  bool as_expected = false;
+};
 
 ProgramRun run_program(std::int64_t lines, const std::vector<std::string>& expected) {
   int input[2];
@@ -209,34 +247,31 @@ ProgramRun run_program(std::int64_t lines, const std::vector<std::string>& expec
   close(input[0]);
   close(output[1]);
   std::thread writer(feed_lines, input[1], lines);
-  // Each row read as it comes: its line number, then the direct call's text.
-  bool as_expected = true;
+  const auto end_input = [&writer, &input] {
+    if (!writer.joinable()) return;
+    writer.join();
+    close(input[1]);
+  };
+  RowCheck check(expected);
   long peak = 0;
-  std::int64_t rows = -1;  // the header first
-  std::string pending;
   std::vector<char> buffer(std::size_t{1} << 16);
-  for (ssize_t got = 0; (got = read(output[0], buffer.data(), buffer.size())) > 0;) {
-    pending.append(buffer.data(), static_cast<std::size_t>(got));
-    std::size_t start = 0;
-    for (std::size_t end = 0; (end = pending.find('\n', start)) != std::string::npos;
-         start = end + 1) {
-      if (rows++ < 0) continue;
-      const std::string_view row(pending.data() + start, end + 1 - start);
-      const std::string number = std::to_string(rows + 1);
-      as_expected =
-          as_expected && row.starts_with(number) &&
-          row.substr(number.size()) == expected[static_cast<std::size_t>(rows - 1) % kRepeated];
-      if (rows == lines) peak = peak_kilobytes(child);
+  for (;;) {
+    pollfd ready = {output[0], POLLIN, 0};
+    if (poll(&ready, 1, 60'000) == 0) end_input();
+    const ssize_t got = read(output[0], buffer.data(), buffer.size());
+    if (got <= 0) break;
+    if (check.take({buffer.data(), static_cast<std::size_t>(got)}) == lines && peak == 0) {
+      peak = peak_kilobytes(child);
+      end_input();
     }
-    pending.erase(0, start);
   }
+  end_input();
   close(output[0]);
-  writer.join();
   int status = 0;
   if (waitpid(child, &status, 0) != child) return {};
   // Status 1: a line with no state and one that cannot be read.
   const bool ended_well = WIFEXITED(status) && WEXITSTATUS(status) == 1;
-  return {peak, as_expected && ended_well && rows == lines && pending.empty() && peak > 0};
+  return {peak, check.as_expected(lines) && ended_well && peak > 0};
 }
 
 // The program's peak resident memory for ten million lines against ten:
