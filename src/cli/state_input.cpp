@@ -156,8 +156,8 @@ struct InputRow {
 std::string read_row(const std::vector<std::string_view>& fields, const Columns& columns,
                      InputRow& row) {
   if (fields.size() != columns.count) {
-    return std::to_string(fields.size()) + " fields where the header names " +
-           std::to_string(columns.count);
+    return std::to_string(fields.size()) + (fields.size() == 1 ? " field" : " fields") +
+           " where the header names " + std::to_string(columns.count);
   }
   const Property properties[2] = {columns.first, columns.second};
   double* values[2] = {&row.a, &row.b};

@@ -888,6 +888,7 @@ TEST(CommandLineRun, StateInputAnswersEveryLineInEveryFormat) {
       bad_line(",0.5,,0.9,", "5 fields where the header names 4"),
       bad_line(R"(,0.5,,"0.9"\)", R"(invalid T '"0.9"\x5c')"),
       bad_line(",1e400,,0.9", "invalid P '1e400': out of the range of a double"),
+      bad_line("0.9", "1 field where the header names 4"),
   };
   // Then states over the liquid, the vapour and the supercritical fluid,
   // and now and then none.
@@ -906,11 +907,11 @@ TEST(CommandLineRun, StateInputAnswersEveryLineInEveryFormat) {
   std::vector<std::string> no_state;
   std::vector<std::string> malformed;
   const std::vector<InputRowRead> expected = expected_input_rows(lines, no_state, malformed);
-  ASSERT_EQ(malformed.size(), 6U);
+  ASSERT_EQ(malformed.size(), 7U);
   ASSERT_EQ(no_state.size(), 5U);
   const std::string count = std::to_string(lines.size());
   const std::string summary =
-      "vdw-thermo: rows.csv: 6 of " + count + " lines malformed: " + lines_listed(malformed) +
+      "vdw-thermo: rows.csv: 7 of " + count + " lines malformed: " + lines_listed(malformed) +
       " (line 8: empty line)\n" + "vdw-thermo: no state on " + std::to_string(no_state.size()) +
       " of " + count + " lines: " + lines_listed(no_state) + "\n";
 

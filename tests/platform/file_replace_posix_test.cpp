@@ -923,7 +923,7 @@ TEST(ChartFile, KeepsExtendedAttributes) {
     std::string options;
     const char* reason;  // "" for a good run
     std::string acl;
-    const char* names;   // the attributes' names, as Python lists them
+    const char* names;     // the attributes' names, as Python lists them
     std::string folder{};  // commands for the folder in place of the old chart
   } cases[] = {
       {"copied", "", "", acl, "['system.posix_acl_access', 'user.note']"},
