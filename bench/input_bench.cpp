@@ -1,16 +1,43 @@
-// state --input at scale: a million lines of (T, P), read and answered.
+// state --input at scale: a million lines of (T, P) read and answered, and
+// the program's peak memory for ten million lines against ten.
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
-#include <variant>
+#include <string_view>
+#include <thread>
+#include <vector>
 
 #include "cli/state_input.hpp"
 
 namespace {
+
+// A file of `text` that lives as long as the object.
+class TemporaryFile {
+ public:
+  explicit TemporaryFile(std::string_view text) {
+    std::FILE* file = fdopen(mkstemp(path_), "wb");
+    if (file == nullptr) return;
+    std::fwrite(text.data(), 1, text.size(), file);
+    std::fclose(file);
+  }
+  ~TemporaryFile() { unlink(path_); }
+  TemporaryFile(const TemporaryFile&) = delete;
+  TemporaryFile& operator=(const TemporaryFile&) = delete;
+  [[nodiscard]] const char* path() const { return path_; }
+
+ private:
+  char path_[32] = "/tmp/vdw-bench-XXXXXX";
+};
 
 // A million (T, P) lines spread over the liquid, the vapour and the
 // supercritical fluid, from T = 0.3 to 3 and P = 0.01 to 5, as six-digit
@@ -55,31 +82,31 @@ ssize_t count_write(void* cookie, const char* data, std::size_t size) {
   return static_cast<ssize_t>(size);
 }
 
-// The input's answer in `format`, as what was written.
-Written answer(const std::string& input_text, vdw::TableFormat format) {
+// The answer to the file `path` in `format`, as what was written.
+Written answer(const char* path, vdw::TableFormat format) {
   Written written;
+  std::FILE* in = std::fopen(path, "rb");
   std::FILE* sink = fopencookie(&written, "w", {nullptr, count_write, nullptr, nullptr});
-  if (sink == nullptr) return written;
-  const auto input = vdw::cli::read_state_input(input_text, 1.5, vdw::Branch::stable);
-  if (const auto* rows = std::get_if<vdw::cli::StateInput>(&input)) {
-    vdw::cli::write_input_states(sink, *rows, format);
+  if (in != nullptr && sink != nullptr) {
+    vdw::cli::answer_state_input(in, sink, 1.5, vdw::Branch::stable, format);
   }
-  std::fclose(sink);
+  if (sink != nullptr) std::fclose(sink);
+  if (in != nullptr) std::fclose(in);
   return written;
 }
 
 // CPU time of reading the million lines and writing every property of each
 // state; the check compares what each run wrote with a direct call's.
 void BM_StateInputMillion(benchmark::State& state, vdw::TableFormat format) {
-  static const std::string input = million_lines();
+  static const TemporaryFile input(million_lines());
   std::uint64_t size = 0;
   std::uint64_t checksum = 0;
   for (auto _ : state) {
-    const Written written = answer(input, format);
+    const Written written = answer(input.path(), format);
     size += written.size;
     checksum += written.checksum;
   }
-  const Written direct = answer(input, format);
+  const Written direct = answer(input.path(), format);
   const auto runs = static_cast<std::uint64_t>(state.iterations());
   if (size != runs * direct.size || checksum != runs * direct.checksum ||
       direct.size < std::uint64_t{1'000'000} * 100) {
@@ -96,5 +123,177 @@ BENCHMARK_CAPTURE(BM_StateInputMillion, text, vdw::TableFormat::text)
     ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
+
+// The lines the memory runs repeat in turn: a liquid, a vapour, a
+// supercritical fluid, a metastable state's neighbours, a line with no state
+// and one that cannot be read.
+constexpr const char* kRepeatedLines[] = {"0.9,0.5",   "0.5,0.8", "1.5,2",     "0.95,0.8",
+                                          "0.7,0.2",   "3,5",     "0.005,0.5", "0.9,0.5x",
+                                          "0.85,0.45", "1.1,0.3"};
+constexpr std::size_t kRepeated = std::size(kRepeatedLines);
+
+// What the program writes after each line's number, for each of
+// kRepeatedLines in turn: from a direct call.
+std::vector<std::string> expected_rows() {
+  std::string text = "T,P\n";
+  for (const char* line : kRepeatedLines) text.append(line).append("\n");
+  const TemporaryFile input(text);
+  const TemporaryFile output("");
+  std::FILE* in = std::fopen(input.path(), "rb");
+  std::FILE* out = std::fopen(output.path(), "wb");
+  vdw::cli::answer_state_input(in, out, 1.5, vdw::Branch::stable, vdw::TableFormat::csv);
+  std::fclose(in);
+  std::fclose(out);
+  std::FILE* written = std::fopen(output.path(), "rb");
+  std::vector<std::string> rows;
+  char line[4096];
+  while (std::fgets(line, sizeof line, written) != nullptr) {
+    const std::string_view row(line);
+    rows.emplace_back(row.substr(row.find(',')));
+  }
+  std::fclose(written);
+  rows.erase(rows.begin());  // the header
+  return rows;
+}
+
+// The peak resident memory of the process `pid` so far, in kB, from
+// /proc/PID/status. Not the rusage of wait4: that starts from what the
+// process held before it ran the program (this one's memory, after fork).
+long peak_kilobytes(pid_t pid) {
+  const std::string path = "/proc/" + std::to_string(pid) + "/status";
+  std::FILE* status = std::fopen(path.c_str(), "r");
+  if (status == nullptr) return 0;
+  long peak = 0;
+  char line[256];
+  while (std::fgets(line, sizeof line, status) != nullptr) {
+    if (std::sscanf(line, "VmHWM: %ld kB", &peak) == 1) break;
+  }
+  std::fclose(status);
+  return peak;
+}
+
+// Writes the header and `lines` of kRepeatedLines in turn to `fd`.
+void feed_lines(int fd, std::int64_t lines) {
+  std::string chunk = "T,P\n";
+  for (std::int64_t line = 0; line < lines; ++line) {
+    chunk.append(kRepeatedLines[static_cast<std::size_t>(line) % kRepeated]).append("\n");
+    if (chunk.size() < 65536 && line + 1 < lines) continue;
+    for (std::string_view rest = chunk; !rest.empty();) {
+      const ssize_t written = write(fd, rest.data(), rest.size());
+      if (written <= 0) break;
+      rest.remove_prefix(static_cast<std::size_t>(written));
+    }
+    chunk.clear();
+  }
+}
+
+// The program's rows, read as they come: each must hold its line number and
+// then the direct call's text for that line.
+class RowCheck {
+ public:
+  explicit RowCheck(const std::vector<std::string>& expected) : expected_(expected) {}
+
+  // Takes what was read; returns the number of rows so far.
+  std::int64_t take(std::string_view text) {
+    pending_.append(text);
+    std::size_t start = 0;
+    for (std::size_t end = 0; (end = pending_.find('\n', start)) != std::string::npos;
+         start = end + 1) {
+      if (rows_++ < 0) continue;  // the header
+      const std::string_view row(pending_.data() + start, end + 1 - start);
+      const std::string number = std::to_string(rows_ + 1);
+      as_expected_ =
+          as_expected_ && row.starts_with(number) &&
+          row.substr(number.size()) == expected_[static_cast<std::size_t>(rows_ - 1) % kRepeated];
+    }
+    pending_.erase(0, start);
+    return rows_;
+  }
+
+  [[nodiscard]] bool as_expected(std::int64_t lines) const {
+    return as_expected_ && rows_ == lines && pending_.empty();
+  }
+
+ private:
+  const std::vector<std::string>& expected_;
+  std::string pending_;
+  std::int64_t rows_ = -1;
+  bool as_expected_ = true;
+};
+
+// The built program's run on `lines` lines through a pipe, answered in CSV
+// through another: its peak resident memory once it has written its last
+// row, and whether every row it wrote is the direct call's for its line.
+// The program answers what it has read whenever its input pauses: the input
+// stays open until the last row is in and the memory read, so that the
+// program is still there to be asked (after a minute without a row it is
+// closed anyway).
+struct ProgramRun {
+  long peak_kilobytes = 0;
+  bool as_expected = false;
+};
+
+ProgramRun run_program(std::int64_t lines, const std::vector<std::string>& expected) {
+  int input[2];
+  int output[2];
+  if (pipe2(input, O_CLOEXEC) != 0 || pipe2(output, O_CLOEXEC) != 0) return {};
+  const pid_t child = fork();
+  if (child == 0) {
+    if (dup2(input[0], STDIN_FILENO) < 0 || dup2(output[1], STDOUT_FILENO) < 0) _exit(127);
+    execl(VDW_THERMO_PATH, VDW_THERMO_PATH, "state", "--input", "-", "--format", "csv",
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(input[0]);
+  close(output[1]);
+  std::thread writer(feed_lines, input[1], lines);
+  const auto end_input = [&writer, &input] {
+    if (!writer.joinable()) return;
+    writer.join();
+    close(input[1]);
+  };
+  RowCheck check(expected);
+  long peak = 0;
+  std::vector<char> buffer(std::size_t{1} << 16);
+  for (;;) {
+    pollfd ready = {output[0], POLLIN, 0};
+    if (poll(&ready, 1, 60'000) == 0) end_input();
+    const ssize_t got = read(output[0], buffer.data(), buffer.size());
+    if (got <= 0) break;
+    if (check.take({buffer.data(), static_cast<std::size_t>(got)}) == lines && peak == 0) {
+      peak = peak_kilobytes(child);
+      end_input();
+    }
+  }
+  end_input();
+  close(output[0]);
+  int status = 0;
+  if (waitpid(child, &status, 0) != child) return {};
+  // Status 1: a line with no state and one that cannot be read.
+  const bool ended_well = WIFEXITED(status) && WEXITSTATUS(status) == 1;
+  return {peak, check.as_expected(lines) && ended_well && peak > 0};
+}
+
+// The program's peak resident memory for ten million lines against ten:
+// streamed, the two differ by no more than the batches' text. The runs are
+// checked row by row against a direct call; a difference of more than 8 MB
+// is an error too, the memory no longer bounded.
+void BM_StateInputMemory(benchmark::State& state) {
+  const std::vector<std::string> expected = expected_rows();
+  ProgramRun few;
+  ProgramRun many;
+  for (auto _ : state) {
+    few = run_program(10, expected);
+    many = run_program(10'000'000, expected);
+  }
+  state.counters["peak_kB_10_lines"] = static_cast<double>(few.peak_kilobytes);
+  state.counters["peak_kB_1e7_lines"] = static_cast<double>(many.peak_kilobytes);
+  if (expected.size() != kRepeated || !few.as_expected || !many.as_expected) {
+    state.SkipWithError("the program's rows differ from a direct call's");
+  } else if (many.peak_kilobytes - few.peak_kilobytes > 8L * 1024) {
+    state.SkipWithError("ten million lines took more than 8 MB beyond ten lines' memory");
+  }
+}
+BENCHMARK(BM_StateInputMemory)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 }  // namespace

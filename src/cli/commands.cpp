@@ -123,62 +123,35 @@ int run_state_line_table(const TableCommand& table, bool stdout_closed) {
   return finish(write_text(stdout, text), stdout_closed);
 }
 
-// The whole of `name` ("-" for standard input), or nothing with the reason
-// in `error`.
-std::optional<std::string> read_input_file(const std::string& name, std::string& error) {
-  std::FILE* in = name == "-" ? stdin : std::fopen(name.c_str(), "rb");
-  if (in == nullptr) {
-    error = std::strerror(errno);
-    return std::nullopt;
-  }
-  std::string text;
-  // A file's size, where it tells one, saves copying a large input as it grows.
-  if (in != stdin && std::fseek(in, 0, SEEK_END) == 0) {
-    if (const long size = std::ftell(in); size > 0) text.reserve(static_cast<std::size_t>(size));
-    std::rewind(in);
-  }
-  std::vector<char> buffer(std::size_t{1} << 16);
-  for (std::size_t n = 0; (n = std::fread(buffer.data(), 1, buffer.size(), in)) > 0;) {
-    text.append(buffer.data(), n);
-  }
-  const bool failed = std::ferror(in) != 0;
-  const int read_errno = errno;
-  if (in != stdin) std::fclose(in);
-  if (failed) {
-    error = std::strerror(read_errno != 0 ? read_errno : EIO);
-    return std::nullopt;
-  }
-  return text;
-}
-
 int report_usage_error(const UsageError& usage);
 
 int run_state_input(const StateCommand& state, bool stdout_closed) {
-  std::string error;
-  const std::optional<std::string> text = read_input_file(state.input, error);
-  if (!text) {
-    report_failure("cannot read " + state.input, error.c_str());
+  const bool standard_input = state.input == "-";
+  const std::string name = standard_input ? "standard input" : state.input;
+  std::FILE* in = standard_input ? stdin : std::fopen(state.input.c_str(), "rb");
+  if (in == nullptr) {
+    report_failure("cannot read " + name, std::strerror(errno));
     return 1;
   }
-  const auto input = read_state_input(*text, state.cv, state.branch);
-  if (const auto* why = std::get_if<std::string>(&input)) {
-    const std::string name = state.input == "-" ? "standard input" : state.input;
-    return report_usage_error({name + ": " + *why, "state"});
+  const InputRun run = answer_state_input(in, stdout, state.cv, state.branch, state.format);
+  if (!standard_input) std::fclose(in);
+  if (!run.header_error.empty())
+    return report_usage_error({name + ": " + run.header_error, "state"});
+  // Reading stopped where writing failed: the counts would tell only part.
+  if (finish(run.write_error, stdout_closed) != 0) return 1;
+  if (run.read_error != 0) report_failure("cannot read " + name, std::strerror(run.read_error));
+  const std::string lines = std::to_string(run.lines);
+  if (run.malformed.count > 0) {
+    std::fprintf(stderr, "vdw-thermo: %s: %lld of %s lines malformed: %s (%s)\n", name.c_str(),
+                 static_cast<long long>(run.malformed.count), lines.c_str(),
+                 run.malformed.listed().c_str(), run.first_malformed.c_str());
   }
-  const InputRun run = write_input_states(stdout, std::get<StateInput>(input), state.format);
-  const int status = finish(run.error, stdout_closed);
-  if (run.failures == 0) return status;
-  std::string lines;
-  for (const std::int64_t line : run.first_failures) {
-    lines += lines.empty() ? "" : ", ";
-    lines += std::to_string(line);
+  if (run.no_state.count > 0) {
+    std::fprintf(stderr, "vdw-thermo: no state on %lld of %s lines: %s\n",
+                 static_cast<long long>(run.no_state.count), lines.c_str(),
+                 run.no_state.listed().c_str());
   }
-  if (run.failures > static_cast<std::int64_t>(run.first_failures.size())) lines += ", ...";
-  const std::size_t rows = std::get<StateInput>(input).rows.size();
-  std::fprintf(stderr, "vdw-thermo: no state on %lld of %zu lines: %s %s\n",
-               static_cast<long long>(run.failures), rows, run.failures > 1 ? "lines" : "line",
-               lines.c_str());
-  return 1;
+  return run.read_error != 0 || run.malformed.count > 0 || run.no_state.count > 0 ? 1 : 0;
 }
 
 int run_state(const StateCommand& state, bool stdout_closed) {

@@ -3,11 +3,10 @@
 // state asked for on each line after it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
-#include <string_view>
-#include <variant>
 #include <vector>
 
 #include "report/saturation_table.hpp"
@@ -16,41 +15,54 @@
 
 namespace vdw::cli {
 
-// One line of the input, read.
-struct InputRow {
-  std::int64_t line;  // counted from 1, the header's
-  double a, b;        // the values of the pair's first and second property
-  double cv;
-  Branch branch;
+// The longest line read, in bytes without its line end: room for four
+// numbers in the longest exact decimal form a double has (767 significant
+// digits). A longer line is a line with a problem, and never held whole.
+inline constexpr std::size_t kLongestInputLine = 4096;
+
+// Line numbers, counted, and the first ten of them kept.
+struct LineList {
+  std::int64_t count = 0;
+  std::vector<std::int64_t> first;
+
+  void add(std::int64_t line);
+  // Counts `later`'s lines after these.
+  void append(const LineList& later);
+  // "line 3" or "lines 3, 5, 6", with ", ..." where more were counted.
+  [[nodiscard]] std::string listed() const;
 };
 
-// The input, read in full before a state is computed: a malformed line
-// writes nothing.
-struct StateInput {
-  Property first, second;  // in the order of the model's pair
-  std::vector<InputRow> rows;
-};
-
-// Reads `text`: the header, then one line per state, each field a number in
-// the command line's notation ("liquid", "vapour" or nothing under branch;
-// an empty cv is `cv`, an empty branch `branch`). A final newline, and a
-// carriage return before each, are allowed. Returns the rows, or what is
-// wrong with the first line that is wrong, naming it.
-std::variant<StateInput, std::string> read_state_input(std::string_view text, double cv,
-                                                       Branch branch);
-
-// What writing the states did.
+// What a run of `state --input` did.
 struct InputRun {
-  int error;                                 // 0, or the errno of the first failed write
-  std::int64_t failures;                     // rows with no state
-  std::vector<std::int64_t> first_failures;  // the line numbers of the first ten
+  // What is wrong with a header that names no usable pair (naming line 1):
+  // then nothing was written.
+  std::string header_error;
+  int read_error = 0;           // the errno of a read that failed; the lines before it are answered
+  int write_error = 0;          // the errno of the first write that failed; reading stopped there
+  std::int64_t lines = 0;       // after the header, the empty lines at the end left out
+  LineList no_state;            // lines whose pair gives no state
+  LineList malformed;           // lines that hold no pair: an empty or long line, a wrong field
+  std::string first_malformed;  // "line 3: invalid P '0.5x'"
 };
 
-// Writes the states of `input` to `out` as a table of states with the line
-// and problem columns (report/state_report.hpp), one row per state in the
-// order of the lines (a pair with several states gives several rows with
-// the same line number); a line with no state keeps its row, with the
-// reason. Enthalpies and entropies from the program's datum.
-InputRun write_input_states(std::FILE* out, const StateInput& input, TableFormat format);
+// Reads `in` and writes to `out` a table of states with the line and problem
+// columns (report/state_report.hpp): the header first, then one row per
+// state in the order of the lines (a pair with several states gives several
+// rows with the same line number), a line with no state, or none that can be
+// read, in its place with empty numbers and the reason. Each field is a
+// number in the command line's notation ("liquid", "vapour" or nothing under
+// branch; an empty cv is `cv`, an empty branch `branch`). A UTF-8 byte order
+// mark before the header, a carriage return before each line end, and empty
+// lines at the end are allowed. Enthalpies and entropies from the program's
+// datum.
+//
+// Lines are read, answered and written a batch at a time, and the batch is
+// answered as soon as the input pauses (a pipe whose writer waits for the
+// answers): memory stays bounded by the longest line and the batch, whatever
+// the input's size. Written rows stay written: a failed read or write ends
+// the table as a table (JSON's closing bracket included) after the rows
+// answered so far.
+InputRun answer_state_input(std::FILE* in, std::FILE* out, double cv, Branch branch,
+                            TableFormat format);
 
 }  // namespace vdw::cli

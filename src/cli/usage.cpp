@@ -106,7 +106,8 @@ Options:
                       whose first line names two properties, and if it
                       likes a cv and a branch column; print a row per state,
                       with the line it answers, and for a line with no state
-                      a row with the reason in its 'problem' column
+                      or no pair a row with the reason in its 'problem'
+                      column; a line holds 4096 bytes at most
       --format=FMT  text (default): one name, value and unit a line;
                       csv or json: every number as the shortest decimal that
                       reads back as the same double
@@ -116,7 +117,8 @@ Options:
 
 u, h, s, g and a are measured from the saturated liquid at T = 0.5, as
 everywhere. A pair that fixes no state is refused with the reason; with
---input a line with none ends the run with status 1 and the lines named.
+--input a line with none, or one that cannot be read, ends the run with
+status 1 and the lines named.
 
 Pairs, what they give and how:
 )";

@@ -19,7 +19,12 @@ namespace vdw {
 //   would: empty at once, writable by the run whatever its mode, then
 //   replaced by the content; a file another process makes there meanwhile is
 //   found and written as an existing one. More than 40 links in a row fail
-//   with "Too many levels of symbolic links".
+//   with "Too many levels of symbolic links". A magic link of /proc
+//   (/dev/stdout and /dev/fd/N lead to one, as does the name that a shell's
+//   `>(...)` gives) is opened as the system opens it, never read as a name:
+//   its text ("pipe:[1234]", "/x (deleted)") names no file. What it leads to
+//   is written as below; a file found so, which no name reaches, is written
+//   over where it is, as in a folder the user may not write.
 // - Planted files: in a folder that is sticky and that anyone may write (such
 //   as /tmp), a link, a file or a pipe that belongs neither to the user nor to
 //   the folder's owner is refused with "Permission denied", as the system
@@ -44,7 +49,8 @@ namespace vdw {
 //   the user lacks the privilege to read or set is left out), and its owner
 //   and group where the user may set them (an administrator always; anyone
 //   else gets what the system allows, without failing for it). A file that
-//   did not exist gets what creating it gives (0666 less the umask).
+//   did not exist gets what creating it gives: it is created with mode 0666,
+//   less the umask or as the folder's default access control list says.
 // - Steps: the content goes to a new file beside the target, is flushed to
 //   stable storage, and only then takes the target's place, in one step, so
 //   that a reader or a crash sees the whole old file or the whole new one.
@@ -52,21 +58,32 @@ namespace vdw {
 //   old content.
 // - A folder the user may not write, holding a file they may write: the file
 //   is written over where it is, as opening it would allow, once the room for
-//   the content is taken (reserved, or where the file system cannot reserve,
-//   the part beyond the old end written first), so that a full disk is found
-//   before a byte of the old content is overwritten and leaves it untouched.
-//   A content larger than the file size limit (RLIMIT_FSIZE) is refused with
-//   "File too large" before the file is touched. This one case is not atomic:
-//   a reader may see a part of the new content, and a failure or a kill while
-//   writing can leave a mix of old and new.
+//   the whole content is taken, in the old file's holes too (reserved; where
+//   the file system cannot reserve, the part beyond the old end is written
+//   first, and a file that may have holes is refused: "the file has holes,
+//   whose room this file system cannot reserve, and its folder cannot be
+//   written"), so that a full disk is found before a byte of the old content
+//   is overwritten and leaves it untouched. A content larger than the file
+//   size limit (RLIMIT_FSIZE) is refused with "File too large" before the
+//   file is touched. A longer old file is first cut to the content's length
+//   (a failure there leaves it whole); from then until the content is
+//   written, the signals below are held off, so that they end the run with
+//   the whole new content. This one case is not atomic: a reader may see a
+//   part of the new content, and an I/O error while writing, or SIGKILL, can
+//   leave a mix of old and new.
 // - Failure: the old file is untouched, and nothing the run made stays (no
 //   temporary file, no file created through a dangling link, unless another
 //   user moves that one away before it is found); where one cannot be
 //   removed, the reason names it. Once the new file is in place, nothing
 //   that happens to the old one (an error closing it) is a failure.
-// - Interruption: a run ended by an interrupt (Ctrl-C), a quit, termination
-//   or hang-up request, or a file size limit leaves the old file or the new
-//   one and nothing else. The handlers are the run's for the span of the
+// - Interruption: a run ended by any signal that ends a program by default
+//   and can be caught (an interrupt, Ctrl-C; a quit, termination or hang-up
+//   request; a file size or CPU limit; SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM,
+//   SIGPROF, SIGPIPE, SIGABRT, the real-time signals, and on Linux SIGIO,
+//   SIGPWR and SIGSTKFLT) leaves the old file or the new one and nothing
+//   else; one that the caller ignores stays ignored. The signals of a fault
+//   in the program itself (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS)
+//   keep their default. The handlers are the run's for the span of the
 //   call only: the caller's actions and signal mask are as they were after
 //   it. A kill that cannot be caught (SIGKILL) can leave the
 //   temporary "<name>.XXXXXX" (the name cut short where the system's limit
@@ -89,8 +106,11 @@ namespace vdw {
 // the user may not write is refused, and a run ended from outside while it
 // writes leaves its "<name>.XXXXXX" beside the target, since Windows has
 // neither unnamed files nor a handler that runs then. Sticky folders,
-// devices and pipes are not Windows' matters. file_replace_windows.cpp says
-// more.
+// devices, pipes and magic links are not Windows' matters.
+// file_replace_windows.cpp says more.
+//
+// Running out of memory on the way throws std::bad_alloc, once whatever the
+// run made is removed and the caller's signal actions are back.
 std::string replace_file(const char* path, std::string_view content);
 
 }  // namespace vdw

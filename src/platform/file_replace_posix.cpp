@@ -3,7 +3,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #ifdef __linux__
+#include <linux/magic.h>
 #include <sys/random.h>
+#include <sys/vfs.h>
 #include <sys/xattr.h>
 #endif
 
@@ -15,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <exception>
 #include <string>
 
 #include "platform/file_replace.hpp"
@@ -23,12 +26,42 @@ namespace vdw {
 
 namespace {
 
-// The signals that end a program by default and that a user sends on purpose
-// (Ctrl-C, Ctrl-\, kill, a closed terminal), and the one a file size limit
-// sends. They are caught while the chart is written, to remove what the run
-// made, before the signal ends the program as it would have.
-constexpr int kEndingSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGXFSZ};
-constexpr int kEndingSignalCount = sizeof kEndingSignals / sizeof kEndingSignals[0];
+// The signals that end a program by default and that a handler can catch:
+// those a user sends (Ctrl-C, Ctrl-\, kill, a closed terminal), a timer or a
+// limit sends, or any other process may send, the real-time ones too. They
+// are caught while the chart is written, to remove what the run made, before
+// the signal ends the program as it would have. Left to their default are the
+// signals of a fault in the program itself (SIGSEGV, SIGBUS, SIGFPE, SIGILL,
+// SIGTRAP, SIGSYS), which a debugger or a sanitizer needs; and no signal whose
+// default is to be ignored somewhere (SIGIO and SIGPWR outside Linux) is
+// raised again as if it ended the program.
+constexpr int kNamedEndingSignals[] = {
+    SIGHUP,    SIGINT,  SIGQUIT, SIGABRT, SIGUSR1,   SIGUSR2, SIGPIPE,
+    SIGALRM,   SIGTERM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF,
+#ifdef __linux__
+    SIGSTKFLT, SIGPOLL, SIGPWR,
+#endif
+};
+constexpr int kNamedEndingSignalCount = sizeof kNamedEndingSignals / sizeof kNamedEndingSignals[0];
+constexpr int kMostEndingSignals = kNamedEndingSignalCount + 64;
+
+struct EndingSignals {
+  int number[kMostEndingSignals];
+  int count;
+};
+
+EndingSignals ending_signals() {
+  EndingSignals signals = {};
+  for (const int signal_number : kNamedEndingSignals)
+    signals.number[signals.count++] = signal_number;
+#ifdef SIGRTMIN
+  for (int signal_number = SIGRTMIN;
+       signal_number <= SIGRTMAX && signals.count < kMostEndingSignals; ++signal_number) {
+    signals.number[signals.count++] = signal_number;
+  }
+#endif
+  return signals;
+}
 
 #ifdef O_PATH
 constexpr int kLookOnly = O_PATH;  // found and held, not opened: no permission, no device driver
@@ -40,8 +73,18 @@ constexpr int kLookOnly = O_RDONLY;
 
 // Reasons of our own, beside the system's errno values. kMadeMeanwhile: the
 // file that a dangling link leads to was made by another process between our
-// look and our creating it; the search starts again and finds it.
-enum : int { kBlockDevice = -1, kSocket = -2, kReplacedMeanwhile = -3, kMadeMeanwhile = -4 };
+// look and our creating it; the search starts again and finds it. kSparse: an
+// old file with holes, written over where it is, on a file system that
+// cannot reserve their room. kMagicLink: the walk reached a link that only
+// the kernel can follow.
+enum : int {
+  kBlockDevice = -1,
+  kSocket = -2,
+  kReplacedMeanwhile = -3,
+  kMadeMeanwhile = -4,
+  kSparse = -5,
+  kMagicLink = -6,
+};
 
 // The most links followed in a row, as the system follows them.
 constexpr int kMostLinks = 40;
@@ -70,37 +113,57 @@ void remove_pending_and_end(int signal_number) {
 sigset_t ending_signal_set() {
   sigset_t set;
   sigemptyset(&set);
-  for (const int signal_number : kEndingSignals) sigaddset(&set, signal_number);
+  const EndingSignals signals = ending_signals();
+  for (int i = 0; i < signals.count; ++i) sigaddset(&set, signals.number[i]);
   return set;
 }
+
+// The actions of the ending signals before the run's own.
+struct SavedActions {
+  EndingSignals signals = ending_signals();
+  struct sigaction action[kMostEndingSignals] = {};
+};
 
 // Catches the ending signals that are not ignored (a signal ignored by
 // `nohup` or for a background job cannot end the program), keeping the
 // earlier actions in `saved`.
-void catch_ending_signals(struct sigaction (&saved)[kEndingSignalCount]) {
+void catch_ending_signals(SavedActions& saved) {
   struct sigaction action = {};
   action.sa_handler = remove_pending_and_end;
   action.sa_mask = ending_signal_set();
-  for (int i = 0; i < kEndingSignalCount; ++i) {
-    sigaction(kEndingSignals[i], nullptr, &saved[i]);
-    if (saved[i].sa_handler != SIG_IGN) sigaction(kEndingSignals[i], &action, nullptr);
+  for (int i = 0; i < saved.signals.count; ++i) {
+    sigaction(saved.signals.number[i], nullptr, &saved.action[i]);
+    if (saved.action[i].sa_handler != SIG_IGN) sigaction(saved.signals.number[i], &action, nullptr);
   }
 }
 
-void restore_ending_signals(const struct sigaction (&saved)[kEndingSignalCount]) {
-  for (int i = 0; i < kEndingSignalCount; ++i) sigaction(kEndingSignals[i], &saved[i], nullptr);
+void restore_ending_signals(const SavedActions& saved) {
+  for (int i = 0; i < saved.signals.count; ++i) {
+    sigaction(saved.signals.number[i], &saved.action[i], nullptr);
+  }
 }
 
-// Runs `step` (which returns 0 or an error) with the ending signals held off,
-// then lets any that arrived meanwhile take effect.
+// Holds the ending signals off for its lifetime, then lets any that arrived
+// meanwhile take effect.
+class EndingSignalsHeld {
+ public:
+  EndingSignalsHeld() {
+    const sigset_t ending = ending_signal_set();
+    sigprocmask(SIG_BLOCK, &ending, &previous_);
+  }
+  ~EndingSignalsHeld() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
+  EndingSignalsHeld(const EndingSignalsHeld&) = delete;
+  EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
+
+ private:
+  sigset_t previous_;
+};
+
+// Runs `step` (which returns 0 or an error) with the ending signals held off.
 template <typename Step>
 int with_ending_signals_held(Step step) {
-  const sigset_t ending = ending_signal_set();
-  sigset_t previous;
-  sigprocmask(SIG_BLOCK, &ending, &previous);
-  const int error = step();
-  sigprocmask(SIG_SETMASK, &previous, nullptr);
-  return error;
+  const EndingSignalsHeld held;
+  return step();
 }
 
 // The file that the content replaces, and the folder that holds it, held open
@@ -112,6 +175,7 @@ struct Target {
   int fd = -1;              // open for writing; -1 where there is no file yet
   struct stat status = {};  // of `fd`
   bool written = false;     // the content went through `fd`, whose close may then report its loss
+  bool opened_by_kernel = false;  // through a magic link: `name` does not name the file
 };
 
 void arm(int slot, const Target& target, const char* name) {
@@ -152,11 +216,25 @@ int hold_folder(int folder, const std::string& path, Target& target) {
   return 0;
 }
 
+// Whether the links in `folder` are the kernel's own (/proc/self/fd/1,
+// /proc/self/cwd): their text ("pipe:[1234]", "/x (deleted)") names nothing,
+// and only the kernel's open follows them, to what the descriptor has open.
+bool holds_magic_links(int folder) {
+#ifdef __linux__
+  struct statfs file_system = {};
+  return fstatfs(folder, &file_system) == 0 && file_system.f_type == PROC_SUPER_MAGIC;
+#else
+  (void)folder;
+  return false;
+#endif
+}
+
 // Follows the links that `target.name` leads through, each from the folder
 // that holds it, so that no path is ever longer than a link's text, and holds
 // the folder of the name found at the end. Each link must pass the check for
 // planted files, as the kernel checks each link it follows. `missing`: the
-// chain ends in a name that nothing has.
+// chain ends in a name that nothing has. A magic link ends the walk with
+// kMagicLink, `target.name` naming it.
 int walk_links(Target& target, struct stat& entry, bool& missing) {
   for (int links = 0;; ++links) {
     if (fstatat(target.folder, target.name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0) {
@@ -164,6 +242,7 @@ int walk_links(Target& target, struct stat& entry, bool& missing) {
       return errno;
     }
     if (!S_ISLNK(entry.st_mode)) return 0;
+    if (holds_magic_links(target.folder)) return kMagicLink;
     if (links == kMostLinks) return ELOOP;
     struct stat folder = {};
     if (fstat(target.folder, &folder) != 0) return errno;
@@ -189,6 +268,36 @@ int create_through_link(Target& target) {
   return fstat(target.fd, &target.status) == 0 ? 0 : errno;
 }
 
+// Opens what the magic link `target.name` leads to, as the kernel opens it.
+// A block device or a socket is refused as anywhere else.
+int open_magic_link(Target& target) {
+  struct stat found = {};
+  if (fstatat(target.folder, target.name.c_str(), &found, 0) != 0) return errno;
+  if (S_ISBLK(found.st_mode)) return kBlockDevice;
+  if (S_ISSOCK(found.st_mode)) return kSocket;
+  target.fd =
+      openat(target.folder, target.name.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (target.fd < 0) return errno;
+  target.opened_by_kernel = true;
+  if (fstat(target.fd, &target.status) != 0) return errno;
+  return S_ISBLK(target.status.st_mode) ? kBlockDevice : 0;
+}
+
+// Follows the link `target.name` to the file it leads to (`entry`, found by
+// lstat, and `found`, by stat). Returns 0 or an error; `target.fd` is open
+// where the file was created through a dangling link, or opened through a
+// magic one.
+int follow_link(Target& target, struct stat& entry, struct stat& found) {
+  const bool dangling = fstatat(target.folder, target.name.c_str(), &found, 0) != 0;
+  if (dangling && errno != ENOENT) return errno;
+  bool missing = false;
+  if (const int walked = walk_links(target, entry, missing); walked != 0) {
+    if (walked == kMagicLink) return open_magic_link(target);
+    return missing && dangling ? create_through_link(target) : walked;
+  }
+  return dangling ? kMadeMeanwhile : 0;  // the end of the chain exists now: look again
+}
+
 // Finds the file that `path` leads to, holds its folder and opens the file
 // for writing, as opening `path` for writing would (without emptying it).
 // Run with the ending signals held off, so that a file created here is known
@@ -203,13 +312,9 @@ int find_target(const char* path, Target& target) {
   // found by walking the links must be this very file.
   struct stat found = entry;
   if (S_ISLNK(entry.st_mode)) {
-    const bool dangling = fstatat(target.folder, target.name.c_str(), &found, 0) != 0;
-    if (dangling && errno != ENOENT) return errno;
-    bool missing = false;
-    if (const int walked = walk_links(target, entry, missing); walked != 0) {
-      return missing && dangling ? create_through_link(target) : walked;
+    if (const int error = follow_link(target, entry, found); error != 0 || target.fd >= 0) {
+      return error;
     }
-    if (dangling) return kMadeMeanwhile;  // the end of the chain exists now: look again
   }
   struct stat folder = {};
   if (fstat(target.folder, &folder) != 0) return errno;
@@ -264,21 +369,47 @@ int write_in_place(int fd, std::string_view content) {
   return error;
 }
 
-// Takes the room on disk for what the content adds to the old file's size,
-// before a byte of the old content is overwritten. Where the file system can,
-// the room is reserved and the file stays as it was; elsewhere the part of the
-// content beyond the old end is written there first, which a failure cuts off
-// again. The C library's posix_fallocate is no substitute: it would fill that
-// part with zeros, and a failure afterwards leave them in the chart.
-int take_room(int fd, std::string_view content, off_t old_size) {
-#ifdef FALLOC_FL_KEEP_SIZE
+// Whether the old file may have holes where the content goes (its first
+// `length` bytes): overwriting a hole needs a new block, which a full disk
+// refuses half-way. Where the file system cannot tell where its holes are,
+// a file with fewer blocks than its size may have them anywhere.
+bool may_have_holes(const Target& target, off_t length) {
+  const struct stat& old = target.status;
+  if (length <= 0) return false;
+  const bool sparse = old.st_blocks * 512 < old.st_size;
+#ifdef SEEK_HOLE
+  const off_t hole = lseek(target.fd, 0, SEEK_HOLE);
+  lseek(target.fd, 0, SEEK_SET);
+  if (hole >= 0 && hole < length) return true;
+  // Told no hole at all: true, or a file system that does not look.
+  return sparse && (hole < 0 || hole >= old.st_size);
+#else
+  return sparse;
+#endif
+}
+
+// Takes the room on disk for the whole content before a byte of the old
+// content is overwritten: beyond the old end, and in the old file's holes.
+// Where the file system can, the room is reserved and the file stays as it
+// was. Elsewhere an old file without holes gets the part of the content
+// beyond its end written there first, which a failure cuts off again, and one
+// that may have holes is refused (kSparse): the other way, a new file beside
+// it, needs the folder that the user may not write. The C library's
+// posix_fallocate is no substitute: it would fill that part with zeros, and a
+// failure afterwards leave them in the chart.
+int take_room(const Target& target, std::string_view content) {
   const auto size = static_cast<off_t>(content.size());
-  if (fallocate(fd, FALLOC_FL_KEEP_SIZE, old_size, size - old_size) == 0) return 0;
+  const off_t old_size = target.status.st_size;
+  if (size == 0) return 0;
+#ifdef FALLOC_FL_KEEP_SIZE
+  if (fallocate(target.fd, FALLOC_FL_KEEP_SIZE, 0, size) == 0) return 0;
   if (errno != EOPNOTSUPP) return errno;
 #endif
+  if (may_have_holes(target, size < old_size ? size : old_size)) return kSparse;
+  if (size <= old_size) return 0;
   content.remove_prefix(static_cast<std::size_t>(old_size));
   for (off_t at = old_size; !content.empty();) {
-    const ssize_t written = pwrite(fd, content.data(), content.size(), at);
+    const ssize_t written = pwrite(target.fd, content.data(), content.size(), at);
     if (written < 0) {
       if (errno == EINTR) continue;
       return errno;
@@ -292,8 +423,11 @@ int take_room(int fd, std::string_view content, off_t old_size) {
 // The user may write the old file but not its folder: written over where it
 // is, as opening it for writing would, but only once nothing short of an I/O
 // error can stop the content half-way: the room it needs is taken and a file
-// size limit leaves room for it. Until the first byte of the old content is
-// overwritten, a failure leaves the old file as it was.
+// size limit leaves room for it. Until then a failure leaves the old file as
+// it was. From the first change to the old content until the file has its
+// final length, the ending signals are held off: an interrupt then ends the
+// run with the new content whole. A longer old file is cut to the new length
+// first, so that what is left to fail after it is the write alone.
 int write_over(const Target& target, std::string_view content) {
   const auto size = static_cast<off_t>(content.size());
   const off_t old_size = target.status.st_size;
@@ -303,11 +437,19 @@ int write_over(const Target& target, std::string_view content) {
       static_cast<rlim_t>(size) > limit.rlim_cur) {
     return EFBIG;
   }
-  int error = size > old_size ? take_room(target.fd, content, old_size) : 0;
-  if (error == 0) error = write_all(target.fd, content);
-  // The offset tells how much of the content landed: none, and the old content is whole.
-  if (error != 0 && lseek(target.fd, 0, SEEK_CUR) == 0) ftruncate(target.fd, old_size);
-  if (error == 0 && ftruncate(target.fd, size) != 0) error = errno;
+  int error = take_room(target, content);
+  if (error == 0) {
+    error = with_ending_signals_held([&] {
+      if (size < old_size && ftruncate(target.fd, size) != 0) return errno;
+      const int write_error = write_all(target.fd, content);
+      // The offset tells how much of the content landed: none, and what
+      // take_room wrote beyond the old end goes again.
+      if (write_error != 0 && size > old_size && lseek(target.fd, 0, SEEK_CUR) == 0) {
+        ftruncate(target.fd, old_size);
+      }
+      return write_error;
+    });
+  }
   if (error == 0 && fsync(target.fd) != 0) error = errno;
   return error;
 }
@@ -337,19 +479,13 @@ int copy_extended_attributes(int from, int to) {
 }
 #endif
 
-mode_t current_umask() {
-  const mode_t mask = umask(0);
-  umask(mask);
-  return mask;
-}
-
 // Gives the new file the old one's owner, group, permission bits and extended
-// attributes, or those of a newly created file when there was none. Done
+// attributes; one that replaces no file keeps what creating it gave. Done
 // before the content is written, so that a private chart is never readable by
 // others, and in this order because a change of owner clears the set-ID bits
 // and file capabilities.
 int set_attributes(int fd, const Target& target) {
-  if (target.fd < 0) return fchmod(fd, 0666 & ~current_umask()) == 0 ? 0 : errno;
+  if (target.fd < 0) return 0;
   const struct stat& old = target.status;
   // Only an administrator may give a file away or to a group the user is not
   // in; anyone else keeps the file as their own, as writing in place would
@@ -416,18 +552,22 @@ int create_temporary_name(const Target& target, Create create_as) {
 
 // Opens the new file in the target's folder: without a name where the system
 // allows it (Linux, with /proc to name it later), otherwise under a fresh name.
+// A file that replaces none is created as creating it directly would: the
+// kernel applies the umask, or the folder's default access control list. One
+// that replaces a file is the user's alone until it has that file's mode.
 int open_new_file(const Target& target, int& fd) {
+  const mode_t mode = target.fd < 0 ? 0666 : 0600;
 #ifdef __linux__
   if (access("/proc/self/fd", X_OK) == 0) {
-    fd = openat(target.folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    fd = openat(target.folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
     if (fd >= 0) return 0;
     // EOPNOTSUPP, EISDIR, EINVAL: no O_TMPFILE here. EPERM is what ext4 says
     // in a folder that was removed, where the named file tells the real reason.
     if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL && errno != EPERM) return errno;
   }
 #endif
-  return create_temporary_name(target, [&target, &fd](const char* name) {
-    fd = openat(target.folder, name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  return create_temporary_name(target, [&target, &fd, mode](const char* name) {
+    fd = openat(target.folder, name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     return fd < 0 ? errno : 0;
   });
 }
@@ -452,18 +592,15 @@ int rename_into_place(const Target& target) {
   });
 }
 
-// Removes what `slot` names after a failure. Returns "" or, where it stays,
-// what to add to the reason for the failure.
-std::string remove_pending(int slot, const Target& target, const char* what) {
-  if (pending[slot].armed == 0) return "";
-  const std::string name = target.folder_path + pending[slot].name;
-  const int error = with_ending_signals_held([slot] {
+// Removes what `slot` names after a failure. Returns 0, or the errno of a
+// removal that failed, the name staying in `pending[slot].name`.
+int remove_pending(int slot) {
+  if (pending[slot].armed == 0) return 0;
+  return with_ending_signals_held([slot] {
     const int unlink_error = unlinkat(pending_folder, pending[slot].name, 0) == 0 ? 0 : errno;
     pending[slot].armed = 0;
     return unlink_error;
   });
-  if (error == 0) return "";
-  return std::string("; ") + what + " " + name + " is left behind (" + std::strerror(error) + ")";
 }
 
 // Writes the new file and renames it over the target.
@@ -483,12 +620,17 @@ int write_and_rename(Target& target, std::string_view content) {
     return write_over(target, content);
   }
   if (error != 0) return error;
-  error = set_attributes(fd, target);
-  if (error == 0) error = write_all(fd, content);
-  // On stable storage before the rename, or a crash could leave an empty file
-  // where the old chart was.
-  if (error == 0 && fsync(fd) != 0) error = errno;
-  if (error == 0 && pending[kTemporary].armed == 0) error = name_unnamed_file(fd, target);
+  try {
+    error = set_attributes(fd, target);
+    if (error == 0) error = write_all(fd, content);
+    // On stable storage before the rename, or a crash could leave an empty
+    // file where the old chart was.
+    if (error == 0 && fsync(fd) != 0) error = errno;
+    if (error == 0 && pending[kTemporary].armed == 0) error = name_unnamed_file(fd, target);
+  } catch (...) {
+    close(fd);
+    throw;
+  }
   // Closed only once it has a name: /proc gives it one through the descriptor.
   if (close(fd) != 0 && error == 0) error = errno;
   if (error == 0) error = rename_into_place(target);
@@ -501,15 +643,15 @@ std::string reason_for(int error) {
   if (error == kReplacedMeanwhile || error == kMadeMeanwhile) {
     return "the file was replaced while it was being opened";
   }
+  if (error == kSparse) {
+    return "the file has holes, whose room this file system cannot reserve, and its folder "
+           "cannot be written";
+  }
   return std::strerror(error);
 }
 
-}  // namespace
-
-std::string replace_file(const char* path, std::string_view content) {
-  struct sigaction saved[kEndingSignalCount] = {};
-  catch_ending_signals(saved);
-  Target target;
+// Finds the target and writes the content to it.
+int find_and_write(const char* path, std::string_view content, Target& target) {
   int error = with_ending_signals_held([path, &target] { return find_target(path, target); });
   // Where a dangling link led, another process made a file meanwhile: opening
   // the link now would open that file, and so does a second look.
@@ -518,21 +660,48 @@ std::string replace_file(const char* path, std::string_view content) {
     target = Target{};
     error = with_ending_signals_held([path, &target] { return find_target(path, target); });
   }
-  if (error == 0) {
-    const bool file = target.fd < 0 || S_ISREG(target.status.st_mode);
-    target.written = !file;
-    error = file ? write_and_rename(target, content) : write_in_place(target.fd, content);
+  if (error != 0) return error;
+  const bool file = target.fd < 0 || S_ISREG(target.status.st_mode);
+  target.written = !file || target.opened_by_kernel;
+  if (!file) return write_in_place(target.fd, content);
+  // A file that only a descriptor leads to has no name to put a new file at.
+  if (target.opened_by_kernel) return write_over(target, content);
+  return write_and_rename(target, content);
+}
+
+}  // namespace
+
+std::string replace_file(const char* path, std::string_view content) {
+  SavedActions saved;
+  catch_ending_signals(saved);
+  Target target;
+  int error = 0;
+  std::exception_ptr failure;
+  try {
+    error = find_and_write(path, content, target);
+  } catch (...) {
+    // Out of memory: whatever the run made goes before the caller hears of it.
+    failure = std::current_exception();
+    error = ENOMEM;
   }
   // Only a file the content went through can have lost some of it by the
   // time it is closed; the old file that a new one replaced has nothing to lose.
   if (target.fd >= 0 && close(target.fd) != 0 && target.written && error == 0) error = errno;
-  std::string reason = error == 0 ? "" : reason_for(error);
-  if (error != 0) {
-    reason += remove_pending(kTemporary, target, "the temporary file");
-    reason += remove_pending(kCreated, target, "the empty file created through the link");
-  }
+  const int left_temporary = error != 0 ? remove_pending(kTemporary) : 0;
+  const int left_created = error != 0 ? remove_pending(kCreated) : 0;
   if (target.folder >= 0) close(target.folder);
   restore_ending_signals(saved);
+  if (failure) std::rethrow_exception(failure);
+  if (error == 0) return "";
+  std::string reason = reason_for(error);
+  const auto left_behind = [&](int slot, int left, const char* what) {
+    if (left == 0) return;
+    reason.append("; ").append(what).append(" ").append(target.folder_path);
+    reason.append(pending[slot].name).append(" is left behind (");
+    reason.append(std::strerror(left)).append(")");
+  };
+  left_behind(kTemporary, left_temporary, "the temporary file");
+  left_behind(kCreated, left_created, "the empty file created through the link");
   return reason;
 }
 

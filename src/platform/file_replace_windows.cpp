@@ -165,13 +165,15 @@ std::string replace_file(const char* path, std::string_view content) {
     if ((old_attributes & kKeptAttributes) != 0) new_attributes = old_attributes & kKeptAttributes;
   }
 
+  // The file is written the way a stream opened with "wt" would be: the line
+  // ends become "\r\n" here, and only here. Made before the temporary file,
+  // so that running out of memory leaves nothing behind.
+  const std::string text = with_crlf_line_ends(content);
   std::wstring temporary;
   const HANDLE file = create_temporary_beside(target, new_attributes, temporary);
   if (file == INVALID_HANDLE_VALUE) return system_message(GetLastError());
 
-  // The file is written the way a stream opened with "wt" would be: the line
-  // ends become "\r\n" here, and only here.
-  DWORD error = write_all(file, with_crlf_line_ends(content));
+  DWORD error = write_all(file, text);
   // On stable storage before the move, or a crash could leave an empty file
   // where the old one was.
   if (error == 0 && FlushFileBuffers(file) == 0) error = GetLastError();
@@ -182,10 +184,12 @@ std::string replace_file(const char* path, std::string_view content) {
   }
 
   if (error == 0) return "";
+  // Removed before the message is made, which takes memory.
+  const DWORD left = DeleteFileW(temporary.c_str()) == 0 ? GetLastError() : 0;
   std::string reason = system_message(error);
-  if (DeleteFileW(temporary.c_str()) == 0) {
-    reason += " (and the temporary file beside it could not be removed: " +
-              system_message(GetLastError()) + ")";
+  if (left != 0) {
+    reason +=
+        " (and the temporary file beside it could not be removed: " + system_message(left) + ")";
   }
   return reason;
 }

@@ -20,4 +20,11 @@ bool hold_closed_standard_streams() {
   return stdout_closed;
 }
 
+long read_available(std::FILE* in, char* buffer, std::size_t size) {
+  for (;;) {
+    const ssize_t got = read(fileno(in), buffer, size);
+    if (got >= 0 || errno != EINTR) return static_cast<long>(got);
+  }
+}
+
 }  // namespace vdw

@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -77,6 +78,16 @@ std::string golden_table() {
 }
 
 std::string first_line(const std::string& text) { return text.substr(0, text.find('\n') + 1); }
+
+// The header of state --input's CSV.
+constexpr const char* kInputCsvHeader =
+    "line,T,P,V,u,h,s,g,a,Z,cv,cp,w,kappa_T,alpha_P,mu_JT,phi,x,phase,problem\n";
+
+// The shell's limit on the program's address space, in kB, where the build
+// allows one: AddressSanitizer reserves terabytes of it.
+std::string limited_memory(int kilobytes) {
+  return test::kSanitized ? "" : "ulimit -v " + std::to_string(kilobytes) + "; ";
+}
 
 TEST(CommandLineRun, StatusOutputAndFiles) {
   const std::string usage = "Usage: vdw-thermo\n";
@@ -174,8 +185,9 @@ TEST(CommandLineRun, StatusOutputAndFiles) {
        untouched},
       {"vdw-thermo state P=7.17e-146 x=0 --format csv", 0,
        "T,P,V,u,h,s,g,a,Z,cv,cp,w,kappa_T,alpha_P,mu_JT,phi,x,phase\n", false, "", untouched},
-      // States by the thousand: one row per line, a line with no state kept
-      // with its reason; a wrong header or number writes nothing.
+      // States by the thousand: one row per line, a line with no state, or
+      // none that can be read, kept with its reason; only a header that names
+      // no usable pair writes nothing.
       {R"(printf 'P,T\n0.5,0.9\n-1,0.9\n0.5,0.8\n0.5,7e6\n' | vdw-thermo state --input -)", 1,
        "    line            T            P            V            u            h            s"
        "            g            a            Z           cv           cp            w      kappa_T"
@@ -186,11 +198,64 @@ TEST(CommandLineRun, StatusOutputAndFiles) {
        "x, and if you like cv and branch, as in T,P\n" +
            try_state,
        untouched},
-      {R"(printf 'T,P\n0.9,0.5\n0.9,0.5x\n' | vdw-thermo state --input -)", 2, "", true,
-       "vdw-thermo: standard input: line 3: invalid P '0.5x'\n" + try_state, untouched},
-      {"printf 'T,P,branch\\n0.9,0.5\\n' | vdw-thermo state --input -", 2, "", true,
-       "vdw-thermo: standard input: line 2: 2 fields where the header names 3\n" + try_state,
+      {"printf 'T,P,cv,cv\\n0.9,0.5,,\\n' | vdw-thermo state --input -", 2, "", true,
+       "vdw-thermo: standard input: line 1: column 'cv' is named twice\n" + try_state, untouched},
+      {"vdw-thermo state --input /dev/zero", 2, "", true,
+       "vdw-thermo: /dev/zero: line 1: longer than 4096 bytes: name two properties, as in T,P\n" +
+           try_state,
        untouched},
+      // A file of 100 GB, all of it one hole, begins with a line too long.
+      {R"(cd "${VDW_OUT%/*}" && truncate -s 100G big.csv && vdw-thermo state --input big.csv)", 2,
+       "", true,
+       "vdw-thermo: big.csv: line 1: longer than 4096 bytes: name two properties, as in T,P\n" +
+           try_state,
+       untouched},
+      {"vdw-thermo state --input /", 1, "", true, "vdw-thermo: cannot read /: Is a directory\n",
+       untouched},
+      {R"(printf 'T,P\n0.9,0.5\n0.9,0.5x\n' | vdw-thermo state --input - --format csv)", 1,
+       kInputCsvHeader, false,
+       "vdw-thermo: standard input: 1 of 2 lines malformed: line 3 (line 3: invalid P '0.5x')\n",
+       untouched},
+      {"printf 'T,P,branch\\n0.9,0.5\\n' | vdw-thermo state --input - --format csv", 1,
+       kInputCsvHeader, false,
+       "vdw-thermo: standard input: 1 of 1 lines malformed: line 2 (line 2: 2 fields where the "
+       "header names 3)\n",
+       untouched},
+      // What a spreadsheet writes for CSV in UTF-8: a byte order mark first,
+      // and an empty line at the end.
+      {R"(printf '\357\273\277T,P\r\n0.9,0.5\r\n\r\n\n' | vdw-thermo state --input - --format csv)",
+       0, kInputCsvHeader, false, "", untouched},
+      // A field is quoted short and escaped, whatever it holds.
+      {R"(printf 'T,P\n0.9,0.5\0x\n' | vdw-thermo state --input - --format csv)", 1,
+       kInputCsvHeader, false,
+       "vdw-thermo: standard input: 1 of 1 lines malformed: line 2 (line 2: invalid P "
+       "'0.5\\x00x')\n",
+       untouched},
+      {R"({ printf 'T,P\n0.9,'; printf '%04000dx\n' 5; } | vdw-thermo state --input - --format csv)",
+       1, kInputCsvHeader, false,
+       "vdw-thermo: standard input: 1 of 1 lines malformed: line 2 (line 2: invalid P "
+       "'000000000000000000000000'... (4001 bytes))\n",
+       untouched},
+      // A line longer than any that is read is a line with a problem; the
+      // lines after it are answered. Streamed: 300 MB of it in 200 MB.
+      {R"({ printf 'T,P\n0.9,'; head -c 10000000 /dev/zero | tr '\0' 5; printf '\n0.9,0.5\n'; } | vdw-thermo state --input - --format csv)",
+       1, kInputCsvHeader, false,
+       "vdw-thermo: standard input: 1 of 2 lines malformed: line 2 (line 2: longer than 4096 "
+       "bytes)\n",
+       untouched},
+      {R"({ printf 'T,P\n'; head -c 300000000 /dev/zero; printf '\n0.9,0.5\n'; } | ()" +
+           limited_memory(200000) + "vdw-thermo state --input - --format csv)",
+       1, kInputCsvHeader, false,
+       "vdw-thermo: standard input: 1 of 2 lines malformed: line 2 (line 2: longer than 4096 "
+       "bytes)\n",
+       untouched},
+      // A line is answered before the next is written: a writer that waits
+      // for the answer gets it (or says after 10 s that it did not).
+      {R"sh(cd "${VDW_OUT%/*}" && mkfifo in || exit; { exec 3<>in; printf 'T,P\n0.9,0.5\n' >&3; i=0; until [ "$(wc -l <answers)" -ge 2 ] || [ $i -ge 100 ]; do sleep 0.1; i=$((i + 1)); done; [ $i -lt 100 ] || printf 'no answer\n' >&3; printf '0.5,0.8\n' >&3; } & vdw-thermo state --input in --format csv >answers; status=$?; wait; cat answers; exit $status)sh",
+       0, kInputCsvHeader, false, "", untouched},
+      // The lowest pressure, as the messages print it, is the lowest pressure.
+      {R"(printf 'P,x\n7.17e-146,0\n' | vdw-thermo state --input - --format csv)", 0,
+       kInputCsvHeader, false, "", untouched},
       {"vdw-thermo state --input missing.csv", 1, "", true,
        "vdw-thermo: cannot read missing.csv: No such file or directory\n", untouched},
       {"vdw-thermo state T=0.9 V=0.2", 2, "", true,
@@ -283,6 +348,48 @@ TEST(CommandLineRun, StatusOutputAndFiles) {
     EXPECT_EQ(c.whole ? run.out : first_line(run.out), c.out);
     EXPECT_EQ(run.err, c.err);
     EXPECT_EQ(files_in(dir.path()), c.files);
+  }
+}
+
+// A run that runs out of memory says so and ends with status 1, leaving the
+// old chart and nothing else: never an abort. Each command runs under an
+// address space limit (ulimit -v) from the least that lets it finish down to
+// where the program cannot start at all (the loader fails), 16 kB at a time.
+TEST(CommandLineRun, RunningOutOfMemoryIsAMessage) {
+  if (test::kSanitized) GTEST_SKIP() << "AddressSanitizer reserves terabytes of address space";
+  const test::TempDir dir;
+  std::string rows = "T,P\n";
+  for (int i = 0; i < 1000; ++i) {
+    rows += std::to_string(0.3 + 0.002 * i) + "," + std::to_string(0.01 + 0.004 * i) + "\n";
+  }
+  std::ofstream(dir.path() / "rows.csv") << rows;
+  const std::map<std::string, std::string> untouched = {{"Mollier.csv", kOld}, {"rows.csv", rows}};
+  const auto run_with = [&dir](const std::string& command, int kilobytes) {
+    std::ofstream(dir.path() / "Mollier.csv") << kOldChart;
+    return test::run_in(dir.path(), "ulimit -v " + std::to_string(kilobytes) + "; " + command);
+  };
+  for (const char* command : {"\"$VDW\"", "\"$VDW\" state --input rows.csv --format json",
+                              "\"$VDW\" chart --diagram pv -o -", "\"$VDW\" table --format csv"}) {
+    SCOPED_TRACE(command);
+    // The least limit that lets it finish, to 16 kB.
+    int fails = 1024;
+    int finishes = 1 << 16;
+    ASSERT_EQ(run_with(command, finishes).exit_status, 0);
+    while (finishes - fails > 16) {
+      const int middle = (fails + finishes) / 2;
+      (run_with(command, middle).exit_status == 0 ? finishes : fails) = middle;
+    }
+    int reported = 0;
+    for (int kilobytes = finishes - 16; kilobytes > 0; kilobytes -= 16) {
+      const test::ProgramRun run = run_with(command, kilobytes);
+      if (run.exit_status == 127) break;  // the loader's own failure, before the program runs
+      SCOPED_TRACE("ulimit -v " + std::to_string(kilobytes));
+      EXPECT_EQ(run.exit_status, 1);
+      EXPECT_EQ(run.err, "vdw-thermo: cannot finish: Cannot allocate memory\n");
+      EXPECT_EQ(files_in(dir.path()), untouched);
+      ++reported;
+    }
+    EXPECT_GT(reported, 0);
   }
 }
 
@@ -575,53 +682,299 @@ TEST(CommandLineRun, StateHoldsTheLibrarysNumbersExactly) {
   }
 }
 
-// state --input answers every line in order, a line with no state in its
-// place with the reason, and each state with the library's numbers for that
-// line's pair, cv and branch; the summary names the lines with none.
-TEST(CommandLineRun, StateInputAnswersEveryLine) {
-  const test::TempDir dir;
-  // P before T in the header, which the model's pair takes the other way.
-  std::ofstream(dir.path() / "rows.csv") << "branch,P,cv,T\r\n"
-                                            ",0.8,,0.95\r\n"
-                                            "liquid,0.6,,0.9\r\n"
-                                            ",0.6,,0.9\r\n"
-                                            ",0.5,,0.005\r\n"
-                                            "vapour,0.6,2.5,0.9\r\n"
-                                            "liquid,1,,0.9\r\n";
-  const test::ProgramRun run =
-      test::run_in(dir.path(), "\"$VDW\" state --format csv --input rows.csv");
-  EXPECT_EQ(run.exit_status, 1);
-  EXPECT_EQ(run.err, "vdw-thermo: no state on 1 of 6 lines: line 5\n");
-  const auto rows = csv_rows(run.out);
-  const Fluid cv_2_5{2.5};
-  const struct {
-    const char* line;
-    Fluid fluid;
-    double T, P;
-    Branch branch;
-  } lines[] = {{"2", kFluid, 0.95, 0.8, Branch::stable}, {"3", kFluid, 0.9, 0.6, Branch::liquid},
-               {"4", kFluid, 0.9, 0.6, Branch::stable},  {"5", kFluid, 0.005, 0.5, Branch::stable},
-               {"6", cv_2_5, 0.9, 0.6, Branch::vapour},  {"7", kFluid, 0.9, 1, Branch::liquid}};
-  ASSERT_EQ(rows.size(), std::size(lines));
-  for (std::size_t r = 0; r < rows.size(); ++r) {
-    SCOPED_TRACE(lines[r].line);
-    EXPECT_EQ(rows[r].at("line"), lines[r].line);
-    const States states = states_from(lines[r].fluid, Property::T, lines[r].T, Property::P,
-                                      lines[r].P, lines[r].branch);
-    if (states.count == 0) {
-      EXPECT_EQ(rows[r].at("problem"), "T must be at least 0.01");
-      EXPECT_EQ(rows[r].at("T"), "");
-      EXPECT_EQ(rows[r].at("phase"), "");
+// One row of state --input's table, read back from any format: the line it
+// answers, every property (NaN for none), the phase and the problem.
+struct InputRowRead {
+  std::int64_t line = 0;
+  std::vector<double> values;
+  std::string phase;
+  std::string problem;
+};
+
+std::vector<InputRowRead> input_rows_from_csv(const std::string& text) {
+  std::vector<InputRowRead> rows;
+  for (const auto& fields : csv_rows(text)) {
+    InputRowRead& row = rows.emplace_back();
+    row.line = static_cast<std::int64_t>(number_in(fields, "line"));
+    for (const StateField& field : STATE_FIELDS)
+      row.values.push_back(number_in(fields, field.name));
+    row.phase = fields.at("phase");
+    row.problem = fields.at("problem");
+  }
+  return rows;
+}
+
+// Python's reading of the JSON: one line per row, tab-separated, the line,
+// each property as a hexadecimal float or "nan" for null, the phase and the
+// problem ("" for null).
+std::vector<InputRowRead> input_rows_from_python(const std::string& text) {
+  std::vector<InputRowRead> rows;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    std::vector<std::string> fields;
+    std::istringstream split(line);
+    for (std::string field; std::getline(split, field, '\t');) fields.push_back(field);
+    if (line.ends_with('\t')) fields.emplace_back();
+    const std::size_t count = STATE_FIELDS.size();
+    EXPECT_EQ(fields.size(), count + 3) << line;
+    if (fields.size() != count + 3) continue;
+    InputRowRead& row = rows.emplace_back();
+    row.line = std::stoll(fields[0]);
+    for (std::size_t k = 0; k < count; ++k) {
+      double value = NAN;
+      const std::string& hex = fields[1 + k];
+      if (hex != "nan") {
+        const auto [end, error] =
+            std::from_chars(hex.data(), hex.data() + hex.size(), value, std::chars_format::hex);
+        EXPECT_TRUE(error == std::errc() && end == hex.data() + hex.size()) << hex;
+      }
+      row.values.push_back(value);
+    }
+    row.phase = fields[count + 1];
+    row.problem = fields[count + 2];
+  }
+  return rows;
+}
+
+// The text table by its columns: the line in 8 characters, each property in
+// 1 + 12 ("-" for none), then two spaces before the phase ("-" for none) and
+// two before a problem.
+std::vector<InputRowRead> input_rows_from_text(const std::string& text) {
+  std::vector<InputRowRead> rows;
+  std::istringstream in(text);
+  std::string line;
+  std::getline(in, line);  // the header
+  const std::size_t count = STATE_FIELDS.size();
+  while (std::getline(in, line)) {
+    const std::size_t rest = 8 + 13 * count;
+    EXPECT_GE(line.size(), rest + 3) << line;
+    if (line.size() < rest + 3) continue;
+    InputRowRead& row = rows.emplace_back();
+    row.line = std::stoll(line.substr(0, 8));
+    for (std::size_t k = 0; k < count; ++k) {
+      const std::string field = line.substr(8 + 13 * k, 13);
+      row.values.push_back(field.find('-') == 12 ? NAN : std::stod(field));
+    }
+    EXPECT_EQ(line.substr(rest, 2), "  ") << line;
+    const std::string after = line.substr(rest + 2);
+    const std::size_t gap = after.find("  ");
+    row.phase = after.substr(0, gap);
+    if (row.phase == "-") row.phase = "";
+    row.problem = gap == std::string::npos ? "" : after.substr(gap + 2);
+  }
+  return rows;
+}
+
+// A line of state --input's file: its text, and the (T, P) and branch of the
+// fluid it asks for, or the problem of a line that holds no pair.
+struct InputLine {
+  std::string text;
+  double T, P;
+  Branch branch;
+  Fluid fluid;
+  std::string problem;
+};
+
+InputLine state_line(std::string text, double T, double P, Branch branch = Branch::stable,
+                     Fluid fluid = kFluid) {
+  return {std::move(text), T, P, branch, fluid, ""};
+}
+
+InputLine bad_line(std::string text, std::string problem) {
+  return {std::move(text), NAN, NAN, Branch::stable, kFluid, std::move(problem)};
+}
+
+// The rows that `lines` (after a header) should give, from the library; the
+// numbers of the lines with no state and of those that hold no pair.
+std::vector<InputRowRead> expected_input_rows(const std::vector<InputLine>& lines,
+                                              std::vector<std::string>& no_state,
+                                              std::vector<std::string>& malformed) {
+  std::vector<InputRowRead> expected;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const InputLine& line = lines[i];
+    InputRowRead row;
+    row.line = static_cast<std::int64_t>(i) + 2;
+    row.values.assign(STATE_FIELDS.size(), NAN);
+    if (!line.problem.empty()) {
+      row.problem = line.problem;
+      malformed.push_back(std::to_string(row.line));
+      expected.push_back(row);
       continue;
     }
-    ASSERT_EQ(states.count, 1);
-    EXPECT_EQ(rows[r].at("problem"), "");
-    EXPECT_EQ(rows[r].at("phase"), phase_name(states.states[0].phase));
-    for (const StateField& field : STATE_FIELDS) {
-      EXPECT_TRUE(same_number(number_in(rows[r], field.name), states.states[0].*field.value))
-          << field.name << ": " << rows[r].at(field.name);
+    const States states =
+        states_from(line.fluid, Property::T, line.T, Property::P, line.P, line.branch);
+    if (states.count == 0) {
+      row.problem = describe(states.problem);
+      no_state.push_back(std::to_string(row.line));
+      expected.push_back(row);
+    }
+    for (int k = 0; k < states.count; ++k) {
+      const State& state = states.states[static_cast<std::size_t>(k)];
+      row.values.clear();
+      for (const StateField& field : STATE_FIELDS) row.values.push_back(state.*field.value);
+      row.phase = phase_name(state.phase);
+      expected.push_back(row);
     }
   }
+  return expected;
+}
+
+// "line 3" or "lines 3, 5", the first ten and ", ..." for more, as the
+// summary names them.
+std::string lines_listed(const std::vector<std::string>& numbers) {
+  std::string text = numbers.size() > 1 ? "lines " : "line ";
+  for (std::size_t i = 0; i < numbers.size() && i < 10; ++i) {
+    text += (i > 0 ? ", " : "") + numbers[i];
+  }
+  return text + (numbers.size() > 10 ? ", ..." : "");
+}
+
+// Each row read back as expected: numbers exactly, or in text to its four
+// decimals (four significant digits in exponent form).
+void expect_rows(const std::vector<InputRowRead>& rows, const std::vector<InputRowRead>& expected,
+                 bool exact) {
+  ASSERT_EQ(rows.size(), expected.size());
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    SCOPED_TRACE("line " + std::to_string(expected[r].line));
+    EXPECT_EQ(rows[r].line, expected[r].line);
+    EXPECT_EQ(rows[r].phase, expected[r].phase);
+    EXPECT_EQ(rows[r].problem, expected[r].problem);
+    for (std::size_t k = 0; k < expected[r].values.size(); ++k) {
+      const double want = expected[r].values[k];
+      const double got = rows[r].values[k];
+      if (exact || std::isnan(want)) {
+        EXPECT_TRUE(same_number(got, want)) << STATE_FIELDS[k].name << ": " << got;
+      } else {
+        EXPECT_NEAR(got, want, 5e-5 + 5e-4 * std::abs(want)) << STATE_FIELDS[k].name;
+      }
+    }
+  }
+}
+
+// Python reading out.json, as input_rows_from_python takes it.
+std::string python_reads_json_rows() {
+  std::string names;
+  for (const StateField& field : STATE_FIELDS) names += field.name + std::string(" ");
+  return "python3 -c '"
+         "import json\n"
+         "for row in json.load(open(\"out.json\")):\n"
+         "    values = [\"nan\" if row[k] is None else float(row[k]).hex().replace(\"0x\", \"\")\n"
+         "              for k in \"" +
+         names +
+         "\".split()]\n"
+         "    print(\"\\t\".join([str(row[\"line\"])] + values + [row[\"phase\"] or \"\", "
+         "row[\"problem\"] or \"\"]))'";
+}
+
+// state --input answers every line in order, in every format, a line with
+// no state or none that can be read in its place with the reason, and each
+// state with the library's numbers for that line's pair, cv and branch (to
+// the text's four decimals in text); the summary counts and names the lines
+// with none and those that cannot be read. Enough lines for two threads to
+// share a batch: JSON's commas between rows must come out right wherever
+// one thread's rows meet the other's.
+TEST(CommandLineRun, StateInputAnswersEveryLineInEveryFormat) {
+  const test::TempDir dir;
+  // P before T in the header, which the model's pair takes the other way.
+  std::vector<InputLine> lines = {
+      state_line(",0.8,,0.95", 0.95, 0.8),
+      state_line("liquid,0.6,,0.9", 0.9, 0.6, Branch::liquid),
+      state_line(",0.6,,0.9", 0.9, 0.6),
+      state_line(",0.5,,0.005", 0.005, 0.5),
+      state_line("vapour,0.6,2.5,0.9", 0.9, 0.6, Branch::vapour, Fluid{2.5}),
+      state_line("liquid,1,,0.9", 0.9, 1, Branch::liquid),
+      bad_line("", "empty line"),
+      bad_line(",0.5x,,0.9", "invalid P '0.5x'"),
+      bad_line("gas,0.5,,0.9", "invalid branch 'gas': choose liquid, vapour or nothing"),
+      bad_line(",0.5,,0.9,", "5 fields where the header names 4"),
+      bad_line(R"(,0.5,,"0.9"\)", R"(invalid T '"0.9"\x5c')"),
+      bad_line(",1e400,,0.9", "invalid P '1e400': out of the range of a double"),
+      bad_line("0.9", "1 field where the header names 4"),
+  };
+  // Then states over the liquid, the vapour and the supercritical fluid,
+  // and now and then none.
+  for (int i = 0; i < 600; ++i) {
+    const double T = i % 150 == 149 ? 0.001 : 0.3 + 0.0045 * i;
+    const double P = 0.01 + 0.0083 * ((i * 37) % 600);
+    char text[64];
+    std::snprintf(text, sizeof text, ",%.17g,,%.17g", P, T);
+    lines.push_back(state_line(text, T, P));
+  }
+  // A spreadsheet's byte order mark, line ends and empty last line.
+  std::string input = "\xEF\xBB\xBF" + std::string("branch,P,cv,T\r\n");
+  for (const InputLine& line : lines) input += line.text + "\r\n";
+  std::ofstream(dir.path() / "rows.csv", std::ios::binary) << input << "\r\n\n";
+
+  std::vector<std::string> no_state;
+  std::vector<std::string> malformed;
+  const std::vector<InputRowRead> expected = expected_input_rows(lines, no_state, malformed);
+  ASSERT_EQ(malformed.size(), 7U);
+  ASSERT_EQ(no_state.size(), 5U);
+  const std::string count = std::to_string(lines.size());
+  const std::string summary =
+      "vdw-thermo: rows.csv: 7 of " + count + " lines malformed: " + lines_listed(malformed) +
+      " (line 8: empty line)\n" + "vdw-thermo: no state on " + std::to_string(no_state.size()) +
+      " of " + count + " lines: " + lines_listed(no_state) + "\n";
+
+  const bool python = test::run_in(dir.path(), "command -v python3").exit_status == 0;
+  const struct {
+    const char* format;
+    std::string script;
+    std::vector<InputRowRead> (*read)(const std::string&);
+    bool exact;
+  } formats[] = {
+      {"csv", "\"$VDW\" state --format csv --input rows.csv", input_rows_from_csv, true},
+      {"json",
+       "\"$VDW\" state --format json --input rows.csv >out.json; status=$?; " +
+           python_reads_json_rows() + " && exit $status",
+       input_rows_from_python, true},
+      {"text", "\"$VDW\" state --input rows.csv", input_rows_from_text, false},
+  };
+  for (const auto& format : formats) {
+    SCOPED_TRACE(format.format);
+    if (format.read == input_rows_from_python && !python) continue;
+    const test::ProgramRun run = test::run_in(dir.path(), format.script);
+    EXPECT_EQ(run.exit_status, 1);
+    EXPECT_EQ(run.err, summary);
+    expect_rows(format.read(run.out), expected, format.exact);
+  }
+  if (!python) GTEST_SKIP() << "needs python3, to read the JSON";
+}
+
+// A read that fails ends the table as a table after the rows answered so
+// far: valid JSON, its lines in order from the first, and the reason.
+TEST(CommandLineRun, StateInputEndsItsTableWhenReadingFails) {
+  const test::TempDir dir;
+  if (test::run_in(dir.path(), "command -v strace && command -v python3").exit_status != 0) {
+    GTEST_SKIP() << "needs strace, to fail a read, and python3, to read the JSON";
+  }
+  std::string rows = "T,P\n";
+  for (int i = 0; i < 20000; ++i) rows += "0.9,0.5\n";  // 160 kB: three reads
+  std::ofstream(dir.path() / "rows.csv") << rows;
+  // Which read of the run is the second of rows.csv, whose descriptor the
+  // trace shows as the path.
+  const test::ProgramRun trace = test::run_in(
+      dir.path(),
+      "ASAN_OPTIONS=detect_leaks=0 strace -y -e trace=read -o trace \"$VDW\" state --input "
+      "rows.csv >/dev/null && grep -n '^read(' trace | grep -m 2 'rows.csv>' | tail -1 | cut -d: "
+      "-f1");
+  ASSERT_EQ(trace.exit_status, 0) << trace.err;
+  const int second = std::atoi(trace.out.c_str());
+  ASSERT_GT(second, 1) << trace.out;
+  const test::ProgramRun run = test::run_in(
+      dir.path(), "ASAN_OPTIONS=detect_leaks=0 strace -o /dev/null -e inject=read:error=EIO:when=" +
+                      std::to_string(second) +
+                      " \"$VDW\" state --input rows.csv --format json >out.json; status=$?; "
+                      "python3 -c 'import json; print(*(row[\"line\"] for row in "
+                      "json.load(open(\"out.json\"))))' && exit $status");
+  EXPECT_EQ(run.exit_status, 1);
+  EXPECT_EQ(run.err, "vdw-thermo: cannot read rows.csv: Input/output error\n");
+  std::istringstream lines(run.out);
+  std::int64_t expected = 2;
+  for (std::int64_t line = 0; lines >> line; ++expected) ASSERT_EQ(line, expected);
+  // All that the first read held, and nothing after it.
+  EXPECT_GT(expected, 1000);
+  EXPECT_LT(expected, 20000);
 }
 
 // A table along an isotherm steps through P, along an isobar through T,

@@ -64,7 +64,10 @@ TEST(ReplaceFilePosix, LeavesSignalActionsAndMaskAsTheCallerHadThem) {
     int signal_number;
     void (*handler)(int);
   } expected[] = {{SIGTERM, caller_handler}, {SIGHUP, SIG_IGN},  {SIGINT, SIG_DFL},
-                  {SIGQUIT, SIG_DFL},        {SIGXFSZ, SIG_DFL}, {SIGPIPE, SIG_DFL}};
+                  {SIGQUIT, SIG_DFL},        {SIGXFSZ, SIG_DFL}, {SIGPIPE, SIG_DFL},
+                  {SIGUSR1, SIG_DFL},        {SIGUSR2, SIG_DFL}, {SIGALRM, SIG_DFL},
+                  {SIGPROF, SIG_DFL},        {SIGABRT, SIG_DFL}, {SIGRTMIN, SIG_DFL},
+                  {SIGRTMAX, SIG_DFL}};
   for (const auto& e : expected) {
     SCOPED_TRACE("signal " + std::to_string(e.signal_number));
     struct sigaction now = {};
@@ -73,7 +76,8 @@ TEST(ReplaceFilePosix, LeavesSignalActionsAndMaskAsTheCallerHadThem) {
   }
   sigset_t mask_after;
   ASSERT_EQ(sigprocmask(SIG_SETMASK, nullptr, &mask_after), 0);
-  for (const int signal_number : {SIGUSR1, SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGXFSZ, SIGPIPE}) {
+  for (const int signal_number :
+       {SIGUSR1, SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGXFSZ, SIGPIPE, SIGUSR2, SIGALRM, SIGRTMIN}) {
     EXPECT_EQ(sigismember(&mask_after, signal_number), signal_number == SIGUSR1 ? 1 : 0)
         << "signal " << signal_number;
   }

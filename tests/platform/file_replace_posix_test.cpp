@@ -38,17 +38,6 @@ constexpr const char* kCannotWrite = "vdw-thermo: cannot write Mollier.csv: ";
 constexpr const char* kAsNobody = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
 // Real user root, effective user 65534.
 constexpr const char* kRootAsNobody = "setpriv --ruid=0 --euid=65534 --egid=65534 --clear-groups ";
-// Whether these tests, and so the program, are built with AddressSanitizer,
-// which needs /proc to start, and whose leak checker fails a process whose
-// real and effective users differ (it may not read its own environment to be
-// told otherwise).
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-constexpr bool kSanitized = __has_feature(address_sanitizer);
-#else
-constexpr bool kSanitized = false;
-#endif
 constexpr uid_t kNobody = 65534;
 constexpr uid_t kOtherUser = 1;
 
@@ -339,7 +328,7 @@ TEST(ChartFile, GoesThroughSymbolicLinks) {
   // and where a link leads is asked of the C library's realpath, then checked.
   // AddressSanitizer needs /proc to start.
   std::vector<std::string> runs = {"timeout 10 \"$VDW\""};
-  if (geteuid() == 0 && !kSanitized && works("unshare --mount true", "runs without /proc")) {
+  if (geteuid() == 0 && !test::kSanitized && works("unshare --mount true", "runs without /proc")) {
     runs.emplace_back("unshare --mount sh -c 'umount -l /proc && exec timeout 10 \"$VDW\"'");
   }
   for (const std::string& program : runs) {
@@ -424,7 +413,10 @@ sys.exit(status)")py";
   }
 }
 
-// A device or a pipe is written where it is; what cannot be written so is refused.
+// A device or a pipe is written where it is; what cannot be written so is
+// refused. A magic link (/dev/stdout, /dev/fd/N, /proc/self/fd/N) is opened
+// as the system opens it, whatever its text says: "pipe:[1234]" names no
+// file. A file found so is written where it is, and cut to the chart's length.
 TEST(ChartFile, WritesDevicesAndPipesInPlace) {
   const struct {
     const char* what;
@@ -432,7 +424,8 @@ TEST(ChartFile, WritesDevicesAndPipesInPlace) {
     int status;
     const char* reason;  // for a failure
     Tree after;
-    bool needs_root;  // to make a device node
+    bool needs_root = false;  // to make a device node
+    const char* output = "Mollier.csv";
   } cases[] = {
       {"link to /dev/null",
        "ln -s /dev/null Mollier.csv && \"$VDW\"",
@@ -482,6 +475,42 @@ TEST(ChartFile, WritesDevicesAndPipesInPlace) {
        "Is a socket",
        {{"Mollier.csv", "socket"}},
        false},
+      {"/dev/stdout on a pipe",
+       "{ \"$VDW\" chart -o /dev/stdout; echo $? >status; } | cat >received; exit $(cat status)",
+       0,
+       "",
+       {{"received", kChart}, {"status", "0\n"}}},
+      {"/dev/fd/3 on a pipe",
+       "{ \"$VDW\" chart -o /dev/fd/3 3>&1 >/dev/null; echo $? >status; } | cat >received; "
+       "exit $(cat status)",
+       0,
+       "",
+       {{"received", kChart}, {"status", "0\n"}}},
+      {"a process substitution",
+       "bash -c '\"$VDW\" chart -o >(cat >received); status=$?; wait $!; exit $status'",
+       0,
+       "",
+       {{"received", kChart}}},
+      {"/proc/self/fd/3 on a removed file",
+       "exec 3<>gone.csv && rm gone.csv && \"$VDW\" chart -o /proc/self/fd/3 && "
+       "cat /dev/fd/3 >received",
+       0,
+       "",
+       {{"received", kChart}}},
+      {"/dev/stdout on a longer file, not emptied when opened",
+       "printf '%030000d' 0 >received && \"$VDW\" chart -o /dev/stdout 1<>received",
+       0,
+       "",
+       {{"received", kChart}}},
+      {"/dev/stdout on a socket",
+       "/usr/bin/python3 -c \"import os, socket, subprocess; a, b = socket.socketpair(); "
+       "raise SystemExit(subprocess.call([os.environ['VDW'], 'chart', '-o', '/dev/stdout'], "
+       "stdout=a))\"",
+       1,
+       "Is a socket",
+       {},
+       false,
+       "/dev/stdout"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -489,7 +518,9 @@ TEST(ChartFile, WritesDevicesAndPipesInPlace) {
     const test::TempDir dir;
     const test::ProgramRun run = test::run_in(dir.path(), c.script);
     EXPECT_EQ(run.exit_status, c.status);
-    EXPECT_EQ(run.err, c.status == 0 ? "" : std::string(kCannotWrite) + c.reason + "\n");
+    EXPECT_EQ(run.err, c.status == 0 ? ""
+                                     : std::string("vdw-thermo: cannot write ") + c.output + ": " +
+                                           c.reason + "\n");
     EXPECT_EQ(tree_of(dir.path()), c.after);
   }
 }
@@ -549,7 +580,7 @@ TEST(ChartFile, KeepsPermissionsAndOwner) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    if (kSanitized && c.as == kRootAsNobody) continue;
+    if (test::kSanitized && c.as == kRootAsNobody) continue;
     if (std::string(c.as).starts_with("unshare") && !works(std::string(c.as) + "true", c.what)) {
       continue;
     }
@@ -742,8 +773,10 @@ TEST(ChartFile, AnotherUserCannotTurnTheChartAgainstItsUser) {
 }
 
 // The user may write the chart but not its folder: it is written where it is,
-// with its room taken first, so that a full disk leaves it untouched; and
-// where the content cannot land whole, the old chart stays as it was.
+// with its room taken first, holes included, so that a full disk leaves it
+// untouched; where the content cannot land whole, the old chart stays as it
+// was; and once it is being overwritten, no signal ends the run before the
+// file has the chart's length.
 TEST(ChartFile, WritesOverChartInFolderItCannotWrite) {
   if (const std::string why = why_not_as_other_users(); !why.empty()) GTEST_SKIP() << why;
   if (!strace_available()) GTEST_SKIP() << "needs strace, to fail the program's system calls";
@@ -755,6 +788,12 @@ TEST(ChartFile, WritesOverChartInFolderItCannotWrite) {
   const std::string no_reserving = inject(calls, "fallocate", "error=EOPNOTSUPP");
   const Calls no_reserving_calls = chart_calls(no_reserving, setup, as_nobody);
   const std::string longer(30000, 'x');
+  // 40,000 bytes of hole, then "end": its first blocks have yet to be found.
+  const std::string sparse = std::string(40000, '\0') + "end";
+  const std::string make_sparse =
+      "truncate -s 0 Mollier.csv && truncate -s 40000 Mollier.csv && printf end >>Mollier.csv; ";
+  const Calls longer_calls =
+      chart_calls("", "printf '%030000d' 0 >Mollier.csv && chown 65534 Mollier.csv", as_nobody);
   const struct {
     const char* what;
     std::string old_chart;
@@ -762,6 +801,7 @@ TEST(ChartFile, WritesOverChartInFolderItCannotWrite) {
     const char* reason;    // "" for a good run
     const char* after;     // nullptr for the old chart
     std::string before{};  // shell commands before the run
+    int signal = 0;        // that ends the run
   } cases[] = {
       {"longer old chart", longer, "", "", kChart},
       {"no room", kOldChart, inject(calls, "fallocate", "error=ENOSPC"), "No space left on device",
@@ -782,6 +822,20 @@ TEST(ChartFile, WritesOverChartInFolderItCannotWrite) {
       {"flush fails", kOldChart, inject(calls, "fsync", "error=EIO"), "Input/output error", kChart},
       {"closing fails", kOldChart, inject(calls, "close", "error=EIO"), "Input/output error",
        kChart},
+      // Where room cannot be reserved, a file with holes is not written over.
+      {"sparse, no reserving here", sparse, no_reserving,
+       "the file has holes, whose room this file system cannot reserve, and its folder cannot "
+       "be written",
+       nullptr, make_sparse},
+      {"sparse, room reserved", sparse, "", "", kChart, make_sparse},
+      // A longer old chart is cut to the chart's length before it is written:
+      // a failure there leaves it whole.
+      {"cutting fails", longer, inject(longer_calls, "ftruncate", "error=EIO"),
+       "Input/output error", nullptr},
+      {"SIGINT while cutting", longer, inject(longer_calls, "ftruncate", "signal=SIGINT"), "",
+       kChart, "", SIGINT},
+      {"SIGINT while writing", longer, inject(longer_calls, "write", "signal=SIGINT"), "", kChart,
+       "", SIGINT},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what + (": " + c.options));
@@ -793,15 +847,66 @@ TEST(ChartFile, WritesOverChartInFolderItCannotWrite) {
     const test::ProgramRun run =
         test::run_in(dir.path(), c.before + under_strace(c.options, as_nobody));
     const bool good = *c.reason == '\0';
+    EXPECT_EQ(run.exit_status, c.signal != 0 ? 128 + c.signal : good ? 0 : 1);
+    if (c.signal != 0) {
+      // The shell may name the signal; the program says nothing.
+      EXPECT_EQ(run.err.find("vdw-thermo"), std::string::npos) << run.err;
+    } else {
+      EXPECT_EQ(run.err, good ? "" : std::string(kCannotWrite) + c.reason + "\n");
+    }
+    EXPECT_EQ(tree_of(dir.path()), (Tree{{"Mollier.csv", c.after ? c.after : c.old_chart}}));
+  }
+}
+
+// The same on a disk that is full for the chart (a tmpfs of 40 kB, mounted
+// in a namespace of the run's own): the room for the whole chart is taken
+// before a byte of the old one is overwritten, its holes' too, and where there
+// is none the old chart stays as it was.
+TEST(ChartFile, FullDiskLeavesChartInFolderItCannotWriteUntouched) {
+  if (const std::string why = why_not_as_other_users(); !why.empty()) GTEST_SKIP() << why;
+  if (!works("unshare --mount true", "a full disk")) GTEST_SKIP() << "needs mount namespaces";
+  const std::string sparse = std::string(30000, '\0') + "end";
+  const struct {
+    const char* what;
+    const char* old_chart;  // commands that make it in the tmpfs
+    int pages_filled;       // of the tmpfs's ten, by another file
+    const char* reason;     // "" for a good run
+    std::string before;     // the old chart's content
+  } cases[] = {
+      {"sparse, two pages free", "truncate -s 30000 Mollier.csv && printf end >>Mollier.csv", 7,
+       "No space left on device", sparse},
+      {"sparse, room enough", "truncate -s 30000 Mollier.csv && printf end >>Mollier.csv", 0, "",
+       sparse},
+      {"shorter, two pages free", R"(printf "an older chart\n" >Mollier.csv)", 7,
+       "No space left on device", kOldChart},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const test::TempDir dir;
+    fs::permissions(dir.path(), static_cast<fs::perms>(0755));
+    // What the run left in the tmpfs, copied out before the namespace ends.
+    const test::ProgramRun run = test::run_in(
+        dir.path(), for_all_users("mkdir disk && VDW=\"$VDW\" unshare --mount sh -c '"
+                                  "mount -t tmpfs -o size=40k,mode=755 tmpfs disk && cd disk && " +
+                                  std::string(c.old_chart) +
+                                  " && chown 65534:65534 Mollier.csv && "
+                                  "dd if=/dev/zero of=fill bs=4096 count=" +
+                                  std::to_string(c.pages_filled) + " 2>/dev/null && " + kAsNobody +
+                                  "\"$VDW\"; status=$?; cat Mollier.csv >../after; ls >../names; "
+                                  "exit $status'"));
+    const bool good = *c.reason == '\0';
     EXPECT_EQ(run.exit_status, good ? 0 : 1);
     EXPECT_EQ(run.err, good ? "" : std::string(kCannotWrite) + c.reason + "\n");
-    EXPECT_EQ(tree_of(dir.path()), (Tree{{"Mollier.csv", c.after ? c.after : c.old_chart}}));
+    EXPECT_EQ(tree_of(dir.path()), (Tree{{"disk", "folder"},
+                                         {"after", good ? kChart : c.before},
+                                         {"names", "Mollier.csv\nfill\n"}}));
   }
 }
 
 // The old chart's extended attributes come along, its access control list
 // above all; one that the user lacks the privilege to set is left out, unless
-// it controls access.
+// it controls access. A first chart gets what creating a file gives, the
+// folder's default access control list too (whatever the umask).
 TEST(ChartFile, KeepsExtendedAttributes) {
   if (!strace_available()) GTEST_SKIP() << "needs strace, to fail the program's system calls";
   if (std::system("command -v setfacl getfacl >/dev/null 2>&1") != 0) {
@@ -818,7 +923,8 @@ TEST(ChartFile, KeepsExtendedAttributes) {
     std::string options;
     const char* reason;  // "" for a good run
     std::string acl;
-    const char* names;  // the attributes' names, as Python lists them
+    const char* names;     // the attributes' names, as Python lists them
+    std::string folder{};  // commands for the folder in place of the old chart
   } cases[] = {
       {"copied", "", "", acl, "['system.posix_acl_access', 'user.note']"},
       {"listing fails", inject(calls, "flistxattr", "error=EIO"), "Input/output error", acl,
@@ -837,11 +943,16 @@ TEST(ChartFile, KeepsExtendedAttributes) {
        acl, "['system.posix_acl_access']"},
       {"an attribute removed meanwhile", inject(calls, "fgetxattr user.note", "error=ENODATA"), "",
        acl, "['system.posix_acl_access']"},
+      // As `: >Mollier.csv` gives it here.
+      {"a first chart in a folder with a default list", "", "",
+       "user::rw-\nuser:nobody:rw-\ngroup::r-x\t#effective:r--\nmask::rw-\nother::r--\n\n",
+       "['system.posix_acl_access']", "setfacl -d -m u:nobody:rw- . && umask 077"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what + (": " + c.options));
     const test::TempDir dir;
-    const test::ProgramRun run = test::run_in(dir.path(), setup + "\n" + under_strace(c.options));
+    const test::ProgramRun run = test::run_in(
+        dir.path(), (c.folder.empty() ? setup : c.folder) + "\n" + under_strace(c.options));
     const bool good = *c.reason == '\0';
     EXPECT_EQ(run.exit_status, good ? 0 : 1);
     EXPECT_EQ(run.err, good ? "" : std::string(kCannotWrite) + c.reason + "\n");
@@ -855,8 +966,9 @@ TEST(ChartFile, KeepsExtendedAttributes) {
 }
 
 // A run ended by a signal at any point leaves exactly the old chart or the
-// new one, and the table it printed. The ending signals are caught while the run has made a
-// file, to remove it.
+// new one, and the table it printed. Every signal that ends a program by
+// default and can be caught is caught while the run has made a file, to
+// remove it: only SIGKILL can leave one.
 TEST(ChartFile, InterruptedRunLeavesOldChart) {
   if (!strace_available()) GTEST_SKIP() << "needs strace, to stop the program at a system call";
   const Calls unnamed = chart_calls("");
@@ -875,6 +987,7 @@ TEST(ChartFile, InterruptedRunLeavesOldChart) {
       {"SIGKILL while flushing", under_strace("-e inject=fsync:signal=SIGKILL"), SIGKILL},
       {"SIGTERM while flushing", under_strace("-e inject=fsync:signal=SIGTERM"), SIGTERM},
       {"SIGINT while flushing", under_strace("-e inject=fsync:signal=SIGINT"), SIGINT},
+      {"SIGUSR1 while named", under_strace(inject(unnamed, "close", "signal=SIGUSR1")), SIGUSR1},
       // While the new file gets its name, and between that and renaming it.
       {"SIGTERM while naming", under_strace(inject(unnamed, "linkat", "signal=SIGTERM")), SIGTERM},
       {"SIGHUP while named", under_strace(inject(unnamed, "close", "signal=SIGHUP")), SIGHUP},
@@ -885,11 +998,34 @@ TEST(ChartFile, InterruptedRunLeavesOldChart) {
       {"named file: SIGINT while writing",
        under_strace(named + inject(named_calls, "write", "signal=SIGINT")), SIGINT},
       {"named file: file size limit", "ulimit -f 10; " + under_strace(named), SIGXFSZ},
+      // What a timer, a profiler, a pipe or any other process may send.
+      {"named file: SIGUSR1 while flushing", under_strace(named + "-e inject=fsync:signal=SIGUSR1"),
+       SIGUSR1},
+      {"named file: SIGUSR2 while flushing", under_strace(named + "-e inject=fsync:signal=SIGUSR2"),
+       SIGUSR2},
+      {"named file: SIGALRM while flushing", under_strace(named + "-e inject=fsync:signal=SIGALRM"),
+       SIGALRM},
+      {"named file: SIGVTALRM while flushing",
+       under_strace(named + "-e inject=fsync:signal=SIGVTALRM"), SIGVTALRM},
+      {"named file: SIGPROF while flushing", under_strace(named + "-e inject=fsync:signal=SIGPROF"),
+       SIGPROF},
+      {"named file: SIGPIPE while flushing", under_strace(named + "-e inject=fsync:signal=SIGPIPE"),
+       SIGPIPE},
+      {"named file: SIGABRT while flushing", under_strace(named + "-e inject=fsync:signal=SIGABRT"),
+       SIGABRT},
+      {"named file: a real-time signal while flushing",
+       under_strace(named + "-e inject=fsync:signal=" + std::to_string(SIGRTMIN + 6)),
+       SIGRTMIN + 6},
       // The file made for a dangling link goes too, from the moment it exists;
       // once renamed over, it is the new chart.
       {"dangling link: SIGTERM while flushing",
        under_strace("-e inject=fsync:signal=SIGTERM"),
        SIGTERM,
+       dangling,
+       {{"Mollier.csv", "-> new.csv"}}},
+      {"dangling link: SIGALRM while flushing",
+       under_strace("-e inject=fsync:signal=SIGALRM"),
+       SIGALRM,
        dangling,
        {{"Mollier.csv", "-> new.csv"}}},
       {"dangling link: SIGTERM while creating its target",

@@ -9,6 +9,18 @@
 
 namespace vdw::test {
 
+// Whether the tests, and so the program, are built with AddressSanitizer,
+// which needs /proc to start, reserves terabytes of address space, and whose
+// leak checker fails a process whose real and effective users differ (it may
+// not read its own environment to be told otherwise).
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+inline constexpr bool kSanitized = __has_feature(address_sanitizer);
+#else
+inline constexpr bool kSanitized = false;
+#endif
+
 struct ProgramRun {
   int exit_status = -1;  // -1 when the program did not exit normally
   int signal = 0;        // the signal that ended it, where one did
