@@ -38,13 +38,13 @@ struct Root {
 // convergence near a flat or double root falls back to bisection, which at worst halves the bracket
 // every step). The search starts at guess, or at the middle of the bracket where guess lies outside
 // it or is NaN.
+// f_lo and f_hi are f's values at the ends, where the caller has them.
 template <class F>
-Root find_root(const F& f, double lo, double hi, double guess, double tolerance, int max_steps) {
+Root find_root(const F& f, double lo, double f_lo, double hi, double f_hi, double guess,
+               double tolerance, int max_steps) {
   constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
   // Written as a negation so that NaN ends fail it too.
   if (!(lo <= hi)) return {NaN, 0, false};
-  const double f_lo = f(lo).value;
-  const double f_hi = f(hi).value;
   if (f_lo == 0) return {lo, 0, true};
   if (f_hi == 0) return {hi, 0, true};
   // Negated too: a NaN value is no sign change.
@@ -71,6 +71,10 @@ Root find_root(const F& f, double lo, double hi, double guess, double tolerance,
     // A zero or NaN slope gives an infinite or NaN Newton step, which fails
     // the test as well.
     const double newton = x - fx.value / fx.slope;
+    // A Newton step this small has converged, even where it rounds onto
+    // the end of the bracket that x itself just became: halving that
+    // bracket would only creep back to x.
+    if (std::fabs(newton - x) <= tolerance * std::fabs(x)) return {newton, step, true};
     const bool newton_fits =
         newton > a && newton < b && std::fabs(newton - x) <= 0.5 * std::fabs(step_before);
     const double next = newton_fits ? newton : a + 0.5 * (b - a);
@@ -82,6 +86,13 @@ Root find_root(const F& f, double lo, double hi, double guess, double tolerance,
     if (std::fabs(last_step) <= tolerance * std::fabs(x)) return {x, step, true};
   }
   return {x, max_steps, false};
+}
+
+// The same, f evaluated at the ends first.
+template <class F>
+Root find_root(const F& f, double lo, double hi, double guess, double tolerance, int max_steps) {
+  if (!(lo <= hi)) return {std::numeric_limits<double>::quiet_NaN(), 0, false};
+  return find_root(f, lo, f(lo).value, hi, f(hi).value, guess, tolerance, max_steps);
 }
 
 // The same, started from the middle of the bracket.
