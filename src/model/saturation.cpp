@@ -7,6 +7,7 @@
 #include <limits>
 #include <numbers>
 
+#include "model/saturation_line.hpp"
 #include "vdw/model/properties.hpp"
 
 namespace vdw {
@@ -242,6 +243,81 @@ Branches solve_for_y(double y, double target, LogitOf logit_of) {
     b = branches(y);
   }
   return b;
+}
+
+// The series' first and second derivatives in y^2, in full: along the
+// curve as a line they serve Newton steps and turning points, not one
+// short step.
+template <int N>
+struct Series {
+  double c[N];
+};
+template <int D>
+constexpr Series<13 - D> derivative_of(const double (&c)[13]) {
+  Series<13 - D> out{};
+  for (int k = 12; k >= D; --k) {
+    double factor = 1;
+    for (int j = 0; j < D; ++j) factor *= k - j;
+    out.c[12 - k] = factor * c[12 - k];
+  }
+  return out;
+}
+constexpr Series<12> F_NUMERATOR_1 = derivative_of<1>(F_NUMERATOR);
+constexpr Series<12> F_DENOMINATOR_1 = derivative_of<1>(F_DENOMINATOR);
+constexpr Series<11> F_NUMERATOR_2 = derivative_of<2>(F_NUMERATOR);
+constexpr Series<11> F_DENOMINATOR_2 = derivative_of<2>(F_DENOMINATOR);
+
+// d ln f / dy and its derivative, and the two branches F+ and F-, at y;
+// for y < 1 also u and k as in Branches, for T from 1 - t.
+struct LogSlopes {
+  double l, l1;
+  Branches b;
+};
+
+LogSlopes log_slopes(double y) {
+  LogSlopes out{};
+  Branches& b = out.b;
+  b.near_critical = y < 1;
+  if (b.near_critical) {
+    const double Y = y * y;
+    const double n = polynomial(F_NUMERATOR, Y);
+    const double d = polynomial(F_DENOMINATOR, Y);
+    const double n1 = polynomial(F_NUMERATOR_1.c, Y) / n;
+    const double d1 = polynomial(F_DENOMINATOR_1.c, Y) / d;
+    const double n2 = polynomial(F_NUMERATOR_2.c, Y) / n;
+    const double d2 = polynomial(F_DENOMINATOR_2.c, Y) / d;
+    // ln f = ln n - ln d in Y = y^2: d/dy = 2y d/dY.
+    out.l = 2 * y * (n1 - d1);
+    out.l1 = 2 * (n1 - d1) + 4 * Y * ((n2 - n1 * n1) - (d2 - d1 * d1));
+    b.f = n / d;
+    b.u = b.f - 0.5;
+    const double m = std::expm1(0.5 * y);
+    const double sinh_half = m * (m + 2) / (2 * (m + 1));
+    b.k = 2 * sinh_half * sinh_half;
+    b.sinh = 2 * sinh_half * ((m + 1) - sinh_half);
+    const double e = (m + 1) * (m + 1);
+    b.Fl = b.f * e;
+    b.Fv = b.f / e;
+  } else {
+    // Scaled by e^-y as in branches(): n = y cosh y - sinh y and
+    // d = sinh y cosh y - y, with n' = y sinh y, n'' = sinh y + y cosh y,
+    // d' = 2 sinh^2 y and d'' = 4 sinh y cosh y.
+    const double E = std::exp(-y);
+    const double E2 = E * E;
+    const double s = 0.5 * (1 - E2);
+    const double c = 0.5 * (1 + E2);
+    const double n = 0.5 * ((y - 1) + (y + 1) * E2);
+    const double d = 0.25 * (1 - E2 * E2) - y * E2;
+    const double n1 = y * s / n;
+    const double d1 = 2 * s * s / d;
+    out.l = n1 - d1;
+    out.l1 = ((s + y * c) / n - n1 * n1) - (4 * s * c / d - d1 * d1);
+    b.Fl = n / d;
+    b.f = b.Fl * E;
+    b.Fv = b.f * E;
+  }
+  b.l = out.l;
+  return out;
 }
 
 // Error-free product: a * b == hi + lo exactly (Dekker's splitting, so that
@@ -679,6 +755,57 @@ Saturation saturation_at_pressure(double P) {
     T = t + t * SHIFT;
   }
   return {T, P, B + B / b.Fl, B + B / b.Fv};
+}
+
+SaturationJet saturation_along(double y) {
+  const LogSlopes ls = log_slopes(y);
+  const Branches& b = ls.b;
+  const double l = ls.l;
+  const double l1 = ls.l1;
+  // ln F+ and ln F- have the slopes l + 1 and l - 1, and both the second
+  // derivative l1.
+  const double Fl = b.Fl;
+  const double Fv = b.Fv;
+  const double dFl = Fl * (l + 1);
+  const double dFv = Fv * (l - 1);
+  const double ddFl = Fl * ((l + 1) * (l + 1) + l1);
+  const double ddFv = Fv * ((l - 1) * (l - 1) + l1);
+  // t = 27 S / (8 G^2) and p = 27 ff (1 - ff) / G^2, with
+  // S = F+ + F- + 2 F+ F-, G = (1 + F+)(1 + F-) and ff = F+ F- = f^2.
+  const double G = (1 + Fl) * (1 + Fv);
+  const double S = (Fl + Fv) + 2 * Fl * Fv;
+  const double dS = (dFl + dFv) + 2 * (dFl * Fv + Fl * dFv);
+  const double ddS = (ddFl + ddFv) + 2 * ((ddFl * Fv + 2 * dFl * dFv) + Fl * ddFv);
+  const double gl = dFl / (1 + Fl);
+  const double gv = dFv / (1 + Fv);
+  const double dlnG = gl + gv;
+  const double ddlnG = (ddFl / (1 + Fl) - gl * gl) + (ddFv / (1 + Fv) - gv * gv);
+  const double dlnt = dS / S - 2 * dlnG;
+  const double ddlnt = (ddS / S - (dS / S) * (dS / S)) - 2 * ddlnG;
+  const double ff = Fl * Fv;
+  const double dlnp = 2 * l * (1 - 2 * ff) / (1 - ff) - 2 * dlnG;
+  const double ddlnp =
+      (2 * l1 * (1 - 2 * ff) / (1 - ff) - 4 * l * l * ff / ((1 - ff) * (1 - ff))) - 2 * ddlnG;
+
+  double T = 0;
+  if (b.near_critical) {
+    const double one_minus_t = one_minus_t_near_critical(b) / (4 * G * G);
+    T = 1 - (one_minus_t - (1 - one_minus_t) * SHIFT);
+  } else {
+    const double t = 27 * S / (8 * G * G);
+    T = t + t * SHIFT;
+  }
+  const double p = 27 * ff * (1 - ff) / (G * G);
+  const double P = p + p * (2 * SHIFT);
+  SaturationJet jet{};
+  jet.T = {T, T * dlnt, T * (ddlnt + dlnt * dlnt)};
+  jet.P = {P, P * dlnp, P * (ddlnp + dlnp * dlnp)};
+  // Vf = B (1 + 1 / F+): Vf' = -B (l + 1) / F+, Vf'' = -B (l1 - (l + 1)^2) / F+.
+  jet.Vf = {B + B / Fl, -B * (l + 1) / Fl, -B * (l1 - (l + 1) * (l + 1)) / Fl};
+  jet.Vg = {B + B / Fv, -B * (l - 1) / Fv, -B * (l1 - (l - 1) * (l - 1)) / Fv};
+  jet.wf = B / Fl;
+  jet.wg = B / Fv;
+  return jet;
 }
 
 }  // namespace vdw
