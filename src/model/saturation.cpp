@@ -308,10 +308,13 @@ LogSlopes log_slopes(double y) {
     const double c = 0.5 * (1 + E2);
     const double n = 0.5 * ((y - 1) + (y + 1) * E2);
     const double d = 0.25 * (1 - E2 * E2) - y * E2;
-    const double n1 = y * s / n;
-    const double d1 = 2 * s * s / d;
+    // Slopes through reciprocals: divisions wait on each other.
+    const double rn = 1 / n;
+    const double rd = 1 / d;
+    const double n1 = y * s * rn;
+    const double d1 = 2 * s * s * rd;
     out.l = n1 - d1;
-    out.l1 = ((s + y * c) / n - n1 * n1) - (4 * s * c / d - d1 * d1);
+    out.l1 = ((s + y * c) * rn - n1 * n1) - (4 * s * c * rd - d1 * d1);
     b.Fl = n / d;
     b.f = b.Fl * E;
     b.Fv = b.f * E;
@@ -776,16 +779,18 @@ SaturationJet saturation_along(double y) {
   const double S = (Fl + Fv) + 2 * Fl * Fv;
   const double dS = (dFl + dFv) + 2 * (dFl * Fv + Fl * dFv);
   const double ddS = (ddFl + ddFv) + 2 * ((ddFl * Fv + 2 * dFl * dFv) + Fl * ddFv);
+  // The slopes through reciprocals, the values through divisions.
   const double gl = dFl / (1 + Fl);
   const double gv = dFv / (1 + Fv);
   const double dlnG = gl + gv;
   const double ddlnG = (ddFl / (1 + Fl) - gl * gl) + (ddFv / (1 + Fv) - gv * gv);
-  const double dlnt = dS / S - 2 * dlnG;
-  const double ddlnt = (ddS / S - (dS / S) * (dS / S)) - 2 * ddlnG;
+  const double rS = 1 / S;
+  const double dlnt = dS * rS - 2 * dlnG;
+  const double ddlnt = (ddS * rS - (dS * rS) * (dS * rS)) - 2 * ddlnG;
   const double ff = Fl * Fv;
-  const double dlnp = 2 * l * (1 - 2 * ff) / (1 - ff) - 2 * dlnG;
-  const double ddlnp =
-      (2 * l1 * (1 - 2 * ff) / (1 - ff) - 4 * l * l * ff / ((1 - ff) * (1 - ff))) - 2 * ddlnG;
+  const double rff = 1 / (1 - ff);
+  const double dlnp = 2 * l * (1 - 2 * ff) * rff - 2 * dlnG;
+  const double ddlnp = (2 * l1 * (1 - 2 * ff) * rff - 4 * l * l * ff * (rff * rff)) - 2 * ddlnG;
 
   double T = 0;
   if (b.near_critical) {
@@ -801,10 +806,10 @@ SaturationJet saturation_along(double y) {
   jet.T = {T, T * dlnt, T * (ddlnt + dlnt * dlnt)};
   jet.P = {P, P * dlnp, P * (ddlnp + dlnp * dlnp)};
   // Vf = B (1 + 1 / F+): Vf' = -B (l + 1) / F+, Vf'' = -B (l1 - (l + 1)^2) / F+.
-  jet.Vf = {B + B / Fl, -B * (l + 1) / Fl, -B * (l1 - (l + 1) * (l + 1)) / Fl};
-  jet.Vg = {B + B / Fv, -B * (l - 1) / Fv, -B * (l1 - (l - 1) * (l - 1)) / Fv};
   jet.wf = B / Fl;
   jet.wg = B / Fv;
+  jet.Vf = {B + jet.wf, -(l + 1) * jet.wf, -(l1 - (l + 1) * (l + 1)) * jet.wf};
+  jet.Vg = {B + jet.wg, -(l - 1) * jet.wg, -(l1 - (l - 1) * (l - 1)) * jet.wg};
   return jet;
 }
 

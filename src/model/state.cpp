@@ -1,11 +1,14 @@
 #include "vdw/model/state.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
 #include "vdw/model/properties.hpp"
 #include "vdw/model/saturation.hpp"
 
+#include "model/pair_solvers.hpp"
+#include "model/root_finder.hpp"
 #include "model/state_build.hpp"
 
 namespace vdw {
@@ -142,6 +145,7 @@ double isobar_w_top(double P) { return STATE_T_MAX / (ZC * P); }
 // with T = ZC P w and cp = cv + 1), in a liquid the middle of its branch;
 // find_crossing takes the middle of the bracket for a start outside it.
 double ideal_w_with_h(double cv, double P, double h) { return h / (cv + 1) / (ZC * P); }
+double ideal_w_with_u(double cv, double P, double u) { return u / cv / (ZC * P); }
 double ideal_w_with_s(double cv, double P, double s) {
   return std::exp((s - cv * std::log(P)) / (cv + 1)) / ZC;
 }
@@ -281,56 +285,99 @@ StateResult state_from_Px(const Fluid& fluid, double P, double x) {
   return mixture(fluid, saturation_at_pressure(P), x);
 }
 
+namespace {
+
+// On the isobar P below the critical pressure, the state whose property p
+// has the model's own value `own`, given the saturated phases' values vf
+// and vg and their roundings: the liquid's branch below vf, the vapour's
+// above vg, a mixture between. A value within the roundings of a
+// saturated phase's gives that phase (x = 0 or 1), whichever side of it
+// the roundings put it; so does a search that ends a rounding beyond the
+// end of its branch.
+template <class Search>
+StateResult isobar_below_critical(const Fluid& fluid, const Saturation& sat, double own, double vf,
+                                  double vg, double tol_f, double tol_g, const Search& search) {
+  if (own < vf - tol_f) return search(0, sat.Vf - B, Phase::liquid, mixture(fluid, sat, 0));
+  if (own > vg + tol_g) {
+    const StateResult vapour = search(sat.Vg - B, isobar_w_top(sat.P), Phase::vapour, too_hot());
+    if (vapour.problem == NoState::h_below_lowest_at_pressure ||
+        vapour.problem == NoState::outside_range) {
+      return mixture(fluid, sat, 1);
+    }
+    return vapour;
+  }
+  return mixture(fluid, sat, quality_between(own, vf, vg, tol_f, tol_g));
+}
+
+double tolerance(const Fluid& fluid, Property p, const Saturation& sat, double V) {
+  return SATURATED_WITHIN * rounding_of(fluid, p, sat.T, sat.P, V, V - B);
+}
+
+}  // namespace
+
 StateResult state_from_Ph(const Fluid& fluid, double P, double h) {
   if (const NoState why = given_values(fluid, P, h); why != NoState::none) return no_state(why);
   if (const NoState why = given_pressure(P); why != NoState::none) return no_state(why);
   const double h_own = h - fluid.h0;
+  const auto search = [&](double lo, double hi, Phase phase, const StateResult& beyond_hi) {
+    return isobar_state_with_h(fluid, P, h_own, lo, hi, phase, beyond_hi);
+  };
   if (P < 1) {
     const Saturation sat = saturation_at_pressure(P);
     const double hf = enthalpy_of(fluid.cv, sat.T, P, sat.Vf);
     const double hg = enthalpy_of(fluid.cv, sat.T, P, sat.Vg);
-    // h - h0 can round below hf where h is the saturated liquid's, and the
-    // end of the liquid's branch, found from P and w, lie a rounding below
-    // that again: such an h gives the saturated liquid.
-    if (h_own < hf) {
-      return isobar_state_with_h(fluid, P, h_own, 0, sat.Vf - B, Phase::liquid,
-                                 mixture(fluid, sat, 0));
-    }
-    if (h_own > hg) {
-      const StateResult vapour = isobar_state_with_h(fluid, P, h_own, sat.Vg - B, isobar_w_top(P),
-                                                     Phase::vapour, too_hot());
-      // Likewise the vapour's branch, whose T at Vg comes from P and Vg
-      // rather than from the saturation curve, can start a rounding above
-      // an h that is the saturated vapour's: that h gives the saturated
-      // vapour.
-      if (vapour.problem == NoState::h_below_lowest_at_pressure) return mixture(fluid, sat, 1);
-      return vapour;
-    }
-    return mixture(fluid, sat, (h_own - hf) / (hg - hf));
+    return isobar_below_critical(fluid, sat, h_own, hf, hg,
+                                 tolerance(fluid, Property::h, sat, sat.Vf),
+                                 tolerance(fluid, Property::h, sat, sat.Vg), search);
   }
-  return isobar_state_with_h(fluid, P, h_own, 0, isobar_w_top(P), Phase::liquid, too_hot());
+  return search(0, isobar_w_top(P), Phase::liquid, too_hot());
 }
 
 StateResult state_from_Ps(const Fluid& fluid, double P, double s) {
   if (const NoState why = given_values(fluid, P, s); why != NoState::none) return no_state(why);
   if (const NoState why = given_pressure(P); why != NoState::none) return no_state(why);
   const double s_own = s - fluid.s0;
+  const auto search = [&](double lo, double hi, Phase phase, const StateResult& beyond_hi) {
+    return isobar_state_with_s(fluid, P, s_own, lo, hi, phase, beyond_hi);
+  };
   if (P < 1) {
     const Saturation sat = saturation_at_pressure(P);
     const double sf = entropy_of(fluid.cv, sat.T, sat.Vf - B);
     const double sg = entropy_of(fluid.cv, sat.T, sat.Vg - B);
-    // As for h in state_from_Ph.
-    if (s_own < sf) {
-      return isobar_state_with_s(fluid, P, s_own, 0, sat.Vf - B, Phase::liquid,
-                                 mixture(fluid, sat, 0));
-    }
-    if (s_own > sg) {
-      return isobar_state_with_s(fluid, P, s_own, sat.Vg - B, isobar_w_top(P), Phase::vapour,
-                                 too_hot());
-    }
-    return mixture(fluid, sat, (s_own - sf) / (sg - sf));
+    return isobar_below_critical(fluid, sat, s_own, sf, sg,
+                                 tolerance(fluid, Property::s, sat, sat.Vf),
+                                 tolerance(fluid, Property::s, sat, sat.Vg), search);
   }
-  return isobar_state_with_s(fluid, P, s_own, 0, isobar_w_top(P), Phase::liquid, too_hot());
+  return search(0, isobar_w_top(P), Phase::liquid, too_hot());
+}
+
+// u = cv T - A / V + h0 rises along the isobar too: (du/dT)_P = cp - ZC P
+// (dV/dT)_P, and u = cv T - A / V grows with both T and V. The reason for a
+// u outside the isobar's range is NoState::outside_range.
+StateResult state_from_Pu(const Fluid& fluid, double P, double u) {
+  if (const NoState why = given_values(fluid, P, u); why != NoState::none) return no_state(why);
+  if (const NoState why = given_pressure(P); why != NoState::none) return no_state(why);
+  const double u_own = u - fluid.h0;
+  const double cv = fluid.cv;
+  const auto search = [&](double lo, double hi, Phase phase, const StateResult& beyond_hi) {
+    const auto f = [cv, P, u_own](double w) {
+      const double V = B + w;
+      return Sample{(cv * isobar_T(P, w) - A / V) - u_own, cv * isobar_T_slope(P, w) + (A / V) / V};
+    };
+    if (f(lo).value > 0) return no_state(NoState::outside_range);
+    const double start =
+        phase == Phase::vapour ? ideal_w_with_u(cv, P, u_own) : lo + 0.5 * (hi - lo);
+    return isobar_state(fluid, P, f, lo, hi, start, phase, NoState::outside_range, beyond_hi);
+  };
+  if (P < 1) {
+    const Saturation sat = saturation_at_pressure(P);
+    const double uf = cv * sat.T - A / sat.Vf;
+    const double ug = cv * sat.T - A / sat.Vg;
+    return isobar_below_critical(fluid, sat, u_own, uf, ug,
+                                 tolerance(fluid, Property::u, sat, sat.Vf),
+                                 tolerance(fluid, Property::u, sat, sat.Vg), search);
+  }
+  return search(0, isobar_w_top(P), Phase::liquid, too_hot());
 }
 
 namespace {
@@ -373,8 +420,30 @@ IsentropePoint isentrope_at(double cv, double T, double s) {
   point.w = std::exp((s - cv * std::log(T)) - std::log(ZC));
   const double V = B + point.w;
   point.h = (cp * T + T * B / point.w) - 2 * A / V;
-  point.slope = (cp + cp * B / point.w) - 3 * A * point.w / (T * V * V);
+  point.slope = (cp + cp * B / point.w) - 2 * A * cv * point.w / (T * V * V);
   return point;
+}
+
+// The one-phase state of entropy s and enthalpy h (the model's own) on the
+// isentrope's one-phase continuation, w = exp(s - cv ln T) / ZC and h = cp T
+// + T B / w - 2 A / V, which needs no saturation state: Newton's method in
+// ln T from the ideal gas's T = h / cp. NaN where it finds none. The
+// continuation turns back where it runs between the spinodals, so a T it
+// gives is the answer only where that state is stable.
+double one_phase_isentrope_T(double cv, double h, double s) {
+  const double cp = cv + 1;
+  const auto f = [cv, cp, h, s](double t) {
+    const double T = std::exp(t);
+    const double w = std::exp((s - cv * t) - std::log(ZC));
+    const double V = B + w;
+    const double value = (cp * T + T * B / w) - 2 * A / V;
+    const double slope = (cp + cp * B / w) - 2 * A * cv * w / (T * V * V);
+    return ValueSlope{value - h, slope * T};
+  };
+  const double lo = std::log(SATURATION_T_LOWEST);
+  const double hi = std::log(STATE_T_MAX);
+  const double guess = std::log(std::clamp(h / cp, SATURATION_T_LOWEST, STATE_T_MAX));
+  return std::exp(find_root(f, lo, hi, guess, 1e-15, 100).x);
 }
 
 }  // namespace
@@ -388,10 +457,16 @@ StateResult state_from_hs(const Fluid& fluid, double h, double s) {
     const IsentropePoint point = isentrope_at(cv, T, s_own);
     return Sample{point.h - h_own, point.slope};
   };
-  if (f(SATURATION_T_LOWEST).value > 0) return no_state(NoState::h_below_lowest_at_entropy);
-  if (f(STATE_T_MAX).value < 0) return no_state(NoState::temperature_above_highest);
-  const double T = find_crossing(f, SATURATION_T_LOWEST, STATE_T_MAX, 1.0);
-  const IsentropePoint point = isentrope_at(cv, T, s_own);
+  // Where the one-phase continuation gives a stable state, it is the one
+  // state; else the search along the isentrope itself, mixtures included.
+  double T = one_phase_isentrope_T(cv, h_own, s_own);
+  IsentropePoint point = isentrope_at(cv, T, s_own);
+  if (std::isnan(T) || point.phase == Phase::two_phase) {
+    if (f(SATURATION_T_LOWEST).value > 0) return no_state(NoState::h_below_lowest_at_entropy);
+    if (f(STATE_T_MAX).value < 0) return no_state(NoState::temperature_above_highest);
+    T = find_crossing(f, SATURATION_T_LOWEST, STATE_T_MAX, std::isnan(T) ? 1.0 : T);
+    point = isentrope_at(cv, T, s_own);
+  }
   if (point.phase == Phase::two_phase) return mixture(fluid, point.sat, point.x);
   const double V = B + point.w;
   double P = (T / point.w - (A / V) / V) / ZC;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <iomanip>
 #include <limits>
 #include <string>
 #include <vector>
@@ -312,16 +313,6 @@ TEST(StatesFrom, GivesEveryStateOrSaysWhy) {
     for (int i = states.count; i < STATES_MOST; ++i) EXPECT_TRUE(std::isnan(states.states[i].T));
   }
   EXPECT_EQ(states_from(Fluid{-1, 0, 0}, P::T, 1, P::P, 1).problem, NoState::fluid_not_valid);
-  // Along the isotherm of a vapour this thin, h is the ideal gas's to its last
-  // bit: one state stands for that stretch of each piece it lies on (the
-  // saturated vapour, the vapour), beside the compressed liquid of that h.
-  for (const double T : {0.0102, 0.05}) {
-    const State thin = states_from(fluid, P::T, T, P::P, 1e-144).states[0];
-    EXPECT_EQ(thin.phase, Phase::vapour);
-    const States open = states_from(fluid, P::T, thin.T, P::h, thin.h);
-    EXPECT_GE(open.count, 2);
-    EXPECT_LE(open.count, 3);
-  }
   // A vapour's P and V on the liquid branch, and a liquid's on the vapour's.
   const State gas = states_from(fluid, P::T, 0.9, P::P, 0.3).states[0];
   const State liquid_state = states_from(fluid, P::T, 0.9, P::P, 0.9).states[0];
@@ -344,6 +335,157 @@ TEST(StatesFrom, OutsideRangeNamesTheRange) {
   EXPECT_GT(states.highest, 1e5);  // at the highest pressure
   const States hot = states_from(fluid, Property::T, T, Property::u, 10);
   EXPECT_NEAR(hot.highest, fluid.cv * T, 1e-12);  // the ideal gas's, at the lowest pressure
+}
+
+// Every state of each query in pairs_reference.inc, computed in 50 digits by
+// pairs_reference.py over all 21 pairs, every region and five fluids: the
+// library misses none and adds none, and each comes within 1e-12 (relative
+// in T and V) or 64 times what the rounding of the pair's values moves it
+// by, whichever is more (64: the rounding of the saturation curve, 8 units,
+// and of the sums a state's values are made of, several more).
+struct ExactState {
+  double T, V, x;
+  int phase;
+  double cond_T, cond_V;
+};
+
+struct PairQuery {
+  const char* region;
+  double cv, h0, s0;
+  int first;
+  double a;
+  int second;
+  double b;
+  int branch;
+  int count;
+  ExactState states[4];
+};
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+const PairQuery kPairQueries[] = {
+#include "pairs_reference.inc"
+};
+
+struct Tolerance {
+  double T, V;
+};
+
+Tolerance tolerance_of(const ExactState& exact) {
+  return {1e-12 + 64 * exact.cond_T, 1e-12 + 64 * exact.cond_V};
+}
+
+bool near_state(const State& st, const ExactState& exact) {
+  const Tolerance tol = tolerance_of(exact);
+  return std::fabs(st.T - exact.T) <= tol.T * exact.T &&
+         std::fabs(st.V - exact.V) <= tol.V * exact.V;
+}
+
+// A state at the end of the model's range, or of its branch (its spinodal),
+// that the rounding of the pair's values may put on either side of it: the
+// query may then give it or not.
+bool at_range_end(double T, double P, double V, int branch, const Tolerance& tol) {
+  const auto near = [](double value, double end, double within) {
+    return std::fabs(value - end) <= within * std::fabs(end);
+  };
+  const double P_within = std::fmax(1e-9, tol.V * 1e6);
+  bool at_spinodal = false;
+  if (branch != 0 && T < 1) {
+    const Spinodal spin = spinodal_at_temperature(T);
+    at_spinodal = near(V, branch == 1 ? spin.liquid.V : spin.vapour.V, tol.V + 1e-12);
+  }
+  return near(T, SATURATION_T_LOWEST, tol.T + 1e-13) || near(T, STATE_T_MAX, tol.T + 1e-13) ||
+         near(P, SATURATION_P_LOWEST, P_within) || near(P, STATE_P_MAX, P_within) || at_spinodal;
+}
+
+TEST(StatesFrom, EveryStateOfTheReferenceQueries) {
+  int missed = 0;
+  int added = 0;
+  int queries = 0;
+  int states = 0;
+  double worst[21] = {};
+  for (const PairQuery& q : kPairQueries) {
+    ++queries;
+    const Fluid fluid{q.cv, q.h0, q.s0};
+    const auto first = static_cast<Property>(q.first);
+    const auto second = static_cast<Property>(q.second);
+    const States got = states_from(fluid, first, q.a, second, q.b, static_cast<Branch>(q.branch));
+    SCOPED_TRACE(::testing::Message()
+                 << q.region << ": cv " << q.cv << " " << name_of(first) << " = "
+                 << std::setprecision(17) << q.a << ", " << name_of(second) << " = " << q.b
+                 << " branch " << q.branch << ": " << got.count << " states of " << q.count
+                 << " (problem " << static_cast<int>(got.problem) << ")");
+    int pair_index = 0;
+    for (; pair_index < 21; ++pair_index) {
+      if (PAIRS[pair_index].first == first && PAIRS[pair_index].second == second) break;
+    }
+    bool matched[STATES_MOST] = {};
+    for (int i = 0; i < q.count; ++i) {
+      ++states;
+      const ExactState& exact = q.states[i];
+      const Tolerance tol = tolerance_of(exact);
+      int found = -1;
+      for (int j = 0; j < got.count; ++j) {
+        if (!matched[j] && near_state(got.states[j], exact)) {
+          found = j;
+          break;
+        }
+      }
+      if (found < 0) {
+        // A double root the rounding splits, or a state at the range's end.
+        bool optional = false;
+        for (int k = 0; k < q.count; ++k) {
+          if (k != i && std::fabs(q.states[k].T - exact.T) <= tol.T * exact.T &&
+              std::fabs(q.states[k].V - exact.V) <= tol.V * exact.V) {
+            optional = true;
+          }
+        }
+        const double P = exact.phase == static_cast<int>(Phase::two_phase)
+                             ? saturation_at_temperature(exact.T).P
+                             : reduced_pressure(exact.T, exact.V);
+        optional = optional || at_range_end(exact.T, P, exact.V, q.branch, tol);
+        if (!optional) {
+          ++missed;
+          ADD_FAILURE() << "missed T = " << exact.T << ", V = " << exact.V << ", x = " << exact.x;
+        }
+        continue;
+      }
+      matched[found] = true;
+      const State& st = got.states[found];
+      const double distance = std::fmax(std::fabs(st.T - exact.T) / (tol.T * exact.T),
+                                        std::fabs(st.V - exact.V) / (tol.V * exact.V));
+      worst[pair_index] = std::fmax(worst[pair_index], distance);
+      // A saturated state may come back as the one phase it borders, and
+      // a state at the critical temperature as supercritical or not.
+      const bool saturated =
+          st.x == 0 || st.x == 1 || std::fabs(exact.x) < 1e-9 || std::fabs(exact.x - 1) < 1e-9 ||
+          (exact.phase != static_cast<int>(Phase::two_phase) && st.phase == Phase::two_phase);
+      const bool critical = std::fabs(exact.T - 1) <= tol.T;
+      // Where the pair fixes the state to no better than a part in a
+      // million, a state a rounding inside the dome and one outside it are
+      // the same to the pair.
+      const bool loose = tol.V > 1e-6 || tol.T > 1e-6;
+      if (!saturated && !critical && !loose) {
+        EXPECT_EQ(static_cast<int>(st.phase), exact.phase) << "T = " << exact.T;
+      }
+    }
+    for (int j = 0; j < got.count; ++j) {
+      if (matched[j]) continue;
+      const State& st = got.states[j];
+      // One of a double root's two states, or a state at the range's end.
+      bool near = false;
+      for (int i = 0; i < q.count; ++i) near = near || near_state(st, q.states[i]);
+      if (near || at_range_end(st.T, st.P, st.V, q.branch, {1e-12, 1e-12})) continue;
+      ++added;
+      ADD_FAILURE() << "added T = " << st.T << ", V = " << st.V << ", x = " << st.x;
+    }
+  }
+  if (std::getenv("VDW_PRINT_ERRORS") != nullptr) {
+    std::printf("%d queries, %d states: %d missed, %d added\n", queries, states, missed, added);
+    for (int i = 0; i < 21; ++i) {
+      std::printf("%s %s %.2f\n", name_of(PAIRS[i].first), name_of(PAIRS[i].second), worst[i]);
+    }
+  }
 }
 
 }  // namespace

@@ -1,0 +1,705 @@
+// The pairs whose lines run through the two-phase region: V with u, h, s or
+// x along the isochore, x with u, h or s along the saturation curve, and u
+// with h or s along the states of that u. The two-phase part of each is a
+// line along the saturation curve in Lekner's parameter y
+// (saturation_line.hpp): each of its points, and the slopes that Newton's
+// method and the turning points need, are closed forms there, and the
+// critical point, where T's slope along the curve vanishes, is an ordinary
+// point (y = 0).
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <utility>
+
+#include "model/line_solver.hpp"
+#include "model/pair_solvers.hpp"
+#include "model/root_finder.hpp"
+#include "model/saturation_line.hpp"
+#include "model/state_build.hpp"
+#include "vdw/model/properties.hpp"
+#include "vdw/model/saturation.hpp"
+#include "vdw/model/state.hpp"
+
+namespace vdw {
+
+namespace {
+
+constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double EPSILON = std::numeric_limits<double>::epsilon();
+
+// The near end of the saturation curve as a line: there T lies within 1e-19
+// of the critical temperature, and rounds to it.
+constexpr double Y_CRITICAL = 1e-9;
+
+// The temperature of a two-phase state found at T along the line: from the
+// lowest one (the line's far end is a rounding of it) to just below the
+// critical one (which the states nearest the line's near end round to).
+double two_phase_T(double T) {
+  return std::clamp(T, SATURATION_T_LOWEST, std::nextafter(1.0, 0.0));
+}
+
+// Property p (V, or the model's own u, h or s) of the saturated liquid or
+// vapour along the line, with its first two derivatives in y.
+Jet phase_jet(const SaturationJet& sat, double cv, Property p, bool vapour) {
+  const Jet& V = vapour ? sat.Vg : sat.Vf;
+  const Jet& T = sat.T;
+  if (p == Property::V) return V;
+  if (p == Property::s) {
+    const double w = vapour ? sat.wg : sat.wf;
+    const double lnT1 = T.d1 / T.v;
+    const double lnw1 = V.d1 / w;
+    return {cv * std::log(T.v) + std::log(ZC * w), cv * lnT1 + lnw1,
+            cv * (T.d2 / T.v - lnT1 * lnT1) + (V.d2 / w - lnw1 * lnw1)};
+  }
+  // u = cv T - A / V.
+  const double V2 = V.v * V.v;
+  Jet u{cv * T.v - A / V.v, cv * T.d1 + A * V.d1 / V2,
+        cv * T.d2 + A * (V.d2 / V2 - 2 * V.d1 * V.d1 / (V2 * V.v))};
+  if (p == Property::u) return u;
+  // h = u + ZC P V.
+  const Jet& P = sat.P;
+  return {u.v + ZC * P.v * V.v, u.d1 + ZC * (P.d1 * V.v + P.v * V.d1),
+          u.d2 + ZC * ((P.d2 * V.v + 2 * P.d1 * V.d1) + P.v * V.d2)};
+}
+
+// The lever rule along the line: (1 - x) f + x g, x fixed.
+Jet lever(const Jet& f, const Jet& g, double x) {
+  const double y = 1 - x;
+  return {y * f.v + x * g.v, y * f.d1 + x * g.d1, y * f.d2 + x * g.d2};
+}
+
+// The saturation state at y along the line, its T within the range of
+// two-phase states: to a few units in the last place, as
+// saturation_at_temperature gives it at that T.
+Saturation saturation_at_parameter(const SaturationJet& jet) {
+  return {two_phase_T(jet.T.v), jet.P.v, jet.Vf.v, jet.Vg.v};
+}
+Saturation saturation_at_parameter(double y) {
+  return saturation_at_parameter(saturation_along(y));
+}
+
+// The searches run in t = ln y. The lines' features lie on two scales, y
+// of 1e-3 near the critical point and of 10 far below it; in t a Newton
+// step and a halving of the bracket cross the decades between in a few
+// steps, where in y they would halve their way down from y = 168. The
+// line's ends in t: ln(Y_CRITICAL) and ln(SATURATION_Y_HIGHEST).
+constexpr double T_NEAR_END = -20.72326583694641;
+constexpr double T_FAR_END = 5.128409498150938;
+
+// The saturation curve at the lines' ends, the same for every pair and
+// every call: computed once, on first use, and never changed.
+const SaturationJet& jet_at_near_end() {
+  static const SaturationJet jet = saturation_along(Y_CRITICAL);
+  return jet;
+}
+const SaturationJet& jet_at_far_end() {
+  static const SaturationJet jet = saturation_along(SATURATION_Y_HIGHEST);
+  return jet;
+}
+
+// The saturation curve at t = ln y, or at y, along a line.
+SaturationJet along_in_log(double t) {
+  if (t == T_NEAR_END) return jet_at_near_end();
+  if (t == T_FAR_END) return jet_at_far_end();
+  return saturation_along(std::exp(t));
+}
+SaturationJet along_in_y(double y) {
+  if (y == Y_CRITICAL) return jet_at_near_end();
+  if (y == SATURATION_Y_HIGHEST) return jet_at_far_end();
+  return saturation_along(y);
+}
+
+// A jet in y as one in t: d/dt = y d/dy.
+Jet in_log(const Jet& j, double y) { return {j.v, y * j.d1, y * (j.d1 + y * j.d2)}; }
+
+// A point of a line in t: where, and the line's jet there.
+struct Point {
+  double t;
+  Jet f;
+};
+
+// A start for Newton's method on [a, b], from the tangents at its ends:
+// that of the steeper end (from there Newton's steps on a line that levels
+// off, as these do towards low T, fall short of the root rather than past
+// it), or the other where that lies outside, or the chord.
+double start_between(double ta, double fa, double slope_a, double tb, double fb, double slope_b) {
+  const double from_a = ta - fa / slope_a;
+  const double from_b = tb - fb / slope_b;
+  const bool a_steeper = std::fabs(slope_a) > std::fabs(slope_b);
+  const double first = a_steeper ? from_a : from_b;
+  const double second = a_steeper ? from_b : from_a;
+  if (first > ta && first < tb) return first;
+  if (second > ta && second < tb) return second;
+  return ta + (tb - ta) * (fa / (fa - fb));
+}
+
+// Where the line's value crosses `target` between a and b, over which it is
+// monotonic (NaN where their values do not bracket it), by Newton's method
+// from start_between, or from `guess` where that lies inside.
+template <class Line>
+double root_between(const Line& line, const Point& a, const Point& b, double target,
+                    double guess = NaN) {
+  const double fa = a.f.v - target;
+  const double fb = b.f.v - target;
+  if (!(guess > a.t && guess < b.t)) guess = start_between(a.t, fa, a.f.d1, b.t, fb, b.f.d1);
+  // A value within a unit in the last place of the target is the root: a
+  // further step would move it by its rounding.
+  const double within = EPSILON * std::fabs(target);
+  const auto less_target = [&](double t) {
+    const Jet j = line(t);
+    const double d = j.v - target;
+    return ValueSlope{std::fabs(d) <= within ? 0.0 : d, j.d1};
+  };
+  return crossing(less_target, a.t, fa, b.t, fb, guess);
+}
+
+// Where the line's slope changes sign between a and b (NaN where it does
+// not): Newton's method on the slope, from start_between on it.
+template <class Line>
+double turn_between(const Line& line, const Point& a, const Point& b) {
+  const double guess = start_between(a.t, a.f.d1, a.f.d2, b.t, b.f.d1, b.f.d2);
+  const auto slope = [&](double t) {
+    const Jet j = line(t);
+    return ValueSlope{j.d1, j.d2};
+  };
+  return turning_point(slope, a.t, a.f.d1, b.t, b.f.d1, guess);
+}
+
+template <class Line>
+Point point_of(const Line& line, double t) {
+  return {t, line(t)};
+}
+
+// The crossings of `target` by the line between a and b, where its slope
+// changes sign at most once: one where the ends' values lie either side of
+// the target, whatever lies between; where both lie on the side the line
+// turns back from, none or two, as the turn's value lies short of the
+// target or beyond it, so that only then the turn is looked for. An end
+// whose value lies within a few units of rounding of the target is a
+// crossing, and which side of it the rounding put the end's value says
+// nothing: the line's slope there says which side its values lie on just
+// inside. at_root(t) takes each crossing, reach(value) each value the line
+// is seen to take.
+template <class Line, class AtRoot, class Reach>
+void crossings(const Line& line, const Point& a, const Point& b, double target,
+               const AtRoot& at_root, const Reach& reach) {
+  reach(a.f.v);
+  reach(b.f.v);
+  const auto at_target = [target](const Point& p) {
+    return std::fabs(p.f.v - target) <= 4 * EPSILON * (std::fabs(target) + std::fabs(p.f.v));
+  };
+  const bool a_zero = at_target(a);
+  const bool b_zero = at_target(b);
+  if (a_zero) at_root(a.t);
+  if (b_zero) at_root(b.t);
+  // The sign of the line less the target just inside each end.
+  const bool a_above = a_zero ? a.f.d1 > 0 : a.f.v > target;
+  const bool b_above = b_zero ? b.f.d1 < 0 : b.f.v > target;
+  if (!a_zero && !b_zero && a_above != b_above) {
+    const double t = root_between(line, a, b, target);
+    if (!std::isnan(t)) at_root(t);
+    return;
+  }
+  const bool top = a.f.d1 > 0 && b.f.d1 < 0;
+  const bool bottom = a.f.d1 < 0 && b.f.d1 > 0;
+  if (!(top || bottom)) return;
+  if (a_above == b_above && a_above == top) return;  // the turn leads away
+  const double turn = turn_between(line, a, b);
+  if (std::isnan(turn)) return;
+  const Point middle = point_of(line, turn);
+  reach(middle.f.v);
+  const bool middle_above = middle.f.v > target;
+  if (!a_zero && a_above != middle_above) {
+    const double t = root_between(line, a, middle, target);
+    if (!std::isnan(t)) at_root(t);
+  }
+  if (!b_zero && b_above != middle_above) {
+    const double t = root_between(line, middle, b, target);
+    if (!std::isnan(t)) at_root(t);
+  }
+}
+
+// The largest value of m(y) = l - cv T'/T along the curve (the entropy's
+// slope at any quality is the quality's term less m, saturation_along): y
+// where m' vanishes, for cv > 0.9, by Newton's method with the slope of m'
+// taken across a short step, from a fit of that y to 2 % (y rises from 0 at
+// cv = 0.9 to 2.313 as cv grows, close to sqrt(q) (1.55 + 0.76 q) with
+// q = 1 - 0.9 / cv).
+double top_of_m(double cv) {
+  const auto slope_of_m = [cv](double y) {
+    // -S'' at x = 1/2, which is m'.
+    const SaturationJet sat = saturation_along(y);
+    const Jet f = phase_jet(sat, cv, Property::s, false);
+    const Jet g = phase_jet(sat, cv, Property::s, true);
+    return -0.5 * (f.d2 + g.d2);
+  };
+  const auto f = [&](double y) {
+    const double step = 1e-7 * y;
+    const double here = slope_of_m(y);
+    return ValueSlope{here, (slope_of_m(y + step) - here) / step};
+  };
+  const double q = 1 - 0.9 / cv;
+  const double guess = std::sqrt(q) * (1.55 + 0.76 * q);
+  const double lo = Y_CRITICAL;
+  const double hi = 2.4;
+  return find_root(f, lo, slope_of_m(lo), hi, slope_of_m(hi), guess, 1e-10, 100).x;
+}
+
+// y at the saturation state `sat`: F+ / F- = e^(2y) and the saturated
+// volumes are B (1 + 1 / F).
+double parameter_at(const Saturation& sat) { return 0.5 * std::log((sat.Vg - B) / (sat.Vf - B)); }
+
+// The model's own value of property p (u, h or s) at the one-phase state
+// (T, V), and its slope in T along the isochore.
+ValueSlope isochore_value(double cv, Property p, double T, double V) {
+  const double w = V - B;
+  if (p == Property::u) return {cv * T - A / V, cv};
+  if (p == Property::h) return {(cv * T + T * V / w) - 2 * A / V, cv + V / w};
+  return {cv * std::log(T) + std::log(ZC * w), cv / T};
+}
+
+// Where along the saturation curve the states of one u are mixtures: the
+// y from `lo` to `hi` where uf <= u <= ug. uf falls along the line from the
+// critical point's u; ug rises from it, and for all but the smallest cv
+// falls again towards low T: one stretch, which starts at the critical
+// point where u is above the critical point's and ug's top is above u.
+struct Stretch {
+  bool any;
+  double lo, hi;
+};
+
+Stretch energy_mixtures(double cv, double u_own) {
+  // u of the saturated liquid and vapour along the line, in t.
+  const auto liquid = [cv](double t) {
+    return in_log(phase_jet(along_in_log(t), cv, Property::u, false), std::exp(t));
+  };
+  const auto vapour = [cv](double t) {
+    return in_log(phase_jet(along_in_log(t), cv, Property::u, true), std::exp(t));
+  };
+  // Starts: near the critical point uf and ug leave its u = cv - A at the
+  // slopes -3/4 and 3/4 in y; far below it T ~ 27/16 / y, so that uf + 3 A ~
+  // 27/16 (cv + 1) / y and ug ~ 27/16 cv / y.
+  const double u_critical = cv - A;
+  const auto start_at = [](double near, double far) {
+    return std::log(std::clamp(near < 1 ? near : far, Y_CRITICAL, SATURATION_Y_HIGHEST));
+  };
+  const Point f_near = point_of(liquid, T_NEAR_END);
+  const Point f_far = point_of(liquid, T_FAR_END);
+  if (f_far.f.v > u_own) return {false, NaN, NaN};  // below every saturated liquid's u
+  double from = T_NEAR_END;
+  if (f_near.f.v > u_own) {
+    const double guess = start_at((u_critical - u_own) / 0.75, 1.6875 * (cv + 1) / (u_own + 3 * A));
+    from = root_between(liquid, f_near, f_far, u_own, guess);
+  }
+  const Point g_near = point_of(vapour, T_NEAR_END);
+  const Point g_far = point_of(vapour, T_FAR_END);
+  const double falling = start_at(NaN, 1.6875 * cv / u_own);
+  double start = T_NEAR_END;
+  double end = T_FAR_END;
+  if (g_near.f.v >= u_own) {
+    // At or below the critical point's u: ug falls below it once, wherever
+    // its top lies.
+    if (g_far.f.v < u_own) end = root_between(vapour, g_near, g_far, u_own, falling);
+  } else {
+    // Above it: mixtures only about ug's top, where that is above u.
+    Point top = g_far;
+    if (g_far.f.d1 < 0) top = point_of(vapour, turn_between(vapour, g_near, g_far));
+    if (!(top.f.v >= u_own)) return {false, NaN, NaN};
+    start = root_between(vapour, g_near, top, u_own, start_at((u_own - u_critical) / 0.75, NaN));
+    if (g_far.f.v < u_own) end = root_between(vapour, top, g_far, u_own, falling);
+  }
+  const double t = std::fmax(from, start);
+  if (!(t <= end)) return {false, NaN, NaN};
+  return {true, t, end};
+}
+
+// The mixture of internal energy u_own (the model's own) at y: its quality,
+// and its s with its slope in y (with_s) or its volume and h with their
+// first two (else).
+struct EnergyMixture {
+  SaturationJet sat;
+  Jet x, V, h, s;
+};
+
+EnergyMixture energy_mixture(double cv, double u_own, double y, bool with_s) {
+  EnergyMixture m{};
+  m.sat = saturation_along(y);
+  const SaturationJet& sat = m.sat;
+  const Jet uf = phase_jet(sat, cv, Property::u, false);
+  const Jet ug = phase_jet(sat, cv, Property::u, true);
+  // x = N / D with N = u - uf and D = ug - uf.
+  const double D = ug.v - uf.v;
+  const double D1 = ug.d1 - uf.d1;
+  const double D2 = ug.d2 - uf.d2;
+  const double rD = 1 / D;
+  const double x = (u_own - uf.v) * rD;
+  const double x1 = (-uf.d1 - x * D1) * rD;
+  if (with_s) {
+    m.x = {x, x1, NaN};
+    const Jet sf = phase_jet(sat, cv, Property::s, false);
+    const Jet sg = phase_jet(sat, cv, Property::s, true);
+    m.s = {sf.v + x * (sg.v - sf.v), (sf.d1 + x1 * (sg.v - sf.v)) + x * (sg.d1 - sf.d1), NaN};
+    return m;
+  }
+  const double x2 = ((-uf.d2 - 2 * x1 * D1) - x * D2) * rD;
+  m.x = {x, x1, x2};
+  const Jet& Vf = sat.Vf;
+  const Jet& Vg = sat.Vg;
+  const double gap = Vg.v - Vf.v;
+  const double gap1 = Vg.d1 - Vf.d1;
+  m.V = {Vf.v + x * gap, (Vf.d1 + x1 * gap) + x * gap1,
+         ((Vf.d2 + x2 * gap) + 2 * x1 * gap1) + x * (Vg.d2 - Vf.d2)};
+  const Jet& P = sat.P;
+  const Jet& V = m.V;
+  m.h = {u_own + ZC * P.v * V.v, ZC * (P.d1 * V.v + P.v * V.d1),
+         ZC * ((P.d2 * V.v + 2 * P.d1 * V.d1) + P.v * V.d2)};
+  return m;
+}
+
+// The state of internal energy u_own at T along the line: the mixture of
+// that T whose u it is, its quality from the saturated phases of
+// saturation_at_temperature, as (T, u) gives it.
+State energy_state(const Fluid& fluid, double u_own, const Saturation& sat) {
+  const double uf = fluid.cv * sat.T - A / sat.Vf;
+  const double ug = fluid.cv * sat.T - A / sat.Vg;
+  const double tol_f = SATURATED_WITHIN * rounding_of(fluid, Property::u, sat.T, sat.P, sat.Vf, 0);
+  const double tol_g = SATURATED_WITHIN * rounding_of(fluid, Property::u, sat.T, sat.P, sat.Vg, 0);
+  return mixture_state(fluid, sat, quality_between(u_own, uf, ug, tol_f, tol_g));
+}
+
+// The one-phase state of internal energy u_own at V = B + w, T = (u_own + A
+// / V) / cv, added where it is a stable state in the model's range;
+// within a part in a billion of a saturated volume, that saturated state.
+void add_energy_one_phase(const Fluid& fluid, double u_own, double w, Found& found) {
+  const double V = B + w;
+  double T = (u_own + A / V) / fluid.cv;
+  if (!(T >= SATURATION_T_LOWEST * (1 - 1e-12) && T <= STATE_T_MAX * (1 + 1e-12))) return;
+  T = std::clamp(T, SATURATION_T_LOWEST, STATE_T_MAX);
+  double P = (T / w - (A / V) / V) / ZC;
+  Phase phase = Phase::supercritical;
+  if (T < 1) {
+    const Saturation sat = saturation_at_temperature(T);
+    if (std::fabs(V - sat.Vf) <= 1e-9 * sat.Vf || std::fabs(V - sat.Vg) <= 1e-9 * sat.Vg) {
+      found.add(energy_state(fluid, u_own, sat));
+      return;
+    }
+    if (V >= sat.Vf && V <= sat.Vg) return;
+    phase = V < sat.Vf ? Phase::liquid : Phase::vapour;
+    P = phase == Phase::liquid ? std::fmax(P, sat.P) : std::fmin(P, sat.P);
+  }
+  if (P > STATE_P_MAX * (1 + 1e-9) || P < SATURATION_P_LOWEST * (1 - 1e-9)) return;
+  P = std::clamp(P, SATURATION_P_LOWEST, STATE_P_MAX);
+  found.add(one_phase_state(fluid, T, P, V, w, phase));
+}
+
+}  // namespace
+
+// x with V, u, h or s: the line of mixtures of quality x along the
+// saturation curve, with its turning points from the sign of its slope:
+// - V: (1 - x) Vf + x Vg falls from the critical point where x < 1/2, then
+//   rises (Vg grows without bound as T falls): one turn for 0 < x < 1/2,
+//   which is why an isochore below V = 1 has two states of some x;
+// - u and h: the saturated vapour's u and h rise from the critical point,
+//   then fall towards low T; the mixture's turns once where x > 1/2;
+// - s: its slope is (2x - 1) - m(y), where m rises from 0 at the critical
+//   point to a largest value and falls to -1 for cv > 0.9 (for less it only
+//   falls): one turn for x < 1/2 (or x = 1/2 with cv > 0.9), none or two
+//   above, as the largest m exceeds 2x - 1.
+// (tests/model/pairs_reference.py finds every state of these lines without
+// these facts, and the tests compare.)
+States quality_states(const Fluid& fluid, double x, Property p, double value) {
+  const double cv = fluid.cv;
+  // s and ln V grow about linearly in y far from the critical point (as
+  // -cv ln T + x ln Vg, with ln Vg near 2y), and so do they near it:
+  // those lines are searched in y, u and h, which level off like 1 / y far
+  // from it, in t = ln y.
+  const bool in_y = p == Property::s || p == Property::V;
+  const double own = p == Property::V ? std::log(value) : own_value(fluid, p, value);
+  const auto line = [&](double t) {
+    const double y = in_y ? t : std::exp(t);
+    const SaturationJet sat = in_y ? along_in_y(t) : along_in_log(t);
+    Jet j = lever(phase_jet(sat, cv, p, false), phase_jet(sat, cv, p, true), x);
+    if (p == Property::V) {
+      const double l1 = j.d1 / j.v;
+      j = {std::log(j.v), l1, j.d2 / j.v - l1 * l1};
+    }
+    return in_y ? j : in_log(j, y);
+  };
+  const double near_end = in_y ? Y_CRITICAL : T_NEAR_END;
+  const double far_end = in_y ? SATURATION_Y_HIGHEST : T_FAR_END;
+  const Point start = point_of(line, near_end);
+  const Point end = point_of(line, far_end);
+  Found found;
+  const auto at_root = [&](double t) {
+    const Saturation sat = saturation_at_parameter(in_y ? t : std::exp(t));
+    found.add(p == Property::V ? mixture_state(fluid, sat, x, value)
+                               : mixture_state(fluid, sat, x));
+  };
+  const auto reach = [&](double v) {
+    found.reach(p == Property::V ? std::exp(v) : v - own + value);
+  };
+  if (p == Property::s && x >= 0.5 && cv > 0.9) {
+    // None or two turns, about the largest m (at x = 1/2 the first lies at
+    // the critical point itself): the monotonic stretches between them.
+    const Point middle = point_of(line, top_of_m(cv));
+    Point points[4] = {start};
+    int count = 1;
+    if (middle.f.d1 < 0) {
+      for (const auto& [from, to] : {std::pair{&start, &middle}, std::pair{&middle, &end}}) {
+        const double turn = turn_between(line, *from, *to);
+        if (!std::isnan(turn)) points[count++] = point_of(line, turn);
+      }
+    }
+    points[count++] = end;
+    for (int i = 0; i < count; ++i) reach(points[i].f.v);
+    for (int i = 0; i + 1 < count; ++i) {
+      const double t = root_between(line, points[i], points[i + 1], own);
+      if (!std::isnan(t)) at_root(t);
+    }
+  } else {
+    // At most one turn: V's where x < 1/2, u's and h's where x > 1/2, s's
+    // where x < 1/2 (or x = 1/2 above cv = 0.9); crossings() asks for it
+    // only where the value needs it.
+    crossings(line, start, end, own, at_root, reach);
+  }
+  return found.result();
+}
+
+// V with u, h or s along the isochore: one state. The stable state's u, h
+// and s rise with T there, through the two-phase region too ((du/dT)_V is
+// the mixture's cv, dh = T ds + ZC V dP and P rises along the saturation
+// curve), so the one-phase state whose value it is, in closed form (T from
+// u, linear in T for h, from a logarithm for s), is the answer wherever it
+// lies outside the saturated volumes. Where it lies between them, the
+// answer is a mixture of the same V along the saturation curve: Newton's
+// method in y from the one-phase state's temperature, on the stable
+// state's value (the mixture's within the dome, the one phase's beyond it,
+// so that it stays monotonic).
+States isochore_states(const Fluid& fluid, double V, Property p, double value) {
+  if (!(V > B)) return no_states(NoState::volume_not_above_covolume);
+  const double cv = fluid.cv;
+  const double own = own_value(fluid, p, value);
+  const double w = V - B;
+  double T1 = 0;
+  if (p == Property::u) T1 = (own + A / V) / cv;
+  if (p == Property::h) T1 = (own + 2 * A / V) / (cv + V / w);
+  if (p == Property::s) T1 = std::exp((own - std::log(ZC * w)) / cv);
+  // Where the isochore reaches the highest pressure, if below the highest T.
+  const double T_top = std::fmin(STATE_T_MAX, w * (ZC * STATE_P_MAX + (A / V) / V));
+  const double T_lowest = SATURATION_T_LOWEST;
+  Found found;
+  const auto range = [&]() {
+    const Saturation sat = saturation_at_temperature(T_lowest);
+    double lowest = isochore_value(cv, p, T_lowest, V).value;
+    if (V >= sat.Vf && V <= sat.Vg) {
+      const double x = (V - sat.Vf) / (sat.Vg - sat.Vf);
+      lowest = (1 - x) * isochore_value(cv, p, T_lowest, sat.Vf).value +
+               x * isochore_value(cv, p, T_lowest, sat.Vg).value;
+    }
+    found.reach(lowest + (value - own));
+    found.reach(isochore_value(cv, p, T_top, V).value + (value - own));
+    return found.result();
+  };
+  if (!(T1 <= T_top * (1 + 1e-12))) return range();
+  const double T = std::fmin(std::fmax(T1, T_lowest), T_top);
+  if (T >= 1) {
+    const double P = reduced_pressure(T, V);
+    if (P < SATURATION_P_LOWEST * (1 - 1e-9)) return range();
+    return one_state(
+        one_phase_state(fluid, T, std::fmax(P, SATURATION_P_LOWEST), V, w, Phase::supercritical));
+  }
+  const Saturation sat = saturation_at_temperature(T);
+  // A volume within the saturated volume's own rounding of it is that
+  // saturated state.
+  const double within = SATURATED_WITHIN * EPSILON;
+  const bool at_liquid = std::fabs(V - sat.Vf) <= within * sat.Vf;
+  const bool at_vapour = std::fabs(V - sat.Vg) <= within * sat.Vg;
+  if (T1 >= T_lowest * (1 - 1e-12)) {
+    if (at_liquid || at_vapour) return one_state(mixture_state(fluid, sat, at_liquid ? 0 : 1, V));
+    if (V < sat.Vf || V > sat.Vg) {
+      const bool liquid = V < sat.Vf;
+      double P = reduced_pressure(T, V);
+      P = liquid ? std::fmax(P, sat.P) : std::fmin(P, sat.P);
+      if (P < SATURATION_P_LOWEST * (1 - 1e-9)) return range();
+      return one_state(one_phase_state(fluid, T, std::fmax(P, SATURATION_P_LOWEST), V, w,
+                                       liquid ? Phase::liquid : Phase::vapour));
+    }
+  } else if (!(V >= sat.Vf && V <= sat.Vg)) {
+    return range();  // colder than the lowest temperature, in one phase there
+  }
+  // In the dome: the mixture of volume V whose value is the given one.
+  const auto line = [&](double t) {
+    const double y = std::exp(t);
+    const SaturationJet jet = along_in_log(t);
+    const double gap = jet.Vg.v - jet.Vf.v;
+    const double x = (V - jet.Vf.v) / gap;
+    if (x >= 0 && x <= 1) {
+      const Jet f = phase_jet(jet, cv, p, false);
+      const Jet g = phase_jet(jet, cv, p, true);
+      const double x1 = -(jet.Vf.d1 + x * (jet.Vg.d1 - jet.Vf.d1)) / gap;
+      return Jet{f.v + x * (g.v - f.v), y * ((f.d1 + x1 * (g.v - f.v)) + x * (g.d1 - f.d1)), NaN};
+    }
+    const ValueSlope one = isochore_value(cv, p, jet.T.v, V);
+    return Jet{one.value, y * one.slope * jet.T.d1, NaN};
+  };
+  const Point near = point_of(line, T_NEAR_END);
+  const Point far = point_of(line, T_FAR_END);
+  const double guess = std::log(parameter_at(sat));
+  const auto less_own = [&](double t) {
+    const Jet j = line(t);
+    return ValueSlope{j.v - own, j.d1};
+  };
+  const double t = crossing(less_own, near.t, near.f.v - own, far.t, far.f.v - own, guess);
+  if (std::isnan(t)) return range();
+  const Saturation at = saturation_at_parameter(std::exp(t));
+  const double x = std::clamp((V - at.Vf) / (at.Vg - at.Vf), 0.0, 1.0);
+  return one_state(mixture_state(fluid, at, x, V));
+}
+
+// u with h or s: along the states of that u. In one phase T = (u_own + A /
+// V) / cv; with V rising T falls, through the two-phase region too, where
+// the states are the mixtures of that u (one stretch of the saturation
+// curve, energy_mixtures). Along the line s rises with V (T ds = ZC P dV
+// at constant u), so (u, s) has one state; h = u + ZC P V turns.
+// - h: in one phase h_own = h is, with k = h - u (the offsets cancel), the
+//   quadratic in w
+//     (u_own - cv k) w^2 + (2 B u_own - cv k B + A (1 - cv)) w
+//       + B (B u_own + A) = 0,
+//   whose roots are kept where they are stable; u_own - cv k, which
+//   vanishes in the ideal gas, taken exactly from u, k and the offset. On
+//   the mixtures' stretch h turns at most once (a largest value), found as
+//   the zero of its slope.
+// - s: on the stretch, or on the one-phase part before or after it, by
+//   Newton's method in y or in ln w.
+States energy_states(const Fluid& fluid, double u, Property p, double value) {
+  const double cv = fluid.cv;
+  const double offset = offsets_of(fluid).h;
+  const double u_own = u - offset;
+  const Stretch mixed = energy_mixtures(cv, u_own);
+  Found found;
+  if (p == Property::h) {
+    const double k = value - u;
+    const double k_rest = sum_rest(value, -u, k);
+    const double u_rest = sum_rest(u, -offset, u_own);
+    double cvk = 0;
+    double cvk_rest = 0;
+    exact_product(cv, k, cvk, cvk_rest);
+    const double a2_head = u_own - cvk;
+    const double a2 =
+        a2_head + ((u_rest - (cvk_rest + cv * k_rest)) + sum_rest(u_own, -cvk, a2_head));
+    const double a1 = (2 * B * u_own - cv * k * B) + A * (1 - cv);
+    const double a0 = B * (B * u_own + A);
+    const double D = a1 * a1 - 4 * a2 * a0;
+    if (D >= 0) {
+      const double q = -0.5 * (a1 + std::copysign(std::sqrt(D), a1));
+      for (const double w : {q / a2, a0 / q}) {
+        if (w > 0 && std::isfinite(w)) add_energy_one_phase(fluid, u_own, w, found);
+      }
+    }
+    if (mixed.any) {
+      const double h_own = value - offset;
+      const auto line = [&](double t) {
+        const double y = std::exp(t);
+        return in_log(energy_mixture(cv, u_own, y, false).h, y);
+      };
+      const auto at_root = [&](double t) {
+        found.add(energy_state(fluid, u_own, saturation_at_parameter(std::exp(t))));
+      };
+      const auto reach = [&](double v) { found.reach(v - h_own + value); };
+      crossings(line, point_of(line, mixed.lo), point_of(line, mixed.hi), h_own, at_root, reach);
+    }
+    return found.result();
+  }
+  // s: in one phase, in t = ln w: s = cv ln T + ln(ZC) + t, T = (u_own + A
+  // / V) / cv, from the highest temperature to the lowest. Where the
+  // state found there is stable it is the one state; otherwise (its s may
+  // turn back where the line's P is negative, between the saturated
+  // volumes) it lies on the mixtures' stretch or beside it.
+  const double s_own = own_value(fluid, Property::s, value);
+  const auto less_own = [&](double t) {
+    const double w = std::exp(t);
+    const double V = B + w;
+    const double T = (u_own + A / V) / cv;
+    return ValueSlope{(cv * std::log(T) + std::log(ZC * w)) - s_own, 1 - A * w / (T * V * V)};
+  };
+  const double t_hot = std::log(std::fmax(A / (cv * STATE_T_MAX - u_own) - B, 1e-300));
+  const double cold_V =
+      cv * SATURATION_T_LOWEST > u_own ? A / (cv * SATURATION_T_LOWEST - u_own) : 1e300;
+  const double t_cold = std::log(cold_V - B);
+  const auto one_phase = [&](double lo, double hi, bool stable_only) {
+    const double f_lo = less_own(lo).value;
+    const double f_hi = less_own(hi).value;
+    found.reach(f_lo + value);
+    found.reach(f_hi + value);
+    const double t = crossing(less_own, lo, f_lo, hi, f_hi);
+    if (std::isnan(t)) return false;
+    const double w = std::exp(t);
+    if (stable_only) {
+      const double V = B + w;
+      const double T = (u_own + A / V) / cv;
+      if (T < 1) {
+        const Saturation sat = saturation_at_temperature(std::fmax(T, SATURATION_T_LOWEST));
+        // Within a part in a billion of a saturated volume it is that
+        // saturated state (add_energy_one_phase).
+        if (V > sat.Vf * (1 + 1e-9) && V < sat.Vg * (1 - 1e-9)) return false;
+      }
+    }
+    add_energy_one_phase(fluid, u_own, w, found);
+    return true;
+  };
+  if (!mixed.any || one_phase(t_hot, t_cold, true)) {
+    if (!mixed.any) one_phase(t_hot, t_cold, false);
+    return found.result();
+  }
+  // On the mixtures' stretch s rises with y.
+  const auto line = [&](double t) {
+    const double y = std::exp(t);
+    return in_log(energy_mixture(cv, u_own, y, true).s, y);
+  };
+  const EnergyMixture first = energy_mixture(cv, u_own, std::exp(mixed.lo), true);
+  const EnergyMixture last = energy_mixture(cv, u_own, std::exp(mixed.hi), true);
+  const double f_lo = first.s.v - s_own;
+  const double f_hi = last.s.v - s_own;
+  found.reach(f_lo + value);
+  found.reach(f_hi + value);
+  // A value within its rounding of a saturated end's is that saturated
+  // state: the one-phase part beside it computes the same s another way,
+  // and the two may put it on opposite sides.
+  // (The stretch's ends are saturated states where they lie inside the
+  // line: where uf or ug is u.)
+  const auto saturated_end = [&](const EnergyMixture& m, double f) {
+    const double x = m.x.v < 0.5 ? 0 : 1;
+    const double V = x == 0 ? m.sat.Vf.v : m.sat.Vg.v;
+    const double w = x == 0 ? m.sat.wf : m.sat.wg;
+    return std::fabs(f) <=
+           SATURATED_WITHIN * rounding_of(fluid, Property::s, m.sat.T.v, m.sat.P.v, V, w);
+  };
+  if (mixed.lo > T_NEAR_END && saturated_end(first, f_lo)) {
+    return one_state(energy_state(fluid, u_own, saturation_at_parameter(first.sat)));
+  }
+  if (mixed.hi < T_FAR_END && saturated_end(last, f_hi)) {
+    return one_state(energy_state(fluid, u_own, saturation_at_parameter(last.sat)));
+  }
+  if (f_lo <= 0 && f_hi >= 0) {
+    const Point a{mixed.lo, in_log(first.s, std::exp(mixed.lo))};
+    const Point b{mixed.hi, in_log(last.s, std::exp(mixed.hi))};
+    const double t = root_between(line, a, b, s_own);
+    return one_state(energy_state(fluid, u_own, saturation_at_parameter(std::exp(t))));
+  }
+  // Beside it, on the one-phase part before or after it: those end at the
+  // stretch's saturated states, whose quality is 0 or 1 to a rounding that
+  // Vg, 1e140 times Vf at low T, would magnify. Past a stretch that reaches
+  // the lowest temperature there is no one-phase part.
+  const auto end_w = [](const EnergyMixture& m) {
+    const double x = std::clamp(m.x.v, 0.0, 1.0);
+    return (1 - x) * m.sat.wf + x * m.sat.wg;
+  };
+  if (f_lo > 0) {
+    one_phase(t_hot, std::log(end_w(first)), false);
+  } else if (mixed.hi < T_FAR_END) {
+    one_phase(std::log(end_w(last)), t_cold, false);
+  }
+  return found.result();
+}
+
+}  // namespace vdw
