@@ -225,9 +225,9 @@ constexpr double Y_NEAR_P[] = {
 // 1e-18 of y, is beyond rounding, and a second evaluation would cost 250
 // instructions.
 template <class LogitOf>
-Branches solve_for_y(double y, double target, LogitOf logit_of) {
+Branches solve_for_y(double y, double target, LogitOf logit_of, int& steps) {
   Branches b = branches(y);
-  for (int step = 0; step < 8; ++step) {
+  for (steps = 1; steps <= 8; ++steps) {
     const Logit L = logit_of(y, b);
     const double dy = (L.value - target) / L.slope;
     y -= dy;
@@ -243,6 +243,35 @@ Branches solve_for_y(double y, double target, LogitOf logit_of) {
     b = branches(y);
   }
   return b;
+}
+
+// The curve near the critical point from T (from 0.92 up) or from P (from
+// 0.71 up): Newton's method in y from the fits, and how many steps it took.
+struct NearCritical {
+  Branches b;
+  int steps;
+};
+
+NearCritical near_critical_at_temperature(double T) {
+  // 1 - t and ln((1 - t) / t), with t = (1 - SHIFT) T; 1 - T is exact from
+  // T = 0.5 up.
+  const double d = (1 - T) + T * SHIFT;
+  const double target = std::log(d / T) + SHIFT;
+  const double y0 = std::sqrt(d) * polynomial(Y_NEAR_T, d * 20 - 1);
+  NearCritical near{};
+  near.b = solve_for_y(y0, target, temperature_logit, near.steps);
+  return near;
+}
+
+NearCritical near_critical_at_pressure(double P) {
+  // 1 - p and ln p, with p = (1 - SHIFT)^2 P.
+  const double d = (1 - P) + P * (2 * SHIFT);
+  const double lnp = std::log(P) - 2 * SHIFT;
+  const double target = std::log(d) - lnp;
+  const double y0 = std::sqrt(d) * polynomial(Y_NEAR_P, d / 0.18 - 1);
+  NearCritical near{};
+  near.b = solve_for_y(y0, target, pressure_logit, near.steps);
+  return near;
 }
 
 // The series' first and second derivatives in y^2, in full: along the
@@ -720,13 +749,7 @@ Saturation saturation_at_temperature(double T) {
   if (T >= 1) return {1, 1, 1, 1};
   if (!(T >= SATURATION_T_LOWEST)) return {NaN, NaN, NaN, NaN};
   if (T < 0.92) return saturation_below(T);
-
-  // 1 - t and ln((1 - t) / t), with t = (1 - SHIFT) T; 1 - T is exact from
-  // T = 0.5 up.
-  const double d = (1 - T) + T * SHIFT;
-  const double target = std::log(d / T) + SHIFT;
-  const double y0 = std::sqrt(d) * polynomial(Y_NEAR_T, d * 20 - 1);
-  const Branches b = solve_for_y(y0, target, temperature_logit);
+  const Branches b = near_critical_at_temperature(T).b;
   const double G = (1 + b.Fl) * (1 + b.Fv);
   const double ff = b.Fl * b.Fv;
   const double p = 27 * ff * (1 - ff) / (G * G);
@@ -738,13 +761,7 @@ Saturation saturation_at_pressure(double P) {
   if (P >= 1) return {1, 1, 1, 1};
   if (!(P >= SATURATION_P_LOWEST)) return {NaN, NaN, NaN, NaN};
   if (P < 0.71) return saturation_below_pressure(P);
-
-  // 1 - p and ln p, with p = (1 - SHIFT)^2 P.
-  const double d = (1 - P) + P * (2 * SHIFT);
-  const double lnp = std::log(P) - 2 * SHIFT;
-  const double target = std::log(d) - lnp;
-  const double y0 = std::sqrt(d) * polynomial(Y_NEAR_P, d / 0.18 - 1);
-  const Branches b = solve_for_y(y0, target, pressure_logit);
+  const Branches b = near_critical_at_pressure(P).b;
   const double G = (1 + b.Fl) * (1 + b.Fv);
   double T = 0;
   if (b.near_critical) {
@@ -758,6 +775,11 @@ Saturation saturation_at_pressure(double P) {
     T = t + t * SHIFT;
   }
   return {T, P, B + B / b.Fl, B + B / b.Fv};
+}
+
+int near_critical_steps(double value, bool from_pressure) {
+  return from_pressure ? near_critical_at_pressure(value).steps
+                       : near_critical_at_temperature(value).steps;
 }
 
 SaturationJet saturation_along(double y) {

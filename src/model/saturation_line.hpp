@@ -32,4 +32,10 @@ constexpr double SATURATION_Y_HIGHEST = 168.74850967379391;
 // Thread-safe, no allocation.
 SaturationJet saturation_along(double y);
 
+// The Newton steps in y that saturation_at_temperature (from T, 0.92 <= T
+// < 1) or saturation_at_pressure (from P, 0.71 <= P < 1) takes from its
+// fitted start: one, where the fits are within what saturation.cpp says
+// (the step after it would be below rounding). For the tests.
+int near_critical_steps(double value, bool from_pressure);
+
 }  // namespace vdw

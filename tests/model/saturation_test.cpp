@@ -303,5 +303,26 @@ TEST(SaturationAlong, AgreesWithTheCurveAndItsLaws) {
   EXPECT_GT(checked, 1000);
 }
 
+// Near the critical point the curve comes from Newton's method in y from a
+// fit (Y_NEAR_T, Y_NEAR_P in saturation.cpp) that is within 1e-14 and 3e-12:
+// one step then leaves y at its rounding. A worse fit still reaches the
+// curve, slower, with other bits: every temperature and pressure of the
+// fits' range takes exactly one step.
+TEST(SaturationNearCritical, OneNewtonStepFromTheFits) {
+  int checked = 0;
+  for (int i = 0; i < 4000; ++i) {
+    const double T = 0.92 + 0.08 * (i + 0.5) / 4000;
+    const double P = 0.71 + 0.29 * (i + 0.5) / 4000;
+    EXPECT_EQ(near_critical_steps(T, false), 1) << "T = " << T;
+    EXPECT_EQ(near_critical_steps(P, true), 1) << "P = " << P;
+    ++checked;
+  }
+  for (double gap = 1e-3; gap > 1e-16; gap /= 2) {
+    EXPECT_EQ(near_critical_steps(1 - gap, false), 1) << "T = 1 - " << gap;
+    EXPECT_EQ(near_critical_steps(1 - gap, true), 1) << "P = 1 - " << gap;
+  }
+  EXPECT_EQ(checked, 4000);
+}
+
 }  // namespace
 }  // namespace vdw

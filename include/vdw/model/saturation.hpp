@@ -28,9 +28,7 @@ constexpr int SATURATION_ULPS = 8;
 // curve of the model (equal pressure and equal Gibbs energy of the phases,
 // with the model's own constants, B included).
 // - SATURATION_T_LOWEST <= T < 1: P, Vf and Vg within SATURATION_ULPS of the
-//   exact values (against a computation in 60 to 210 digits at the tests'
-//   1,114 temperatures 4.9, 2.9 and 4.4 units at most, at 3,000 more 6, 3
-//   and 6); B < Vf < Vg.
+//   exact values; B < Vf < Vg.
 //   The returned T is the argument; at SATURATION_T_LOWEST, P is
 //   SATURATION_P_LOWEST, so that saturation_at_pressure takes it.
 // - T >= 1, infinity included: the critical point, all four fields 1.
@@ -43,8 +41,7 @@ VDW_MODEL_EXPORT Saturation saturation_at_temperature(double T);
 // The saturation state at reduced pressure P: the same curve, found from its
 // pressure.
 // - SATURATION_P_LOWEST <= P < 1: T, Vf and Vg within SATURATION_ULPS of the
-//   exact values (at the exact pressures of those temperatures rounded to
-//   doubles, 3.0, 2.9 and 3.8 units at most); P is the argument.
+//   exact values; P is the argument.
 // - P >= 1, infinity included: the critical point, all four fields 1.
 // - P below SATURATION_P_LOWEST (zero and negative included) or NaN: NaN in
 //   every field.
