@@ -40,6 +40,21 @@ double rounding_of(const Fluid& fluid, Property p, double T, double P, double V,
 // saturated state's give that state.
 constexpr double SATURATED_WITHIN = 16;
 
+// How fast property p (V, or the model's own u, h or s) of the saturated
+// liquid (or vapour) at `sat` changes with T along the saturation curve:
+// Clapeyron's dP/dT = (sg - sf) / (ZC (Vg - Vf)), with sg - sf =
+// ln((Vg - B) / (Vf - B)), and the phase's volume moving as the equation
+// of state keeps it at that pressure. Near the critical point it grows
+// without bound.
+double saturated_slope(const Fluid& fluid, Property p, const Saturation& sat, bool vapour);
+
+// How far a value of the saturated liquid (or vapour) at `sat` may lie from
+// the one computed there and still be that state's: SATURATED_WITHIN of its
+// rounding, and what T_ulps units in the last place of T move it by along
+// the curve (a state found from P, or by a search, has its T to that).
+double saturated_within(const Fluid& fluid, Property p, const Saturation& sat, bool vapour,
+                        double T_ulps);
+
 // The quality of the mixture whose own value of a property is `own`, between
 // the saturated liquid's vf and vapour's vg (vf < vg): 0 or 1 where it lies
 // within tol_f or tol_g of either (the roundings that a value of that

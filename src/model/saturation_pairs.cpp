@@ -133,15 +133,54 @@ double start_between(double ta, double fa, double slope_a, double tb, double fb,
   return ta + (tb - ta) * (fa / (fa - fb));
 }
 
+template <class Line>
+Point point_of(const Line& line, double t) {
+  return {t, line(t)};
+}
+
+// A line in t that reaches far towards the critical point (t below -5,
+// where y is below 0.007) is flat in t there, and straight in y: such a
+// stretch is first split at t = -1 (T = 0.985) by which side of it the
+// change of sign lies on, `changes` telling from two points; on a part
+// that reaches that far the start is then the chord in y.
+constexpr double T_FLAT = -5;
+constexpr double T_PROBE = -1;
+
+template <class Line, class Changes>
+void narrow_towards_critical(const Line& line, Point& a, Point& b, const Changes& changes) {
+  if (!(a.t < T_FLAT && b.t > T_PROBE)) return;
+  const Point probe = point_of(line, T_PROBE);
+  if (changes(a, probe)) {
+    b = probe;
+  } else {
+    a = probe;
+  }
+}
+
+double chord_in_y(double ta, double fa, double tb, double fb) {
+  const double ya = std::exp(ta);
+  const double yb = std::exp(tb);
+  return std::log(ya + (yb - ya) * (fa / (fa - fb)));
+}
+
 // Where the line's value crosses `target` between a and b, over which it is
 // monotonic (NaN where their values do not bracket it), by Newton's method
-// from start_between, or from `guess` where that lies inside.
+// from start_between, or from `guess` where that lies inside. in_log: the
+// line is in t.
 template <class Line>
-double root_between(const Line& line, const Point& a, const Point& b, double target,
-                    double guess = NaN) {
+double root_between(const Line& line, Point a, Point b, double target, double guess = NaN,
+                    bool in_log = true) {
+  if (in_log && !(guess > a.t && guess < b.t)) {
+    narrow_towards_critical(line, a, b, [target](const Point& p, const Point& q) {
+      return (p.f.v > target) != (q.f.v > target) || q.f.v == target;
+    });
+  }
   const double fa = a.f.v - target;
   const double fb = b.f.v - target;
-  if (!(guess > a.t && guess < b.t)) guess = start_between(a.t, fa, a.f.d1, b.t, fb, b.f.d1);
+  if (!(guess > a.t && guess < b.t)) {
+    guess = in_log && a.t < T_FLAT ? chord_in_y(a.t, fa, b.t, fb)
+                                   : start_between(a.t, fa, a.f.d1, b.t, fb, b.f.d1);
+  }
   // A value within a unit in the last place of the target is the root: a
   // further step would move it by its rounding.
   const double within = EPSILON * std::fabs(target);
@@ -156,8 +195,15 @@ double root_between(const Line& line, const Point& a, const Point& b, double tar
 // Where the line's slope changes sign between a and b (NaN where it does
 // not): Newton's method on the slope, from start_between on it.
 template <class Line>
-double turn_between(const Line& line, const Point& a, const Point& b) {
-  const double guess = start_between(a.t, a.f.d1, a.f.d2, b.t, b.f.d1, b.f.d2);
+double turn_between(const Line& line, Point a, Point b, bool in_log = true) {
+  if (in_log) {
+    narrow_towards_critical(line, a, b, [](const Point& p, const Point& q) {
+      return (p.f.d1 > 0) != (q.f.d1 > 0) || q.f.d1 == 0;
+    });
+  }
+  const double guess = in_log && a.t < T_FLAT
+                           ? chord_in_y(a.t, a.f.d1, b.t, b.f.d1)
+                           : start_between(a.t, a.f.d1, a.f.d2, b.t, b.f.d1, b.f.d2);
   const auto slope = [&](double t) {
     const Jet j = line(t);
     return ValueSlope{j.d1, j.d2};
@@ -165,9 +211,9 @@ double turn_between(const Line& line, const Point& a, const Point& b) {
   return turning_point(slope, a.t, a.f.d1, b.t, b.f.d1, guess);
 }
 
-template <class Line>
-Point point_of(const Line& line, double t) {
-  return {t, line(t)};
+// Whether the line's value at p is the target to a few units of rounding.
+bool at_target(const Point& p, double target) {
+  return std::fabs(p.f.v - target) <= 4 * EPSILON * (std::fabs(target) + std::fabs(p.f.v));
 }
 
 // The crossings of `target` by the line between a and b, where its slope
@@ -182,21 +228,18 @@ Point point_of(const Line& line, double t) {
 // is seen to take.
 template <class Line, class AtRoot, class Reach>
 void crossings(const Line& line, const Point& a, const Point& b, double target,
-               const AtRoot& at_root, const Reach& reach) {
+               const AtRoot& at_root, const Reach& reach, bool in_log = true) {
   reach(a.f.v);
   reach(b.f.v);
-  const auto at_target = [target](const Point& p) {
-    return std::fabs(p.f.v - target) <= 4 * EPSILON * (std::fabs(target) + std::fabs(p.f.v));
-  };
-  const bool a_zero = at_target(a);
-  const bool b_zero = at_target(b);
+  const bool a_zero = at_target(a, target);
+  const bool b_zero = at_target(b, target);
   if (a_zero) at_root(a.t);
   if (b_zero) at_root(b.t);
   // The sign of the line less the target just inside each end.
   const bool a_above = a_zero ? a.f.d1 > 0 : a.f.v > target;
   const bool b_above = b_zero ? b.f.d1 < 0 : b.f.v > target;
   if (!a_zero && !b_zero && a_above != b_above) {
-    const double t = root_between(line, a, b, target);
+    const double t = root_between(line, a, b, target, NaN, in_log);
     if (!std::isnan(t)) at_root(t);
     return;
   }
@@ -204,17 +247,17 @@ void crossings(const Line& line, const Point& a, const Point& b, double target,
   const bool bottom = a.f.d1 < 0 && b.f.d1 > 0;
   if (!(top || bottom)) return;
   if (a_above == b_above && a_above == top) return;  // the turn leads away
-  const double turn = turn_between(line, a, b);
+  const double turn = turn_between(line, a, b, in_log);
   if (std::isnan(turn)) return;
   const Point middle = point_of(line, turn);
   reach(middle.f.v);
   const bool middle_above = middle.f.v > target;
   if (!a_zero && a_above != middle_above) {
-    const double t = root_between(line, a, middle, target);
+    const double t = root_between(line, a, middle, target, NaN, in_log);
     if (!std::isnan(t)) at_root(t);
   }
   if (!b_zero && b_above != middle_above) {
-    const double t = root_between(line, middle, b, target);
+    const double t = root_between(line, middle, b, target, NaN, in_log);
     if (!std::isnan(t)) at_root(t);
   }
 }
@@ -285,7 +328,12 @@ Stretch energy_mixtures(double cv, double u_own) {
   };
   const Point f_near = point_of(liquid, T_NEAR_END);
   const Point f_far = point_of(liquid, T_FAR_END);
-  if (f_far.f.v > u_own) return {false, NaN, NaN};  // below every saturated liquid's u
+  // Below every saturated liquid's u there are no mixtures; within a
+  // rounding of the coldest one's, that one.
+  if (f_far.f.v > u_own) {
+    if (!at_target(f_far, u_own)) return {false, NaN, NaN};
+    return {true, T_FAR_END, T_FAR_END};
+  }
   double from = T_NEAR_END;
   if (f_near.f.v > u_own) {
     const double guess = start_at((u_critical - u_own) / 0.75, 1.6875 * (cv + 1) / (u_own + 3 * A));
@@ -362,8 +410,13 @@ EnergyMixture energy_mixture(double cv, double u_own, double y, bool with_s) {
 State energy_state(const Fluid& fluid, double u_own, const Saturation& sat) {
   const double uf = fluid.cv * sat.T - A / sat.Vf;
   const double ug = fluid.cv * sat.T - A / sat.Vg;
-  const double tol_f = SATURATED_WITHIN * rounding_of(fluid, Property::u, sat.T, sat.P, sat.Vf, 0);
-  const double tol_g = SATURATED_WITHIN * rounding_of(fluid, Property::u, sat.T, sat.P, sat.Vg, 0);
+  // T comes from a search along the line, to some units in its last place,
+  // which move a saturated phase's u by no more than a quarter of ug - uf:
+  // only a quality within that of 0 or 1 asks for the roundings.
+  const double x = (u_own - uf) / (ug - uf);
+  if (x > 0.26 && x < 0.74) return mixture_state(fluid, sat, x);
+  const double tol_f = saturated_within(fluid, Property::u, sat, false, 16);
+  const double tol_g = saturated_within(fluid, Property::u, sat, true, 16);
   return mixture_state(fluid, sat, quality_between(u_own, uf, ug, tol_f, tol_g));
 }
 
@@ -446,21 +499,24 @@ States quality_states(const Fluid& fluid, double x, Property p, double value) {
     int count = 1;
     if (middle.f.d1 < 0) {
       for (const auto& [from, to] : {std::pair{&start, &middle}, std::pair{&middle, &end}}) {
-        const double turn = turn_between(line, *from, *to);
+        const double turn = turn_between(line, *from, *to, !in_y);
         if (!std::isnan(turn)) points[count++] = point_of(line, turn);
       }
     }
     points[count++] = end;
     for (int i = 0; i < count; ++i) reach(points[i].f.v);
+    // The line's ends a rounding from the value are states of it.
+    if (at_target(start, own)) at_root(start.t);
+    if (at_target(end, own)) at_root(end.t);
     for (int i = 0; i + 1 < count; ++i) {
-      const double t = root_between(line, points[i], points[i + 1], own);
+      const double t = root_between(line, points[i], points[i + 1], own, NaN, !in_y);
       if (!std::isnan(t)) at_root(t);
     }
   } else {
     // At most one turn: V's where x < 1/2, u's and h's where x > 1/2, s's
     // where x < 1/2 (or x = 1/2 above cv = 0.9); crossings() asks for it
     // only where the value needs it.
-    crossings(line, start, end, own, at_root, reach);
+    crossings(line, start, end, own, at_root, reach, !in_y);
   }
   return found.result();
 }
@@ -509,11 +565,16 @@ States isochore_states(const Fluid& fluid, double V, Property p, double value) {
         one_phase_state(fluid, T, std::fmax(P, SATURATION_P_LOWEST), V, w, Phase::supercritical));
   }
   const Saturation sat = saturation_at_temperature(T);
-  // A volume within the saturated volume's own rounding of it is that
-  // saturated state.
-  const double within = SATURATED_WITHIN * EPSILON;
-  const bool at_liquid = std::fabs(V - sat.Vf) <= within * sat.Vf;
-  const bool at_vapour = std::fabs(V - sat.Vg) <= within * sat.Vg;
+  // A volume within what the rounding of the value moves the saturated
+  // volume by, through T1 (the value's rounding over its slope in T), is
+  // that saturated state.
+  const ValueSlope at_T1 = isochore_value(cv, p, T, V);
+  const double T1_within = SATURATED_WITHIN * rounding_of(fluid, p, T, sat.P, V, w) /
+                           std::fabs(at_T1.slope) / (EPSILON * T);
+  const bool at_liquid =
+      std::fabs(V - sat.Vf) <= saturated_within(fluid, Property::V, sat, false, 16 + T1_within);
+  const bool at_vapour =
+      std::fabs(V - sat.Vg) <= saturated_within(fluid, Property::V, sat, true, 16 + T1_within);
   if (T1 >= T_lowest * (1 - 1e-12)) {
     if (at_liquid || at_vapour) return one_state(mixture_state(fluid, sat, at_liquid ? 0 : 1, V));
     if (V < sat.Vf || V > sat.Vg) {
@@ -552,8 +613,9 @@ States isochore_states(const Fluid& fluid, double V, Property p, double value) {
   const double t = crossing(less_own, near.t, near.f.v - own, far.t, far.f.v - own, guess);
   if (std::isnan(t)) return range();
   const Saturation at = saturation_at_parameter(std::exp(t));
-  const double x = std::clamp((V - at.Vf) / (at.Vg - at.Vf), 0.0, 1.0);
-  return one_state(mixture_state(fluid, at, x, V));
+  const double tol_f = saturated_within(fluid, Property::V, at, false, 16);
+  const double tol_g = saturated_within(fluid, Property::V, at, true, 16);
+  return one_state(mixture_state(fluid, at, quality_between(V, at.Vf, at.Vg, tol_f, tol_g), V));
 }
 
 // u with h or s: along the states of that u. In one phase T = (u_own + A /
@@ -667,12 +729,15 @@ States energy_states(const Fluid& fluid, double u, Property p, double value) {
   // and the two may put it on opposite sides.
   // (The stretch's ends are saturated states where they lie inside the
   // line: where uf or ug is u.)
+  // Where the end was found from u, its T carries what the rounding of u
+  // moves it by along the curve, and s moves with it.
   const auto saturated_end = [&](const EnergyMixture& m, double f) {
-    const double x = m.x.v < 0.5 ? 0 : 1;
-    const double V = x == 0 ? m.sat.Vf.v : m.sat.Vg.v;
-    const double w = x == 0 ? m.sat.wf : m.sat.wg;
-    return std::fabs(f) <=
-           SATURATED_WITHIN * rounding_of(fluid, Property::s, m.sat.T.v, m.sat.P.v, V, w);
+    const bool vapour = m.x.v >= 0.5;
+    const Saturation sat = saturation_at_parameter(m.sat);
+    const double moved_T = saturated_within(fluid, Property::u, sat, vapour, 0) /
+                           std::fabs(saturated_slope(fluid, Property::u, sat, vapour));
+    const double moved_s = std::fabs(saturated_slope(fluid, Property::s, sat, vapour)) * moved_T;
+    return std::fabs(f) <= saturated_within(fluid, Property::s, sat, vapour, 16) + moved_s;
   };
   if (mixed.lo > T_NEAR_END && saturated_end(first, f_lo)) {
     return one_state(energy_state(fluid, u_own, saturation_at_parameter(first.sat)));

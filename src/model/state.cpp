@@ -309,8 +309,12 @@ StateResult isobar_below_critical(const Fluid& fluid, const Saturation& sat, dou
   return mixture(fluid, sat, quality_between(own, vf, vg, tol_f, tol_g));
 }
 
+// The saturated states found from P lie some units of their T from those
+// found from T (SATURATION_ULPS each): where the saturated phase's value
+// moves fast along the curve, near the critical point, so does that of
+// the state a pair's values were taken from.
 double tolerance(const Fluid& fluid, Property p, const Saturation& sat, double V) {
-  return SATURATED_WITHIN * rounding_of(fluid, p, sat.T, sat.P, V, V - B);
+  return saturated_within(fluid, p, sat, V != sat.Vf, 2 * SATURATION_ULPS);
 }
 
 }  // namespace
@@ -424,6 +428,37 @@ IsentropePoint isentrope_at(double cv, double T, double s) {
   return point;
 }
 
+// The saturated liquid (or vapour) whose entropy is s (the model's own),
+// by Newton's method in T from T_start along the saturation curve, where
+// its h is h to within the roundings of both; none (NoState::outside_range)
+// elsewhere.
+StateResult saturated_with_s(const Fluid& fluid, double s, double h, double T_start, bool vapour) {
+  const double cv = fluid.cv;
+  const auto at = [cv, vapour](double T) {
+    const Saturation sat = saturation_at_temperature(T);
+    const double V = vapour ? sat.Vg : sat.Vf;
+    return entropy_of(cv, T, V - B);
+  };
+  double T = T_start;
+  for (int step = 0; step < 8; ++step) {
+    const Saturation sat = saturation_at_temperature(T);
+    const double move = (at(T) - s) / saturated_slope(fluid, Property::s, sat, vapour);
+    T = std::clamp(T - move, SATURATION_T_LOWEST, std::nextafter(1.0, 0.0));
+    if (std::fabs(move) <= 4 * EPSILON * T) break;
+  }
+  const Saturation sat = saturation_at_temperature(T);
+  const double V = vapour ? sat.Vg : sat.Vf;
+  const double within_s = saturated_within(fluid, Property::s, sat, vapour, 16);
+  const double within_h = saturated_within(fluid, Property::h, sat, vapour, 16) +
+                          std::fabs(saturated_slope(fluid, Property::h, sat, vapour) /
+                                    saturated_slope(fluid, Property::s, sat, vapour)) *
+                              within_s;
+  if (std::fabs(at(T) - s) > within_s || std::fabs(enthalpy_of(cv, T, sat.P, V) - h) > within_h) {
+    return no_state(NoState::outside_range);
+  }
+  return mixture(fluid, sat, vapour ? 1 : 0);
+}
+
 // The one-phase state of entropy s and enthalpy h (the model's own) on the
 // isentrope's one-phase continuation, w = exp(s - cv ln T) / ZC and h = cp T
 // + T B / w - 2 A / V, which needs no saturation state: Newton's method in
@@ -462,12 +497,45 @@ StateResult state_from_hs(const Fluid& fluid, double h, double s) {
   double T = one_phase_isentrope_T(cv, h_own, s_own);
   IsentropePoint point = isentrope_at(cv, T, s_own);
   if (std::isnan(T) || point.phase == Phase::two_phase) {
-    if (f(SATURATION_T_LOWEST).value > 0) return no_state(NoState::h_below_lowest_at_entropy);
+    // At the lowest temperature an h a rounding above that of the
+    // isentrope's is its state there.
+    const Sample cold = f(SATURATION_T_LOWEST);
+    const double cold_within =
+        SATURATED_WITHIN * EPSILON * (std::fabs(h_own) + std::fabs(cold.value + h_own));
+    if (cold.value > cold_within) return no_state(NoState::h_below_lowest_at_entropy);
     if (f(STATE_T_MAX).value < 0) return no_state(NoState::temperature_above_highest);
-    T = find_crossing(f, SATURATION_T_LOWEST, STATE_T_MAX, std::isnan(T) ? 1.0 : T);
+    T = cold.value >= 0
+            ? SATURATION_T_LOWEST
+            : find_crossing(f, SATURATION_T_LOWEST, STATE_T_MAX, std::isnan(T) ? 1.0 : T);
     point = isentrope_at(cv, T, s_own);
   }
-  if (point.phase == Phase::two_phase) return mixture(fluid, point.sat, point.x);
+  if (T < 1) {
+    // A state found by a search has its T to some units in its last place,
+    // and a saturated state's s within what those move it by is that
+    // saturated state.
+    const Saturation& sat = point.sat;
+    const double sf = entropy_of(cv, T, sat.Vf - B);
+    const double sg = entropy_of(cv, T, sat.Vg - B);
+    const double tol_f = saturated_within(fluid, Property::s, sat, false, 16);
+    const double tol_g = saturated_within(fluid, Property::s, sat, true, 16);
+    if (s_own >= sf - tol_f && s_own <= sg + tol_g) {
+      const double x = quality_between(s_own, sf, sg, tol_f, tol_g);
+      // At low T the saturated liquid's line and the mixtures' in the h-s
+      // plane are nearly parallel (dh = T ds along both, less ZC V dP): a
+      // mixture of a trace of vapour a little colder has the saturated
+      // liquid's h and s to their rounding. Where the saturated phase of s
+      // has the given h, it is that state.
+      if (x > 0 && x < 1e-6) {
+        const StateResult saturated = saturated_with_s(fluid, s_own, h_own, T, false);
+        if (saturated.problem == NoState::none) return saturated;
+      }
+      if (x < 1 && x > 1 - 1e-6) {
+        const StateResult saturated = saturated_with_s(fluid, s_own, h_own, T, true);
+        if (saturated.problem == NoState::none) return saturated;
+      }
+      return mixture(fluid, sat, x);
+    }
+  }
   const double V = B + point.w;
   double P = (T / point.w - (A / V) / V) / ZC;
   if (T < 1) P = pressure_on_its_side(P, point.sat, point.phase);

@@ -122,8 +122,13 @@ States from_PV(const Fluid& fluid, double P, double V, Branch branch) {
   Saturation sat{NaN, NaN, NaN, NaN};
   if (P < 1 && P >= SATURATION_P_LOWEST) {
     sat = saturation_at_pressure(P);
-    if (branch == Branch::stable && V >= sat.Vf && V <= sat.Vg) {
-      return one_state(mixture_state(fluid, sat, (V - sat.Vf) / (sat.Vg - sat.Vf), V));
+    // A saturated volume found from T lies some units of T away from the
+    // one found from P: within that, V is the saturated state.
+    const double tol_f = saturated_within(fluid, Property::V, sat, false, 2 * SATURATION_ULPS);
+    const double tol_g = saturated_within(fluid, Property::V, sat, true, 2 * SATURATION_ULPS);
+    if (branch == Branch::stable && V >= sat.Vf - tol_f && V <= sat.Vg + tol_g) {
+      return one_state(
+          mixture_state(fluid, sat, quality_between(V, sat.Vf, sat.Vg, tol_f, tol_g), V));
     }
   }
   const double T = isobar_temperature(P, V);
@@ -233,16 +238,20 @@ AgainstSaturated against_saturated(const Isotherm& line, double from_f, double f
 }
 
 // The isotherm's one-phase root at V = B + w where the value lies against
-// the saturated phases as `at` says: none where the mixtures hold it and it
-// is their saturated state (within a part in a billion of that volume,
-// which a value within its rounding of the saturated phase's cannot
-// leave); that saturated state where the value lies a rounding beyond the
-// mixtures'; else the one-phase state, where it is the branch's.
-NoState add_root(const Isotherm& line, const AgainstSaturated& at, double w, Found& found) {
+// the saturated phases as `at` says, and changes with V at `slope` there: a
+// root that lies within what a rounding of the value moves it by (or a part
+// in a billion) of a saturated volume is that saturated state: none where
+// the mixtures hold it, else the saturated state itself, where the value
+// lies a rounding beyond the mixtures'. Any other root is the one-phase
+// state, where it is the branch's.
+NoState add_root(const Isotherm& line, const AgainstSaturated& at, double w, double slope,
+                 Found& found) {
   if (at.below_critical) {
     const double V = B + w;
-    const bool near_f = std::fabs(V - line.sat.Vf) <= 1e-9 * line.sat.Vf;
-    const bool near_g = std::fabs(V - line.sat.Vg) <= 1e-9 * line.sat.Vg;
+    const double within_f = std::fmax(1e-9 * line.sat.Vf, 4 * at.tol_f / std::fabs(slope));
+    const double within_g = std::fmax(1e-9 * line.sat.Vg, 4 * at.tol_g / std::fabs(slope));
+    const bool near_f = std::fabs(V - line.sat.Vf) <= within_f;
+    const bool near_g = !near_f && std::fabs(V - line.sat.Vg) <= within_g;
     if ((near_f || near_g) && at.mixed()) return NoState::none;
     if ((near_f && at.at_liquid()) || (near_g && at.at_vapour())) {
       found.add(mixture_state(line.fluid, line.sat, near_f ? 0 : 1));
@@ -250,6 +259,14 @@ NoState add_root(const Isotherm& line, const AgainstSaturated& at, double w, Fou
     }
   }
   return add_one_phase(line, w, found);
+}
+
+// Where nothing else was found, a value a rounding beyond a saturated
+// phase's is that saturated state: at low T the saturated vapour's u is cv
+// T to its last bit, and no one-phase state has it.
+void add_saturated(const Isotherm& line, const AgainstSaturated& at, Found& found) {
+  if (at.at_liquid()) found.add(mixture_state(line.fluid, line.sat, 0));
+  if (at.at_vapour()) found.add(mixture_state(line.fluid, line.sat, 1));
 }
 
 void add_mixture(const Isotherm& line, const AgainstSaturated& at, Found& found) {
@@ -319,7 +336,11 @@ States from_Tu(const Fluid& fluid, double T, double u, Branch branch) {
   Found found;
   add_mixture(line, at, found);
   NoState why = NoState::outside_range;
-  if (found.count() == 0 && -d > 0 && A / -d > B) why = add_root(line, at, A / -d - B, found);
+  if (found.count() == 0 && -d > 0 && A / -d > B) {
+    const double V = A / -d;
+    why = add_root(line, at, V - B, A / (V * V), found);
+  }
+  add_saturated(line, at, found);
   if (found.count() > 0) return found.result();
   if (why != NoState::outside_range) return no_states(why);
   reach_isotherm(
@@ -341,7 +362,8 @@ States from_Ts(const Fluid& fluid, double T, double s, Branch branch) {
   add_mixture(line, at, found);
   const double w = std::exp(own - cv_lnT) / ZC;
   NoState why = NoState::outside_range;
-  if (found.count() == 0 && w > 0 && std::isfinite(w)) why = add_root(line, at, w, found);
+  if (found.count() == 0 && w > 0 && std::isfinite(w)) why = add_root(line, at, w, 1 / w, found);
+  add_saturated(line, at, found);
   if (found.count() > 0) return found.result();
   if (why != NoState::outside_range) return no_states(why);
   reach_isotherm(line, offsets_of(fluid).s, NaN, s_at, found);
@@ -386,9 +408,12 @@ States from_Th(const Fluid& fluid, double T, double h, Branch branch) {
   if (D >= 0) {
     const double q = -0.5 * (a1 + std::copysign(std::sqrt(D), a1));
     for (const double w : {q / a2, a0 / q}) {
-      if (w > 0 && std::isfinite(w)) add_root(line, at, w, found);
+      if (!(w > 0) || !std::isfinite(w)) continue;
+      const double V = B + w;
+      add_root(line, at, w, -T * B / (w * w) + 2 * A / (V * V), found);
     }
   }
+  add_saturated(line, at, found);
   if (found.count() > 0) return found.result();
   const double turn = T < 2 * A / B ? B / (1 - std::sqrt(T * B / (2 * A))) : NaN;
   reach_isotherm(line, offset, turn, h_at, found);
@@ -454,6 +479,56 @@ double rounding_of(const Fluid& fluid, Property p, double T, double P, double V,
     default:
       return NaN;
   }
+}
+
+double saturated_slope(const Fluid& fluid, Property p, const Saturation& sat, bool vapour) {
+  const double T = sat.T;
+  const double V = vapour ? sat.Vg : sat.Vf;
+  const double w = V - B;
+  const double dP_dT = std::log((sat.Vg - B) / (sat.Vf - B)) / (ZC * (sat.Vg - sat.Vf));
+  const double P_T = 1 / (ZC * w);
+  const double P_V = (-T / (w * w) + 2 * A / (V * V * V)) / ZC;
+  const double dV_dT = (dP_dT - P_T) / P_V;
+  switch (p) {
+    case Property::V:
+      return dV_dT;
+    case Property::u:
+      return fluid.cv + (A / (V * V)) * dV_dT;
+    case Property::h:
+      return (fluid.cv + ZC * (V * dP_dT + sat.P * dV_dT)) + (A / (V * V)) * dV_dT;
+    case Property::s:
+      return fluid.cv / T + dV_dT / w;
+    default:
+      return NaN;
+  }
+}
+
+double saturated_within(const Fluid& fluid, Property p, const Saturation& sat, bool vapour,
+                        double T_ulps) {
+  const double V = vapour ? sat.Vg : sat.Vf;
+  const double rounding =
+      p == Property::V ? EPSILON * V : rounding_of(fluid, p, sat.T, sat.P, V, V - B);
+  if (T_ulps == 0) return SATURATED_WITHIN * rounding;
+  double moved = std::fabs(saturated_slope(fluid, p, sat, vapour)) * T_ulps * EPSILON * sat.T;
+  // Near the critical point the slope grows without bound while the phases
+  // close up: no more than a quarter of what the two phases' values differ
+  // by, so that a value between them stays a mixture.
+  double gap = NaN;
+  switch (p) {
+    case Property::V:
+      gap = sat.Vg - sat.Vf;
+      break;
+    case Property::u:
+      gap = A / sat.Vf - A / sat.Vg;
+      break;
+    case Property::h:
+      gap = ZC * sat.P * (sat.Vg - sat.Vf) + (A / sat.Vf - A / sat.Vg);
+      break;
+    default:
+      gap = std::log((sat.Vg - B) / (sat.Vf - B));
+  }
+  moved = std::fmin(moved, 0.25 * gap);
+  return SATURATED_WITHIN * rounding + moved;
 }
 
 States states_from(const Fluid& fluid, Property first, double a, Property second, double b,

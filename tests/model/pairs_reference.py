@@ -427,12 +427,23 @@ def solve_isotherm(fl, T, p, value, branch):
     if branch == STABLE and T_LOWEST <= T < 1:
         y = y_at_temperature(T)
         sat = lekner(y)
-        f, g = Mix(fl, y, 0, sat), Mix(fl, y, 1, sat)
-        x = (value - f.value(p)) / (g.value(p) - f.value(p))
-        st = mixture_state(fl, y, x) if 0 <= x <= 1 else None
+        st = mixture_of(fl, y, sat, p, value)
         if st is not None:
             out.append(st)
     return out
+
+
+def mixture_of(fl, y, sat, p, value):
+    """The mixture at y whose property p has the value: the saturated phase
+    itself where the value lies within four units of its rounding beyond it
+    (as where a line has a kink at a saturated state, solve_saturation)."""
+    f, g = Mix(fl, y, 0, sat), Mix(fl, y, 1, sat)
+    x = (value - f.value(p)) / (g.value(p) - f.value(p))
+    if x < 0 and abs(value - f.value(p)) <= 4 * EPS * f.scale[p]:
+        x = mpf(0)
+    if x > 1 and abs(value - g.value(p)) <= 4 * EPS * g.scale[p]:
+        x = mpf(1)
+    return mixture_state(fl, y, x) if 0 <= x <= 1 else None
 
 
 def solve_isobar(fl, P, p, value):
@@ -456,9 +467,7 @@ def solve_isobar(fl, P, p, value):
         if st is not None:
             out.append(st)
     if P_LOWEST <= P < 1:
-        f, g = Mix(fl, y, 0, sat), Mix(fl, y, 1, sat)
-        x = (value - f.value(p)) / (g.value(p) - f.value(p))
-        st = mixture_state(fl, y, x)
+        st = mixture_of(fl, y, sat, p, value)
         if st is not None:
             out.append(st)
     return out

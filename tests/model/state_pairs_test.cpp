@@ -488,5 +488,197 @@ TEST(StatesFrom, EveryStateOfTheReferenceQueries) {
   }
 }
 
+// The faults that a 50-digit search over all 21 pairs once found, each a
+// row: the pair's values, the fluid and branch, and the temperatures of
+// every state (pairs_reference.py computed them).
+struct FaultRow {
+  const char* fault;
+  Fluid fluid;
+  Property first;
+  double a;
+  Property second;
+  double b;
+  Branch branch;
+  std::vector<double> T;  // of every state, in order
+};
+
+TEST(StatesFrom, FaultsFoundBeforeAreRows) {
+  using P = Property;
+  const Branch st = Branch::stable;
+  const Fluid f15{1.5};
+  const Fluid f25{2.5};
+  const Fluid f37{3.7};
+  // h of the liquid at T = 0.8335, V = 0.4944 (cv = 2.5): its least h on
+  // that isotherm lies between 0.4944 and the saturated liquid's volume.
+  const double h_liquid = 0.09123773548511521;
+  const FaultRow rows[] = {
+      {"turn at the end of the liquid's piece",
+       f25,
+       P::T,
+       0.8335,
+       P::h,
+       h_liquid,
+       st,
+       {0.8335, 0.8335}},
+      {"the same on the liquid's branch",
+       f25,
+       P::T,
+       0.8335,
+       P::h,
+       h_liquid,
+       Branch::liquid,
+       {0.8335, 0.8335}},
+      {"u with x near the critical point",
+       f15,
+       P::u,
+       0.37707434482885815,
+       P::x,
+       0.54,
+       st,
+       {0.99382500173760985, 0.99981778118270833}},
+      {"h with x near the critical point",
+       f15,
+       P::h,
+       0.7534166774337925,
+       P::x,
+       0.54,
+       st,
+       {0.99062111917419112, 0.99972211467661499}},
+      {"s with x, three states",
+       f25,
+       P::s,
+       -1.381770273787873,
+       P::x,
+       0.54,
+       st,
+       {0.31254894256251374, 0.98331644458245129, 0.99951153759194046}},
+      {"the liquid's branch at low T",
+       f37,
+       P::T,
+       0.08503568713489894,
+       P::h,
+       -4.918642802108908,
+       Branch::liquid,
+       {0.085035687134898938, 0.085035687134898938}},
+      {"a wet state at low T from P and V",
+       f15,
+       P::P,
+       5.263505136906556e-19,
+       P::V,
+       3.6290116296039224e+16,
+       st,
+       {0.074402126561506535}},
+      {"s with x up to three states for cv >= 2.5",
+       f37,
+       P::s,
+       -1.2719565092968104,
+       P::x,
+       0.7146727887203943,
+       st,
+       {0.36490454650945411, 0.85915069157213058, 0.98595132111891600}},
+  };
+  for (const FaultRow& row : rows) {
+    SCOPED_TRACE(row.fault);
+    const States got = states_from(row.fluid, row.first, row.a, row.second, row.b, row.branch);
+    ASSERT_EQ(got.count, static_cast<int>(row.T.size())) << static_cast<int>(got.problem);
+    for (int i = 0; i < got.count; ++i) {
+      EXPECT_NEAR(got.states[i].T, row.T[i], 1e-12 * row.T[i]);
+      EXPECT_NEAR(value_of(got.states[i], row.first), row.a, 1e-12 * std::fabs(row.a));
+      EXPECT_NEAR(value_of(got.states[i], row.second), row.b, 1e-12 * std::fabs(row.b));
+    }
+  }
+  // The first row's other state lies in the compressed liquid too.
+  const States two = states_from(f25, P::T, 0.8335, P::h, h_liquid);
+  EXPECT_EQ(two.states[0].phase, Phase::liquid);
+  EXPECT_EQ(two.states[1].phase, Phase::liquid);
+  EXPECT_NEAR(two.states[0].V, 0.4944, 1e-13);
+  // (s, x) gives as many states as PAIRS says it may.
+  for (const PairInfo& pair : PAIRS) {
+    if (pair.first == P::s && pair.second == P::x) {
+      EXPECT_GE(pair.most_states, 3);
+    }
+  }
+}
+
+// A liquid under tension (below T = 27/32 the liquid spinodal's pressure is
+// negative) is a state of the liquid's branch whichever pair names it: (T,
+// V), (T, P) and (P, V) give the same one; on the stable branch a pressure
+// not above zero is none.
+TEST(StatesFrom, LiquidUnderTensionFromEachPair) {
+  const Fluid fluid{1.5};
+  const double T = 0.49028790244287435;
+  const double V = 0.4047643837748888;
+  const States from_TV = states_from(fluid, Property::T, T, Property::V, V, Branch::liquid);
+  ASSERT_EQ(from_TV.count, 1);
+  const State& state = from_TV.states[0];
+  EXPECT_EQ(state.phase, Phase::metastable_liquid);
+  EXPECT_LT(state.P, 0);
+  const States from_TP = states_from(fluid, Property::T, T, Property::P, state.P, Branch::liquid);
+  const States from_PV = states_from(fluid, Property::P, state.P, Property::V, V, Branch::liquid);
+  for (const States* other : {&from_TP, &from_PV}) {
+    ASSERT_EQ(other->count, 1) << static_cast<int>(other->problem);
+    EXPECT_EQ(other->states[0].phase, Phase::metastable_liquid);
+    // In a liquid P fixes V only to 1e-10 or so: (dP/dV)_T is 2e4 here.
+    EXPECT_NEAR(other->states[0].V, V, 1e-12);
+    EXPECT_NEAR(other->states[0].T, T, 1e-12);
+  }
+  EXPECT_EQ(states_from(fluid, Property::T, T, Property::P, state.P).problem,
+            NoState::pressure_not_positive);
+  EXPECT_EQ(states_from(fluid, Property::P, state.P, Property::V, V).problem,
+            NoState::pressure_not_positive);
+  // Past the spinodal's pressure there is none on the branch either.
+  EXPECT_EQ(states_from(fluid, Property::T, T, Property::P, -20.0, Branch::liquid).problem,
+            NoState::beyond_spinodal);
+}
+
+// The saturated liquid and vapour at each temperature, given by any pair
+// of their values, come back as themselves: two-phase with x = 0 or 1 to
+// the bit, not the one phase a rounding beside them (with x NaN) nor a
+// mixture with a trace of the other phase. Where the pair fixes T poorly
+// (u with s in a cold liquid, whose s hardly changes along its states of
+// one u), T comes back to its conditioning, here 1e-7.
+TEST(StatesFrom, SaturatedStatesComeBackExactly) {
+  for (const Fluid& fluid : {Fluid{2.5, 0.7, -0.3}, Fluid{1.5}, Fluid{3.5}}) {
+    for (const double T :
+         {0.01, 0.0100001, 0.02, 0.1, 0.3, 0.5, 0.7, 0.8, 0.9, 0.97, 0.999, 0.99999}) {
+      for (const double x : {0.0, 1.0}) {
+        const State saturated = states_from(fluid, Property::T, T, Property::x, x).states[0];
+        for (const PairInfo& pair : PAIRS) {
+          if (pair.first == Property::T && pair.second == Property::P) continue;
+          SCOPED_TRACE(::testing::Message() << "cv " << fluid.cv << " T " << T << " x " << x << " "
+                                            << name_of(pair.first) << name_of(pair.second));
+          const States got = states_from(fluid, pair.first, value_of(saturated, pair.first),
+                                         pair.second, value_of(saturated, pair.second));
+          bool found = false;
+          for (int i = 0; i < got.count; ++i) {
+            const State& st = got.states[i];
+            found = found ||
+                    (st.phase == Phase::two_phase && st.x == x && std::fabs(st.T - T) <= 1e-7 * T);
+          }
+          EXPECT_TRUE(found) << got.count << " states, the first T = " << got.states[0].T
+                             << ", x = " << got.states[0].x;
+        }
+      }
+    }
+  }
+}
+
+// (V, x) gives the x and V asked for, to the bit, at low T too, where x
+// moves 340 times as fast as T and T's last unit would leave x 1e-13 off.
+TEST(StatesFrom, VolumeAndQualityAsAsked) {
+  const Fluid fluid{1.5};
+  for (const double T : {0.012, 0.03, 0.3, 0.7}) {
+    for (const double x : {0.1, 0.3, 0.7}) {
+      const State source = states_from(fluid, Property::T, T, Property::x, x).states[0];
+      const States got = states_from(fluid, Property::V, source.V, Property::x, x);
+      ASSERT_GE(got.count, 1);
+      for (int i = 0; i < got.count; ++i) {
+        EXPECT_EQ(got.states[i].x, x);
+        EXPECT_EQ(got.states[i].V, source.V);
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vdw
