@@ -62,6 +62,34 @@ vdw::State from_Tx(double T, double x) {
   return vdw::states_from(kFluid, Property::T, T, Property::x, x).states[0];
 }
 
+// Within a few percent of the critical point, in one phase and two.
+Region near_critical() {
+  Region near{"near_critical", Branch::stable, {}};
+  for (const double T : {0.97, 0.99, 0.999, 1.001, 1.03}) {
+    for (const double P : {0.9, 1.0, 1.1}) {
+      const vdw::State st = from_TP(T, P);
+      if (!std::isnan(st.T)) near.states.push_back(st);
+    }
+    if (T < 1) {
+      for (const double x : {0.3, 0.7}) near.states.push_back(from_Tx(T, x));
+    }
+  }
+  return near;
+}
+
+// Down to T = 0.011, liquid, vapour and mixtures.
+Region cold() {
+  Region cold{"cold", Branch::stable, {}};
+  for (const double T : {0.011, 0.03, 0.06, 0.1}) {
+    const vdw::Saturation sat = vdw::saturation_at_temperature(T);
+    cold.states.push_back(from_TP(T, 1e-3));
+    cold.states.push_back(from_TP(T, sat.P * 0.5));
+    cold.states.push_back(from_Tx(T, 0.3));
+    cold.states.push_back(from_Tx(T, 1e-9));
+  }
+  return cold;
+}
+
 // Sixteen states or so in each region, spread over its temperatures and
 // pressures.
 std::vector<Region> regions() {
@@ -70,8 +98,6 @@ std::vector<Region> regions() {
   Region vapour{"vapour", Branch::stable, {}};
   Region mixed{"two_phase", Branch::stable, {}};
   Region hot{"supercritical", Branch::stable, {}};
-  Region near{"near_critical", Branch::stable, {}};
-  Region cold{"cold", Branch::stable, {}};
   Region dilute{"dilute_vapour", Branch::stable, {}};
   Region superheated{"metastable_liquid", Branch::liquid, {}};
   Region subcooled{"metastable_vapour", Branch::vapour, {}};
@@ -91,23 +117,7 @@ std::vector<Region> regions() {
   for (const double T : {1.0, 1.3, 3.0, 100.0}) {
     for (const double P : {0.01, 0.9, 2.0, 300.0}) hot.states.push_back(from_TP(T, P));
   }
-  for (const double T : {0.97, 0.99, 0.999, 1.001, 1.03}) {
-    for (const double P : {0.9, 1.0, 1.1}) {
-      const vdw::State st = from_TP(T, P);
-      if (!std::isnan(st.T)) near.states.push_back(st);
-    }
-    if (T < 1) {
-      for (const double x : {0.3, 0.7}) near.states.push_back(from_Tx(T, x));
-    }
-  }
-  for (const double T : {0.011, 0.03, 0.06, 0.1}) {
-    const vdw::Saturation sat = vdw::saturation_at_temperature(T);
-    cold.states.push_back(from_TP(T, 1e-3));
-    cold.states.push_back(from_TP(T, sat.P * 0.5));
-    cold.states.push_back(from_Tx(T, 0.3));
-    cold.states.push_back(from_Tx(T, 1e-9));
-  }
-  return {liquid, vapour, mixed, hot, near, cold, dilute, superheated, subcooled};
+  return {liquid, vapour, mixed, hot, near_critical(), cold(), dilute, superheated, subcooled};
 }
 
 // What a call gave, as one number for the checksum.

@@ -30,9 +30,12 @@ double crossing(const F& f, double lo, double f_lo, double hi, double f_hi,
   if (!(f_lo < 0 ? f_hi > 0 : f_lo > 0 && f_hi < 0))
     return std::numeric_limits<double>::quiet_NaN();
   if (!(guess > lo && guess < hi)) guess = lo + (hi - lo) * (f_lo / (f_lo - f_hi));
-  // Newton's last step is about the distance left: stopping below 1e-15
-  // leaves the root to its rounding.
-  const Root root = find_root(f, lo, f_lo, hi, f_hi, guess, 1e-15, 200);
+  // On a monotonic stretch the root is simple, and Newton's method
+  // converges quadratically to it: a step that leaves a distance below
+  // 1e-14, relative, is the last. A step below 1e-13, Newton's or a
+  // halving, leaves the root to 1e-13: both are below the 1e-12 the pairs
+  // promise.
+  const Root root = find_root(f, lo, f_lo, hi, f_hi, guess, 1e-13, 200, 1e-14);
   return root.x;
 }
 

@@ -39,9 +39,16 @@ struct Root {
 // every step). The search starts at guess, or at the middle of the bracket where guess lies outside
 // it or is NaN.
 // f_lo and f_hi are f's values at the ends, where the caller has them.
-template <class F>
-Root find_root(const F& f, double lo, double f_lo, double hi, double f_hi, double guess,
-               double tolerance, int max_steps) {
+// newton_tolerance: where the caller knows the root to be simple and f
+// smooth, so that Newton's method converges quadratically there, a Newton
+// step is taken as the last, unevaluated, where the distance it leaves
+// (about d^3 / d'^2 for this step d and the one before, d') is below this,
+// relative.
+namespace root_finder_detail {
+
+// What a bracket gives before any step: its root where an end is one, no
+// root where it is no bracket, else nothing (steps = -1).
+inline Root before_any_step(double lo, double f_lo, double hi, double f_hi) {
   constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
   // Written as a negation so that NaN ends fail it too.
   if (!(lo <= hi)) return {NaN, 0, false};
@@ -49,6 +56,28 @@ Root find_root(const F& f, double lo, double f_lo, double hi, double f_hi, doubl
   if (f_hi == 0) return {hi, 0, true};
   // Negated too: a NaN value is no sign change.
   if (!(f_lo < 0 ? f_hi > 0 : f_lo > 0 && f_hi < 0)) return {NaN, 0, false};
+  return {NaN, -1, false};
+}
+
+// Whether a Newton step from x to newton, strictly inside [a, b], after a
+// Newton step of step_before (NaN where the step before was a halving),
+// leaves a distance below newton_tolerance * |x|: under quadratic
+// convergence about d^3 / d'^2.
+inline bool newton_leaves_below(double x, double newton, double a, double b, double step_before,
+                                double newton_tolerance) {
+  if (!(newton > a && newton < b)) return false;
+  const double d = newton - x;
+  return std::fabs(d * d * d / (step_before * step_before)) <= newton_tolerance * std::fabs(x);
+}
+
+}  // namespace root_finder_detail
+
+template <class F>
+Root find_root(const F& f, double lo, double f_lo, double hi, double f_hi, double guess,
+               double tolerance, int max_steps, double newton_tolerance = 0) {
+  constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+  const Root before = root_finder_detail::before_any_step(lo, f_lo, hi, f_hi);
+  if (before.steps == 0) return before;
 
   // neg and pos: the ends where f is negative and positive.
   double neg = f_lo < 0 ? lo : hi;
@@ -56,6 +85,7 @@ Root find_root(const F& f, double lo, double f_lo, double hi, double f_hi, doubl
   double x = guess > lo && guess < hi ? guess : lo + 0.5 * (hi - lo);
   double last_step = hi - lo;
   double step_before = last_step;
+  double step_before_newton = NaN;
   for (int step = 1; step <= max_steps; ++step) {
     const ValueSlope fx = f(x);
     if (std::isnan(fx.value)) return {NaN, step, false};
@@ -71,6 +101,10 @@ Root find_root(const F& f, double lo, double f_lo, double hi, double f_hi, doubl
     // A zero or NaN slope gives an infinite or NaN Newton step, which fails
     // the test as well.
     const double newton = x - fx.value / fx.slope;
+    if (root_finder_detail::newton_leaves_below(x, newton, a, b, step_before_newton,
+                                                newton_tolerance)) {
+      return {newton, step, true};
+    }
     // A Newton step this small has converged, even where it rounds onto
     // the end of the bracket that x itself just became: halving that
     // bracket would only creep back to x.
@@ -78,6 +112,8 @@ Root find_root(const F& f, double lo, double f_lo, double hi, double f_hi, doubl
     const bool newton_fits =
         newton > a && newton < b && std::fabs(newton - x) <= 0.5 * std::fabs(step_before);
     const double next = newton_fits ? newton : a + 0.5 * (b - a);
+    // The last step, where it was Newton's (else NaN: no estimate).
+    step_before_newton = newton_fits ? next - x : NaN;
     step_before = last_step;
     last_step = next - x;
     x = next;

@@ -7,6 +7,7 @@
 #include <limits>
 #include <numbers>
 
+#include "model/exact_sums.hpp"
 #include "model/saturation_line.hpp"
 #include "vdw/model/properties.hpp"
 
@@ -118,6 +119,21 @@ constexpr Slope slope_of(const double (&c)[13]) {
 constexpr Slope F_NUMERATOR_SLOPE = slope_of(F_NUMERATOR);
 constexpr Slope F_DENOMINATOR_SLOPE = slope_of(F_DENOMINATOR);
 
+// Below y = 1, f = n / d from the series, and from it and y the rest of
+// the branches.
+void near_critical_branches(Branches& b, double y, double f) {
+  b.f = f;
+  b.u = b.f - 0.5;
+  // One expm1 gives both e^y and cosh y - 1 = 2 sinh^2(y/2) without cancellation.
+  const double m = std::expm1(0.5 * y);
+  const double sinh_half = m * (m + 2) / (2 * (m + 1));
+  b.k = 2 * sinh_half * sinh_half;
+  b.sinh = 2 * sinh_half * ((m + 1) - sinh_half);
+  const double e = (m + 1) * (m + 1);
+  b.Fl = b.f * e;
+  b.Fv = b.f / e;
+}
+
 Branches branches(double y) {
   Branches b{};
   b.near_critical = y < 1;
@@ -127,16 +143,7 @@ Branches branches(double y) {
     const double d = polynomial(F_DENOMINATOR, Y);
     const double dn = polynomial(F_NUMERATOR_SLOPE.c, Y);
     const double dd = polynomial(F_DENOMINATOR_SLOPE.c, Y);
-    b.f = n / d;
-    b.u = b.f - 0.5;
-    // One expm1 gives both e^y and cosh y - 1 = 2 sinh^2(y/2) without cancellation.
-    const double m = std::expm1(0.5 * y);
-    const double sinh_half = m * (m + 2) / (2 * (m + 1));
-    b.k = 2 * sinh_half * sinh_half;
-    b.sinh = 2 * sinh_half * ((m + 1) - sinh_half);
-    const double e = (m + 1) * (m + 1);
-    b.Fl = b.f * e;
-    b.Fv = b.f / e;
+    near_critical_branches(b, y, n / d);
     b.l = 2 * y * (dn / n - dd / d);
   } else {
     // Scaled by e^-y so that nothing overflows: sinh, numerator and
@@ -303,7 +310,7 @@ struct LogSlopes {
   Branches b;
 };
 
-LogSlopes log_slopes(double y) {
+LogSlopes log_slopes(double y, bool second) {
   LogSlopes out{};
   Branches& b = out.b;
   b.near_critical = y < 1;
@@ -313,20 +320,15 @@ LogSlopes log_slopes(double y) {
     const double d = polynomial(F_DENOMINATOR, Y);
     const double n1 = polynomial(F_NUMERATOR_1.c, Y) / n;
     const double d1 = polynomial(F_DENOMINATOR_1.c, Y) / d;
-    const double n2 = polynomial(F_NUMERATOR_2.c, Y) / n;
-    const double d2 = polynomial(F_DENOMINATOR_2.c, Y) / d;
     // ln f = ln n - ln d in Y = y^2: d/dy = 2y d/dY.
     out.l = 2 * y * (n1 - d1);
-    out.l1 = 2 * (n1 - d1) + 4 * Y * ((n2 - n1 * n1) - (d2 - d1 * d1));
-    b.f = n / d;
-    b.u = b.f - 0.5;
-    const double m = std::expm1(0.5 * y);
-    const double sinh_half = m * (m + 2) / (2 * (m + 1));
-    b.k = 2 * sinh_half * sinh_half;
-    b.sinh = 2 * sinh_half * ((m + 1) - sinh_half);
-    const double e = (m + 1) * (m + 1);
-    b.Fl = b.f * e;
-    b.Fv = b.f / e;
+    out.l1 = NaN;
+    if (second) {
+      const double n2 = polynomial(F_NUMERATOR_2.c, Y) / n;
+      const double d2 = polynomial(F_DENOMINATOR_2.c, Y) / d;
+      out.l1 = 2 * (n1 - d1) + 4 * Y * ((n2 - n1 * n1) - (d2 - d1 * d1));
+    }
+    near_critical_branches(b, y, n / d);
   } else {
     // Scaled by e^-y as in branches(): n = y cosh y - sinh y and
     // d = sinh y cosh y - y, with n' = y sinh y, n'' = sinh y + y cosh y,
@@ -350,20 +352,6 @@ LogSlopes log_slopes(double y) {
   }
   b.l = out.l;
   return out;
-}
-
-// Error-free product: a * b == hi + lo exactly (Dekker's splitting, so that
-// no fused multiply-add is needed).
-void exact_product(double a, double b, double& hi, double& lo) {
-  constexpr double SPLIT = 134217729.0;  // 2^27 + 1
-  hi = a * b;
-  const double ca = SPLIT * a;
-  const double a_hi = ca - (ca - a);
-  const double a_lo = a - a_hi;
-  const double cb = SPLIT * b;
-  const double b_hi = cb - (cb - b);
-  const double b_lo = b - b_hi;
-  lo = ((a_hi * b_hi - hi) + a_hi * b_lo + a_lo * b_hi) + a_lo * b_lo;
 }
 
 // ln g + Q - ln Q as a function of T (written by saturation_reference.py
@@ -434,12 +422,6 @@ double split_exponent(double x, int& e) {
   e = static_cast<int>((bits >> 52) & 0x7ff) - 1022;
   return std::bit_cast<double>((bits & ~(std::uint64_t{0x7ff} << 52)) |
                                (std::uint64_t{1022} << 52));
-}
-
-// Error-free sum: a + b == s + the returned rest exactly (Knuth's TwoSum).
-double sum_error(double a, double b, double s) {
-  const double bb = s - a;
-  return (a - (s - bb)) + (b - bb);
 }
 
 // Below these temperatures saturation_below computes the liquid's root and
@@ -782,8 +764,8 @@ int near_critical_steps(double value, bool from_pressure) {
                        : near_critical_at_temperature(value).steps;
 }
 
-SaturationJet saturation_along(double y) {
-  const LogSlopes ls = log_slopes(y);
+SaturationJet saturation_along(double y, bool second) {
+  const LogSlopes ls = log_slopes(y, second);
   const Branches& b = ls.b;
   const double l = ls.l;
   const double l1 = ls.l1;
@@ -793,26 +775,30 @@ SaturationJet saturation_along(double y) {
   const double Fv = b.Fv;
   const double dFl = Fl * (l + 1);
   const double dFv = Fv * (l - 1);
-  const double ddFl = Fl * ((l + 1) * (l + 1) + l1);
-  const double ddFv = Fv * ((l - 1) * (l - 1) + l1);
   // t = 27 S / (8 G^2) and p = 27 ff (1 - ff) / G^2, with
   // S = F+ + F- + 2 F+ F-, G = (1 + F+)(1 + F-) and ff = F+ F- = f^2.
+  // The slopes through reciprocals, the values through divisions.
   const double G = (1 + Fl) * (1 + Fv);
   const double S = (Fl + Fv) + 2 * Fl * Fv;
   const double dS = (dFl + dFv) + 2 * (dFl * Fv + Fl * dFv);
-  const double ddS = (ddFl + ddFv) + 2 * ((ddFl * Fv + 2 * dFl * dFv) + Fl * ddFv);
-  // The slopes through reciprocals, the values through divisions.
   const double gl = dFl / (1 + Fl);
   const double gv = dFv / (1 + Fv);
   const double dlnG = gl + gv;
-  const double ddlnG = (ddFl / (1 + Fl) - gl * gl) + (ddFv / (1 + Fv) - gv * gv);
   const double rS = 1 / S;
   const double dlnt = dS * rS - 2 * dlnG;
-  const double ddlnt = (ddS * rS - (dS * rS) * (dS * rS)) - 2 * ddlnG;
   const double ff = Fl * Fv;
   const double rff = 1 / (1 - ff);
   const double dlnp = 2 * l * (1 - 2 * ff) * rff - 2 * dlnG;
-  const double ddlnp = (2 * l1 * (1 - 2 * ff) * rff - 4 * l * l * ff * (rff * rff)) - 2 * ddlnG;
+  double ddlnt = NaN;
+  double ddlnp = NaN;
+  if (second) {
+    const double ddFl = Fl * ((l + 1) * (l + 1) + l1);
+    const double ddFv = Fv * ((l - 1) * (l - 1) + l1);
+    const double ddS = (ddFl + ddFv) + 2 * ((ddFl * Fv + 2 * dFl * dFv) + Fl * ddFv);
+    const double ddlnG = (ddFl / (1 + Fl) - gl * gl) + (ddFv / (1 + Fv) - gv * gv);
+    ddlnt = (ddS * rS - (dS * rS) * (dS * rS)) - 2 * ddlnG;
+    ddlnp = (2 * l1 * (1 - 2 * ff) * rff - 4 * l * l * ff * (rff * rff)) - 2 * ddlnG;
+  }
 
   double T = 0;
   if (b.near_critical) {

@@ -30,7 +30,9 @@ constexpr double SATURATION_Y_HIGHEST = 168.74850967379391;
 // rounds to 1 below y = 3e-8); its derivatives to some 1e-15 of the largest
 // of their terms, which near y = 0 cancel to about y times their size.
 // Thread-safe, no allocation.
-SaturationJet saturation_along(double y);
+// Without `second`, the second derivatives are NaN, which saves a fourth of
+// the work: a Newton step asks only for the first.
+SaturationJet saturation_along(double y, bool second = true);
 
 // The Newton steps in y that saturation_at_temperature (from T, 0.92 <= T
 // < 1) or saturation_at_pressure (from P, 0.71 <= P < 1) takes from its

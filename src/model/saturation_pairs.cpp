@@ -7,10 +7,12 @@
 // critical point, where T's slope along the curve vanishes, is an ordinary
 // point (y = 0).
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <utility>
 
+#include "model/exact_sums.hpp"
 #include "model/line_solver.hpp"
 #include "model/pair_solvers.hpp"
 #include "model/root_finder.hpp"
@@ -74,9 +76,6 @@ Jet lever(const Jet& f, const Jet& g, double x) {
 Saturation saturation_at_parameter(const SaturationJet& jet) {
   return {two_phase_T(jet.T.v), jet.P.v, jet.Vf.v, jet.Vg.v};
 }
-Saturation saturation_at_parameter(double y) {
-  return saturation_at_parameter(saturation_along(y));
-}
 
 // The searches run in t = ln y. The lines' features lie on two scales, y
 // of 1e-3 near the critical point and of 10 far below it; in t a Newton
@@ -97,17 +96,52 @@ const SaturationJet& jet_at_far_end() {
   return jet;
 }
 
-// The saturation curve at t = ln y, or at y, along a line.
-SaturationJet along_in_log(double t) {
-  if (t == T_NEAR_END) return jet_at_near_end();
-  if (t == T_FAR_END) return jet_at_far_end();
-  return saturation_along(std::exp(t));
-}
-SaturationJet along_in_y(double y) {
-  if (y == Y_CRITICAL) return jet_at_near_end();
-  if (y == SATURATION_Y_HIGHEST) return jet_at_far_end();
-  return saturation_along(y);
-}
+// The saturation curve as one pair's searches ask for it, in t = ln y or in
+// y: the last point of one search is often where the next begins (the u of
+// both saturated phases at one point, a stretch's end at the root that
+// found it) or where the state at its root is built. The last two points
+// are kept, for this one call.
+class Curve {
+ public:
+  struct At {
+    double y;
+    SaturationJet jet;
+  };
+  explicit Curve(bool in_y) : in_y_(in_y) {}
+  // The point at t, with its second derivatives where `second` asks; good
+  // until the next call.
+  const At& at(double t, bool second = true) {
+    for (const Entry& entry : kept_) {
+      if (entry.t == t && (entry.second || !second)) return entry.at;
+    }
+    Entry& entry = kept_[next_];
+    next_ = 1 - next_;
+    entry.t = t;
+    entry.second = true;
+    if (t == (in_y_ ? Y_CRITICAL : T_NEAR_END)) {
+      entry.at = {Y_CRITICAL, jet_at_near_end()};
+    } else if (t == (in_y_ ? SATURATION_Y_HIGHEST : T_FAR_END)) {
+      entry.at = {SATURATION_Y_HIGHEST, jet_at_far_end()};
+    } else {
+      const double y = in_y_ ? t : std::exp(t);
+      entry.at = {y, saturation_along(y, second)};
+      entry.second = second;
+    }
+    return entry.at;
+  }
+  // The saturation state at t, its T within the range of two-phase states.
+  Saturation state(double t) { return saturation_at_parameter(at(t, false).jet); }
+
+ private:
+  struct Entry {
+    double t = NaN;
+    bool second = false;
+    At at{};
+  };
+  std::array<Entry, 2> kept_{};
+  int next_ = 0;
+  bool in_y_;
+};
 
 // A jet in y as one in t: d/dt = y d/dy.
 Jet in_log(const Jet& j, double y) { return {j.v, y * j.d1, y * (j.d1 + y * j.d2)}; }
@@ -135,7 +169,7 @@ double start_between(double ta, double fa, double slope_a, double tb, double fb,
 
 template <class Line>
 Point point_of(const Line& line, double t) {
-  return {t, line(t)};
+  return {t, line(t, true)};
 }
 
 // A line in t that reaches far towards the critical point (t below -5,
@@ -181,11 +215,11 @@ double root_between(const Line& line, Point a, Point b, double target, double gu
     guess = in_log && a.t < T_FLAT ? chord_in_y(a.t, fa, b.t, fb)
                                    : start_between(a.t, fa, a.f.d1, b.t, fb, b.f.d1);
   }
-  // A value within a unit in the last place of the target is the root: a
-  // further step would move it by its rounding.
-  const double within = EPSILON * std::fabs(target);
+  // A value within a few units in the last place of the target is the
+  // root: a further step would move it by its rounding.
+  const double within = 4 * EPSILON * std::fabs(target);
   const auto less_target = [&](double t) {
-    const Jet j = line(t);
+    const Jet j = line(t, false);
     const double d = j.v - target;
     return ValueSlope{std::fabs(d) <= within ? 0.0 : d, j.d1};
   };
@@ -205,7 +239,7 @@ double turn_between(const Line& line, Point a, Point b, bool in_log = true) {
                            ? chord_in_y(a.t, a.f.d1, b.t, b.f.d1)
                            : start_between(a.t, a.f.d1, a.f.d2, b.t, b.f.d1, b.f.d2);
   const auto slope = [&](double t) {
-    const Jet j = line(t);
+    const Jet j = line(t, true);
     return ValueSlope{j.d1, j.d2};
   };
   return turning_point(slope, a.t, a.f.d1, b.t, b.f.d1, guess);
@@ -214,6 +248,30 @@ double turn_between(const Line& line, Point a, Point b, bool in_log = true) {
 // Whether the line's value at p is the target to a few units of rounding.
 bool at_target(const Point& p, double target) {
   return std::fabs(p.f.v - target) <= 4 * EPSILON * (std::fabs(target) + std::fabs(p.f.v));
+}
+
+// Where a root was found (t not NaN), the root taken.
+template <class AtRoot>
+void take(double t, const AtRoot& at_root) {
+  if (!std::isnan(t)) at_root(t);
+}
+
+// Starts for the two crossings of `target` either side of `middle`, a point
+// beyond the target between a and b: those of the parabola through the
+// three points, or NaN where it has none.
+std::array<double, 2> parabola_starts(const Point& a, const Point& middle, const Point& b,
+                                      double target) {
+  const double d1 = (middle.f.v - a.f.v) / (middle.t - a.t);
+  const double d2 = (b.f.v - middle.f.v) / (b.t - middle.t);
+  const double c2 = (d2 - d1) / (b.t - a.t);
+  const double c1 = d1 - c2 * (a.t + middle.t);
+  const double c0 = a.f.v - (c1 + c2 * a.t) * a.t - target;
+  const double disc = c1 * c1 - 4 * c2 * c0;
+  if (!(disc >= 0 && c2 != 0)) return {NaN, NaN};
+  const double q = -0.5 * (c1 + std::copysign(std::sqrt(disc), c1));
+  const double r1 = q / c2;
+  const double r2 = c0 / q;
+  return {std::fmin(r1, r2), std::fmax(r1, r2)};
 }
 
 // The crossings of `target` by the line between a and b, where its slope
@@ -239,26 +297,32 @@ void crossings(const Line& line, const Point& a, const Point& b, double target,
   const bool a_above = a_zero ? a.f.d1 > 0 : a.f.v > target;
   const bool b_above = b_zero ? b.f.d1 < 0 : b.f.v > target;
   if (!a_zero && !b_zero && a_above != b_above) {
-    const double t = root_between(line, a, b, target, NaN, in_log);
-    if (!std::isnan(t)) at_root(t);
+    take(root_between(line, a, b, target, NaN, in_log), at_root);
     return;
   }
   const bool top = a.f.d1 > 0 && b.f.d1 < 0;
   const bool bottom = a.f.d1 < 0 && b.f.d1 > 0;
   if (!(top || bottom)) return;
   if (a_above == b_above && a_above == top) return;  // the turn leads away
-  const double turn = turn_between(line, a, b, in_log);
-  if (std::isnan(turn)) return;
-  const Point middle = point_of(line, turn);
+  // Any point where the value lies beyond the target splits the two
+  // crossings: first where the search for the turn would start, then the
+  // turn itself.
+  Point middle = point_of(line, start_between(a.t, a.f.d1, a.f.d2, b.t, b.f.d1, b.f.d2));
+  if ((middle.f.v > target) != top || middle.f.v == target) {
+    const double turn = turn_between(line, a, b, in_log);
+    if (std::isnan(turn)) return;
+    middle = point_of(line, turn);
+  }
   reach(middle.f.v);
   const bool middle_above = middle.f.v > target;
+  // Starts from the parabola through the three points, whose two crossings
+  // of the target lie either side of the middle point.
+  const std::array<double, 2> starts = parabola_starts(a, middle, b, target);
   if (!a_zero && a_above != middle_above) {
-    const double t = root_between(line, a, middle, target, NaN, in_log);
-    if (!std::isnan(t)) at_root(t);
+    take(root_between(line, a, middle, target, starts[0], in_log), at_root);
   }
   if (!b_zero && b_above != middle_above) {
-    const double t = root_between(line, middle, b, target, NaN, in_log);
-    if (!std::isnan(t)) at_root(t);
+    take(root_between(line, middle, b, target, starts[1], in_log), at_root);
   }
 }
 
@@ -311,68 +375,74 @@ struct Stretch {
   double lo, hi;
 };
 
-Stretch energy_mixtures(double cv, double u_own) {
-  // u of the saturated liquid and vapour along the line, in t.
-  const auto liquid = [cv](double t) {
-    return in_log(phase_jet(along_in_log(t), cv, Property::u, false), std::exp(t));
+Stretch energy_mixtures(double cv, double u_own, Curve& curve) {
+  // u of the saturated liquid and vapour along the line, in y: uf and ug
+  // are straight in y near the critical point and level off as 1 / y far
+  // from it, which Newton's method in y approaches from either side, and
+  // in y a point costs one exponential less.
+  const auto liquid = [cv, &curve](double y, bool second) {
+    return phase_jet(curve.at(y, second).jet, cv, Property::u, false);
   };
-  const auto vapour = [cv](double t) {
-    return in_log(phase_jet(along_in_log(t), cv, Property::u, true), std::exp(t));
+  const auto vapour = [cv, &curve](double y, bool second) {
+    return phase_jet(curve.at(y, second).jet, cv, Property::u, true);
   };
   // Starts: near the critical point uf and ug leave its u = cv - A at the
   // slopes -3/4 and 3/4 in y; far below it T ~ 27/16 / y, so that uf + 3 A ~
   // 27/16 (cv + 1) / y and ug ~ 27/16 cv / y.
   const double u_critical = cv - A;
   const auto start_at = [](double near, double far) {
-    return std::log(std::clamp(near < 1 ? near : far, Y_CRITICAL, SATURATION_Y_HIGHEST));
+    return std::clamp(near < 1 ? near : far, Y_CRITICAL, SATURATION_Y_HIGHEST);
   };
-  const Point f_near = point_of(liquid, T_NEAR_END);
-  const Point f_far = point_of(liquid, T_FAR_END);
+  const double near_end = Y_CRITICAL;
+  const double far_end = SATURATION_Y_HIGHEST;
+  const Point f_near = point_of(liquid, near_end);
+  const Point f_far = point_of(liquid, far_end);
   // Below every saturated liquid's u there are no mixtures; within a
   // rounding of the coldest one's, that one.
   if (f_far.f.v > u_own) {
     if (!at_target(f_far, u_own)) return {false, NaN, NaN};
-    return {true, T_FAR_END, T_FAR_END};
+    return {true, far_end, far_end};
   }
-  double from = T_NEAR_END;
+  double from = near_end;
   if (f_near.f.v > u_own) {
     const double guess = start_at((u_critical - u_own) / 0.75, 1.6875 * (cv + 1) / (u_own + 3 * A));
-    from = root_between(liquid, f_near, f_far, u_own, guess);
+    from = root_between(liquid, f_near, f_far, u_own, guess, false);
   }
-  const Point g_near = point_of(vapour, T_NEAR_END);
-  const Point g_far = point_of(vapour, T_FAR_END);
+  const Point g_near = point_of(vapour, near_end);
+  const Point g_far = point_of(vapour, far_end);
   const double falling = start_at(NaN, 1.6875 * cv / u_own);
-  double start = T_NEAR_END;
-  double end = T_FAR_END;
+  double start = near_end;
+  double end = far_end;
   if (g_near.f.v >= u_own) {
     // At or below the critical point's u: ug falls below it once, wherever
     // its top lies.
-    if (g_far.f.v < u_own) end = root_between(vapour, g_near, g_far, u_own, falling);
+    if (g_far.f.v < u_own) end = root_between(vapour, g_near, g_far, u_own, falling, false);
   } else {
     // Above it: mixtures only about ug's top, where that is above u.
     Point top = g_far;
-    if (g_far.f.d1 < 0) top = point_of(vapour, turn_between(vapour, g_near, g_far));
+    if (g_far.f.d1 < 0) top = point_of(vapour, turn_between(vapour, g_near, g_far, false));
     if (!(top.f.v >= u_own)) return {false, NaN, NaN};
-    start = root_between(vapour, g_near, top, u_own, start_at((u_own - u_critical) / 0.75, NaN));
-    if (g_far.f.v < u_own) end = root_between(vapour, top, g_far, u_own, falling);
+    start =
+        root_between(vapour, g_near, top, u_own, start_at((u_own - u_critical) / 0.75, NaN), false);
+    if (g_far.f.v < u_own) end = root_between(vapour, top, g_far, u_own, falling, false);
   }
-  const double t = std::fmax(from, start);
-  if (!(t <= end)) return {false, NaN, NaN};
-  return {true, t, end};
+  const double y = std::fmax(from, start);
+  if (!(y <= end)) return {false, NaN, NaN};
+  return {true, y, end};
 }
 
 // The mixture of internal energy u_own (the model's own) at y: its quality,
 // and its s with its slope in y (with_s) or its volume and h with their
 // first two (else).
 struct EnergyMixture {
-  SaturationJet sat;
+  const SaturationJet* sat;
   Jet x, V, h, s;
 };
 
-EnergyMixture energy_mixture(double cv, double u_own, double y, bool with_s) {
+EnergyMixture energy_mixture(double cv, double u_own, const SaturationJet& at, bool with_s) {
   EnergyMixture m{};
-  m.sat = saturation_along(y);
-  const SaturationJet& sat = m.sat;
+  m.sat = &at;
+  const SaturationJet& sat = at;
   const Jet uf = phase_jet(sat, cv, Property::u, false);
   const Jet ug = phase_jet(sat, cv, Property::u, true);
   // x = N / D with N = u - uf and D = ug - uf.
@@ -445,6 +515,273 @@ void add_energy_one_phase(const Fluid& fluid, double u_own, double w, Found& fou
   found.add(one_phase_state(fluid, T, P, V, w, phase));
 }
 
+// The temperature at which the one-phase state of volume V has the value
+// own of property p (u, h or s, the model's own): closed forms.
+double isochore_one_phase_T(double cv, Property p, double own, double V) {
+  const double w = V - B;
+  if (p == Property::u) return (own + A / V) / cv;
+  if (p == Property::h) return (own + 2 * A / V) / (cv + V / w);
+  return std::exp((own - std::log(ZC * w)) / cv);
+}
+
+// No state on the isochore of V, and the range of values of property p
+// (plus `shift`, the offset of the value) from its lowest temperature to
+// T_top: those of the stable state, a mixture at the lowest temperature
+// where V lies in the dome there.
+States isochore_range(double cv, double V, Property p, double shift, double T_top) {
+  const double T_lowest = SATURATION_T_LOWEST;
+  const Saturation sat = saturation_at_temperature(T_lowest);
+  double lowest = isochore_value(cv, p, T_lowest, V).value;
+  if (V >= sat.Vf && V <= sat.Vg) {
+    const double x = (V - sat.Vf) / (sat.Vg - sat.Vf);
+    lowest = (1 - x) * isochore_value(cv, p, T_lowest, sat.Vf).value +
+             x * isochore_value(cv, p, T_lowest, sat.Vg).value;
+  }
+  Found found;
+  found.reach(lowest + shift);
+  found.reach(isochore_value(cv, p, T_top, V).value + shift);
+  return found.result();
+}
+
+// The one-phase state (T, V) in `phase`, its pressure on that phase's side
+// of the saturation pressure P_sat below the critical point; range() where
+// that lies below the lowest pressure.
+template <class Range>
+States isochore_one_phase(const Fluid& fluid, double T, double V, Phase phase, double P_sat,
+                          const Range& range) {
+  double P = reduced_pressure(T, V);
+  if (phase == Phase::liquid) P = std::fmax(P, P_sat);
+  if (phase == Phase::vapour) P = std::fmin(P, P_sat);
+  if (P < SATURATION_P_LOWEST * (1 - 1e-9)) return range();
+  return one_state(one_phase_state(fluid, T, std::fmax(P, SATURATION_P_LOWEST), V, V - B, phase));
+}
+
+// In t = ln y along the saturation curve, where the stable state of volume
+// V has the value own of property p (u, h or s, the model's own): the
+// mixture's value where V lies between the saturated volumes, the one
+// phase's beyond, so that it rises with T; Newton's method from y_start.
+// NaN where it has no such point.
+double isochore_crossing(double cv, double V, Property p, double own, double y_start,
+                         Curve& curve) {
+  const auto line = [&](double t) {
+    const Curve::At& c = curve.at(t, false);
+    const double y = c.y;
+    const SaturationJet& jet = c.jet;
+    const double gap = jet.Vg.v - jet.Vf.v;
+    const double x = (V - jet.Vf.v) / gap;
+    if (x >= 0 && x <= 1) {
+      const Jet f = phase_jet(jet, cv, p, false);
+      const Jet g = phase_jet(jet, cv, p, true);
+      const double x1 = -(jet.Vf.d1 + x * (jet.Vg.d1 - jet.Vf.d1)) / gap;
+      return ValueSlope{(f.v + x * (g.v - f.v)) - own,
+                        y * ((f.d1 + x1 * (g.v - f.v)) + x * (g.d1 - f.d1))};
+    }
+    const ValueSlope one = isochore_value(cv, p, jet.T.v, V);
+    return ValueSlope{one.value - own, y * one.slope * jet.T.d1};
+  };
+  const double f_near = line(T_NEAR_END).value;
+  const double f_far = line(T_FAR_END).value;
+  return crossing(line, T_NEAR_END, f_near, T_FAR_END, f_far, std::log(y_start));
+}
+
+// The crossings of `target` by the line of mixtures' s of one quality x >=
+// 1/2, for cv > 0.9, from start to end: none or two turns, about the
+// largest m at `top` (at x = 1/2 the first lies at the critical point
+// itself), and the crossings on the monotonic stretches between them.
+template <class Line, class AtRoot, class Reach>
+void entropy_crossings(const Line& line, const Point& start, const Point& end, double target,
+                       double top, const AtRoot& at_root, const Reach& reach, bool in_log) {
+  const Point middle = point_of(line, top);
+  Point points[4] = {start};
+  int count = 1;
+  if (middle.f.d1 < 0) {
+    for (const auto& [from, to] : {std::pair{&start, &middle}, std::pair{&middle, &end}}) {
+      const double turn = turn_between(line, *from, *to, in_log);
+      if (!std::isnan(turn)) points[count++] = point_of(line, turn);
+    }
+  }
+  points[count++] = end;
+  for (int i = 0; i < count; ++i) reach(points[i].f.v);
+  // The line's ends a rounding from the value are states of it.
+  if (at_target(start, target)) at_root(start.t);
+  if (at_target(end, target)) at_root(end.t);
+  for (int i = 0; i + 1 < count; ++i) {
+    take(root_between(line, points[i], points[i + 1], target, NaN, in_log), at_root);
+  }
+}
+
+// (u, h): in one phase the quadratic's roots, on the mixtures' stretch the
+// crossings of h's line (energy_states says how).
+States energy_h_states(const Fluid& fluid, double u, double value) {
+  const double cv = fluid.cv;
+  const double offset = offsets_of(fluid).h;
+  const double u_own = u - offset;
+  Found found;
+  Curve curve(true);  // in y: energy_mixtures says why
+  const Stretch mixed = energy_mixtures(cv, u_own, curve);
+  const double k = value - u;
+  const double k_rest = sum_error(value, -u, k);
+  const double u_rest = sum_error(u, -offset, u_own);
+  double cvk = 0;
+  double cvk_rest = 0;
+  exact_product(cv, k, cvk, cvk_rest);
+  const double a2_head = u_own - cvk;
+  const double a2 =
+      a2_head + ((u_rest - (cvk_rest + cv * k_rest)) + sum_error(u_own, -cvk, a2_head));
+  const double a1 = (2 * B * u_own - cv * k * B) + A * (1 - cv);
+  const double a0 = B * (B * u_own + A);
+  const double D = a1 * a1 - 4 * a2 * a0;
+  if (D >= 0) {
+    const double q = -0.5 * (a1 + std::copysign(std::sqrt(D), a1));
+    for (const double w : {q / a2, a0 / q}) {
+      if (w > 0 && std::isfinite(w)) add_energy_one_phase(fluid, u_own, w, found);
+    }
+  }
+  if (!mixed.any) return found.result();
+  const double h_own = value - offset;
+  const auto line = [&](double y, bool second) {
+    return energy_mixture(cv, u_own, curve.at(y, second).jet, false).h;
+  };
+  const auto at_root = [&](double t) { found.add(energy_state(fluid, u_own, curve.state(t))); };
+  const auto reach = [&](double v) { found.reach(v - h_own + value); };
+  crossings(line, point_of(line, mixed.lo), point_of(line, mixed.hi), h_own, at_root, reach, false);
+  return found.result();
+}
+
+// The states of one u in one phase, in t = ln w: s = cv ln T + ln(ZC) + t,
+// T = (u_own + A / V) / cv, from the highest temperature to the lowest.
+class EnergyIsentrope {
+ public:
+  EnergyIsentrope(const Fluid& fluid, double u_own, double s_own, double value, Found& found)
+      : fluid_(fluid), u_own_(u_own), s_own_(s_own), value_(value), found_(found) {
+    const double cv = fluid.cv;
+    hot_ = std::log(std::fmax(A / (cv * STATE_T_MAX - u_own) - B, 1e-300));
+    const double cold_V =
+        cv * SATURATION_T_LOWEST > u_own ? A / (cv * SATURATION_T_LOWEST - u_own) : 1e300;
+    cold_ = std::log(cold_V - B);
+  }
+  [[nodiscard]] double hot() const { return hot_; }
+  [[nodiscard]] double cold() const { return cold_; }
+
+  // s less s_own at t, and its slope.
+  ValueSlope operator()(double t) const {
+    const double cv = fluid_.cv;
+    const double w = std::exp(t);
+    const double V = B + w;
+    const double T = (u_own_ + A / V) / cv;
+    return {(cv * std::log(T) + std::log(ZC * w)) - s_own_, 1 - A * w / (T * V * V)};
+  }
+
+  // The state of s_own between lo and hi, added where it is one (and, with
+  // stable_only, only where it is a stable state): whether it was.
+  bool add_between(double lo, double hi, bool stable_only) {
+    const double f_lo = (*this)(lo).value;
+    const double f_hi = (*this)(hi).value;
+    found_.reach(f_lo + value_);
+    found_.reach(f_hi + value_);
+    const double t = crossing(*this, lo, f_lo, hi, f_hi);
+    if (std::isnan(t)) return false;
+    const double w = std::exp(t);
+    if (stable_only && !stable(w)) return false;
+    add_energy_one_phase(fluid_, u_own_, w, found_);
+    return true;
+  }
+
+ private:
+  // Whether the state at w lies outside the saturated volumes of its T (or
+  // within a part in a billion of one, where add_energy_one_phase takes it
+  // as that saturated state).
+  [[nodiscard]] bool stable(double w) const {
+    const double V = B + w;
+    const double T = (u_own_ + A / V) / fluid_.cv;
+    if (T >= 1) return true;
+    const Saturation sat = saturation_at_temperature(std::fmax(T, SATURATION_T_LOWEST));
+    return !(V > sat.Vf * (1 + 1e-9) && V < sat.Vg * (1 - 1e-9));
+  }
+
+  const Fluid& fluid_;
+  double u_own_, s_own_, value_;
+  Found& found_;
+  double hot_ = 0, cold_ = 0;
+};
+
+// Whether f, a mixture's s less the given one at an end m of the mixtures'
+// stretch, is within the rounding of a saturated state's s: the one-phase
+// part beside it computes the same s another way, and the two may put it on
+// opposite sides. Where the end was found from u, its T carries what the
+// rounding of u moves it by along the curve, and s moves with it.
+bool at_saturated_end(const Fluid& fluid, const EnergyMixture& m, double f) {
+  const bool vapour = m.x.v >= 0.5;
+  const Saturation sat = saturation_at_parameter(*m.sat);
+  const double moved_T = saturated_within(fluid, Property::u, sat, vapour, 0) /
+                         std::fabs(saturated_slope(fluid, Property::u, sat, vapour));
+  const double moved_s = std::fabs(saturated_slope(fluid, Property::s, sat, vapour)) * moved_T;
+  return std::fabs(f) <= saturated_within(fluid, Property::s, sat, vapour, 16) + moved_s;
+}
+
+// w at an end m of the mixtures' stretch, its quality taken as 0 or 1
+// where it is a rounding beyond (Vg, 1e140 times Vf at low T, would
+// magnify it).
+double end_w(const EnergyMixture& m) {
+  const double x = std::clamp(m.x.v, 0.0, 1.0);
+  return (1 - x) * m.sat->wf + x * m.sat->wg;
+}
+
+// (u, s): in one phase where that has a stable state, else on the
+// mixtures' stretch or on the one-phase part beside it (energy_states says
+// how).
+States energy_s_states(const Fluid& fluid, double u, double value) {
+  const double cv = fluid.cv;
+  const double u_own = u - offsets_of(fluid).h;
+  const double s_own = own_value(fluid, Property::s, value);
+  Found found;
+  EnergyIsentrope one_phase(fluid, u_own, s_own, value, found);
+  // The stretch of mixtures only where the one phase has no stable state:
+  // its two searches are the most of the cost. Where the state found there
+  // is not stable (s may turn back where the line's P is negative, between
+  // the saturated volumes), it lies on the stretch or beside it.
+  if (one_phase.add_between(one_phase.hot(), one_phase.cold(), true)) return found.result();
+  Curve curve(true);  // in y: energy_mixtures says why
+  const Stretch mixed = energy_mixtures(cv, u_own, curve);
+  if (!mixed.any) {
+    one_phase.add_between(one_phase.hot(), one_phase.cold(), false);
+    return found.result();
+  }
+  // On the mixtures' stretch s rises with y.
+  const auto line = [&](double y, bool second) {
+    return energy_mixture(cv, u_own, curve.at(y, second).jet, true).s;
+  };
+  const SaturationJet first_jet = curve.at(mixed.lo).jet;
+  const SaturationJet last_jet = curve.at(mixed.hi).jet;
+  const EnergyMixture first = energy_mixture(cv, u_own, first_jet, true);
+  const EnergyMixture last = energy_mixture(cv, u_own, last_jet, true);
+  const double f_lo = first.s.v - s_own;
+  const double f_hi = last.s.v - s_own;
+  found.reach(f_lo + value);
+  found.reach(f_hi + value);
+  // The stretch's ends are saturated states where they lie inside the
+  // line: where uf or ug is u.
+  if (mixed.lo > Y_CRITICAL && at_saturated_end(fluid, first, f_lo)) {
+    return one_state(energy_state(fluid, u_own, saturation_at_parameter(first_jet)));
+  }
+  if (mixed.hi < SATURATION_Y_HIGHEST && at_saturated_end(fluid, last, f_hi)) {
+    return one_state(energy_state(fluid, u_own, saturation_at_parameter(last_jet)));
+  }
+  if (f_lo <= 0 && f_hi >= 0) {
+    const double t = root_between(line, {mixed.lo, first.s}, {mixed.hi, last.s}, s_own, NaN, false);
+    return one_state(energy_state(fluid, u_own, curve.state(t)));
+  }
+  // Beside it, on the one-phase part before or after it, which ends at the
+  // stretch's saturated state. Past a stretch that reaches the lowest
+  // temperature there is no one-phase part.
+  if (f_lo > 0) {
+    one_phase.add_between(one_phase.hot(), std::log(end_w(first)), false);
+  } else if (mixed.hi < SATURATION_Y_HIGHEST) {
+    one_phase.add_between(std::log(end_w(last)), one_phase.cold(), false);
+  }
+  return found.result();
+}
+
 }  // namespace
 
 // x with V, u, h or s: the line of mixtures of quality x along the
@@ -467,10 +804,12 @@ States quality_states(const Fluid& fluid, double x, Property p, double value) {
   // those lines are searched in y, u and h, which level off like 1 / y far
   // from it, in t = ln y.
   const bool in_y = p == Property::s || p == Property::V;
+  Curve curve(in_y);
   const double own = p == Property::V ? std::log(value) : own_value(fluid, p, value);
-  const auto line = [&](double t) {
-    const double y = in_y ? t : std::exp(t);
-    const SaturationJet sat = in_y ? along_in_y(t) : along_in_log(t);
+  const auto line = [&](double t, bool second) {
+    const Curve::At& c = curve.at(t, second);
+    const double y = c.y;
+    const SaturationJet& sat = c.jet;
     Jet j = lever(phase_jet(sat, cv, p, false), phase_jet(sat, cv, p, true), x);
     if (p == Property::V) {
       const double l1 = j.d1 / j.v;
@@ -484,7 +823,7 @@ States quality_states(const Fluid& fluid, double x, Property p, double value) {
   const Point end = point_of(line, far_end);
   Found found;
   const auto at_root = [&](double t) {
-    const Saturation sat = saturation_at_parameter(in_y ? t : std::exp(t));
+    const Saturation sat = curve.state(t);
     found.add(p == Property::V ? mixture_state(fluid, sat, x, value)
                                : mixture_state(fluid, sat, x));
   };
@@ -492,26 +831,7 @@ States quality_states(const Fluid& fluid, double x, Property p, double value) {
     found.reach(p == Property::V ? std::exp(v) : v - own + value);
   };
   if (p == Property::s && x >= 0.5 && cv > 0.9) {
-    // None or two turns, about the largest m (at x = 1/2 the first lies at
-    // the critical point itself): the monotonic stretches between them.
-    const Point middle = point_of(line, top_of_m(cv));
-    Point points[4] = {start};
-    int count = 1;
-    if (middle.f.d1 < 0) {
-      for (const auto& [from, to] : {std::pair{&start, &middle}, std::pair{&middle, &end}}) {
-        const double turn = turn_between(line, *from, *to, !in_y);
-        if (!std::isnan(turn)) points[count++] = point_of(line, turn);
-      }
-    }
-    points[count++] = end;
-    for (int i = 0; i < count; ++i) reach(points[i].f.v);
-    // The line's ends a rounding from the value are states of it.
-    if (at_target(start, own)) at_root(start.t);
-    if (at_target(end, own)) at_root(end.t);
-    for (int i = 0; i + 1 < count; ++i) {
-      const double t = root_between(line, points[i], points[i + 1], own, NaN, !in_y);
-      if (!std::isnan(t)) at_root(t);
-    }
+    entropy_crossings(line, start, end, own, top_of_m(cv), at_root, reach, !in_y);
   } else {
     // At most one turn: V's where x < 1/2, u's and h's where x > 1/2, s's
     // where x < 1/2 (or x = 1/2 above cv = 0.9); crossings() asks for it
@@ -536,34 +856,14 @@ States isochore_states(const Fluid& fluid, double V, Property p, double value) {
   const double cv = fluid.cv;
   const double own = own_value(fluid, p, value);
   const double w = V - B;
-  double T1 = 0;
-  if (p == Property::u) T1 = (own + A / V) / cv;
-  if (p == Property::h) T1 = (own + 2 * A / V) / (cv + V / w);
-  if (p == Property::s) T1 = std::exp((own - std::log(ZC * w)) / cv);
+  const double T1 = isochore_one_phase_T(cv, p, own, V);
   // Where the isochore reaches the highest pressure, if below the highest T.
   const double T_top = std::fmin(STATE_T_MAX, w * (ZC * STATE_P_MAX + (A / V) / V));
   const double T_lowest = SATURATION_T_LOWEST;
-  Found found;
-  const auto range = [&]() {
-    const Saturation sat = saturation_at_temperature(T_lowest);
-    double lowest = isochore_value(cv, p, T_lowest, V).value;
-    if (V >= sat.Vf && V <= sat.Vg) {
-      const double x = (V - sat.Vf) / (sat.Vg - sat.Vf);
-      lowest = (1 - x) * isochore_value(cv, p, T_lowest, sat.Vf).value +
-               x * isochore_value(cv, p, T_lowest, sat.Vg).value;
-    }
-    found.reach(lowest + (value - own));
-    found.reach(isochore_value(cv, p, T_top, V).value + (value - own));
-    return found.result();
-  };
+  const auto range = [&]() { return isochore_range(cv, V, p, value - own, T_top); };
   if (!(T1 <= T_top * (1 + 1e-12))) return range();
   const double T = std::fmin(std::fmax(T1, T_lowest), T_top);
-  if (T >= 1) {
-    const double P = reduced_pressure(T, V);
-    if (P < SATURATION_P_LOWEST * (1 - 1e-9)) return range();
-    return one_state(
-        one_phase_state(fluid, T, std::fmax(P, SATURATION_P_LOWEST), V, w, Phase::supercritical));
-  }
+  if (T >= 1) return isochore_one_phase(fluid, T, V, Phase::supercritical, NaN, range);
   const Saturation sat = saturation_at_temperature(T);
   // A volume within what the rounding of the value moves the saturated
   // volume by, through T1 (the value's rounding over its slope in T), is
@@ -577,42 +877,16 @@ States isochore_states(const Fluid& fluid, double V, Property p, double value) {
       std::fabs(V - sat.Vg) <= saturated_within(fluid, Property::V, sat, true, 16 + T1_within);
   if (T1 >= T_lowest * (1 - 1e-12)) {
     if (at_liquid || at_vapour) return one_state(mixture_state(fluid, sat, at_liquid ? 0 : 1, V));
-    if (V < sat.Vf || V > sat.Vg) {
-      const bool liquid = V < sat.Vf;
-      double P = reduced_pressure(T, V);
-      P = liquid ? std::fmax(P, sat.P) : std::fmin(P, sat.P);
-      if (P < SATURATION_P_LOWEST * (1 - 1e-9)) return range();
-      return one_state(one_phase_state(fluid, T, std::fmax(P, SATURATION_P_LOWEST), V, w,
-                                       liquid ? Phase::liquid : Phase::vapour));
-    }
+    if (V < sat.Vf) return isochore_one_phase(fluid, T, V, Phase::liquid, sat.P, range);
+    if (V > sat.Vg) return isochore_one_phase(fluid, T, V, Phase::vapour, sat.P, range);
   } else if (!(V >= sat.Vf && V <= sat.Vg)) {
     return range();  // colder than the lowest temperature, in one phase there
   }
   // In the dome: the mixture of volume V whose value is the given one.
-  const auto line = [&](double t) {
-    const double y = std::exp(t);
-    const SaturationJet jet = along_in_log(t);
-    const double gap = jet.Vg.v - jet.Vf.v;
-    const double x = (V - jet.Vf.v) / gap;
-    if (x >= 0 && x <= 1) {
-      const Jet f = phase_jet(jet, cv, p, false);
-      const Jet g = phase_jet(jet, cv, p, true);
-      const double x1 = -(jet.Vf.d1 + x * (jet.Vg.d1 - jet.Vf.d1)) / gap;
-      return Jet{f.v + x * (g.v - f.v), y * ((f.d1 + x1 * (g.v - f.v)) + x * (g.d1 - f.d1)), NaN};
-    }
-    const ValueSlope one = isochore_value(cv, p, jet.T.v, V);
-    return Jet{one.value, y * one.slope * jet.T.d1, NaN};
-  };
-  const Point near = point_of(line, T_NEAR_END);
-  const Point far = point_of(line, T_FAR_END);
-  const double guess = std::log(parameter_at(sat));
-  const auto less_own = [&](double t) {
-    const Jet j = line(t);
-    return ValueSlope{j.v - own, j.d1};
-  };
-  const double t = crossing(less_own, near.t, near.f.v - own, far.t, far.f.v - own, guess);
+  Curve curve(false);
+  const double t = isochore_crossing(cv, V, p, own, parameter_at(sat), curve);
   if (std::isnan(t)) return range();
-  const Saturation at = saturation_at_parameter(std::exp(t));
+  const Saturation at = curve.state(t);
   const double tol_f = saturated_within(fluid, Property::V, at, false, 16);
   const double tol_g = saturated_within(fluid, Property::V, at, true, 16);
   return one_state(mixture_state(fluid, at, quality_between(V, at.Vf, at.Vg, tol_f, tol_g), V));
@@ -634,137 +908,8 @@ States isochore_states(const Fluid& fluid, double V, Property p, double value) {
 // - s: on the stretch, or on the one-phase part before or after it, by
 //   Newton's method in y or in ln w.
 States energy_states(const Fluid& fluid, double u, Property p, double value) {
-  const double cv = fluid.cv;
-  const double offset = offsets_of(fluid).h;
-  const double u_own = u - offset;
-  const Stretch mixed = energy_mixtures(cv, u_own);
-  Found found;
-  if (p == Property::h) {
-    const double k = value - u;
-    const double k_rest = sum_rest(value, -u, k);
-    const double u_rest = sum_rest(u, -offset, u_own);
-    double cvk = 0;
-    double cvk_rest = 0;
-    exact_product(cv, k, cvk, cvk_rest);
-    const double a2_head = u_own - cvk;
-    const double a2 =
-        a2_head + ((u_rest - (cvk_rest + cv * k_rest)) + sum_rest(u_own, -cvk, a2_head));
-    const double a1 = (2 * B * u_own - cv * k * B) + A * (1 - cv);
-    const double a0 = B * (B * u_own + A);
-    const double D = a1 * a1 - 4 * a2 * a0;
-    if (D >= 0) {
-      const double q = -0.5 * (a1 + std::copysign(std::sqrt(D), a1));
-      for (const double w : {q / a2, a0 / q}) {
-        if (w > 0 && std::isfinite(w)) add_energy_one_phase(fluid, u_own, w, found);
-      }
-    }
-    if (mixed.any) {
-      const double h_own = value - offset;
-      const auto line = [&](double t) {
-        const double y = std::exp(t);
-        return in_log(energy_mixture(cv, u_own, y, false).h, y);
-      };
-      const auto at_root = [&](double t) {
-        found.add(energy_state(fluid, u_own, saturation_at_parameter(std::exp(t))));
-      };
-      const auto reach = [&](double v) { found.reach(v - h_own + value); };
-      crossings(line, point_of(line, mixed.lo), point_of(line, mixed.hi), h_own, at_root, reach);
-    }
-    return found.result();
-  }
-  // s: in one phase, in t = ln w: s = cv ln T + ln(ZC) + t, T = (u_own + A
-  // / V) / cv, from the highest temperature to the lowest. Where the
-  // state found there is stable it is the one state; otherwise (its s may
-  // turn back where the line's P is negative, between the saturated
-  // volumes) it lies on the mixtures' stretch or beside it.
-  const double s_own = own_value(fluid, Property::s, value);
-  const auto less_own = [&](double t) {
-    const double w = std::exp(t);
-    const double V = B + w;
-    const double T = (u_own + A / V) / cv;
-    return ValueSlope{(cv * std::log(T) + std::log(ZC * w)) - s_own, 1 - A * w / (T * V * V)};
-  };
-  const double t_hot = std::log(std::fmax(A / (cv * STATE_T_MAX - u_own) - B, 1e-300));
-  const double cold_V =
-      cv * SATURATION_T_LOWEST > u_own ? A / (cv * SATURATION_T_LOWEST - u_own) : 1e300;
-  const double t_cold = std::log(cold_V - B);
-  const auto one_phase = [&](double lo, double hi, bool stable_only) {
-    const double f_lo = less_own(lo).value;
-    const double f_hi = less_own(hi).value;
-    found.reach(f_lo + value);
-    found.reach(f_hi + value);
-    const double t = crossing(less_own, lo, f_lo, hi, f_hi);
-    if (std::isnan(t)) return false;
-    const double w = std::exp(t);
-    if (stable_only) {
-      const double V = B + w;
-      const double T = (u_own + A / V) / cv;
-      if (T < 1) {
-        const Saturation sat = saturation_at_temperature(std::fmax(T, SATURATION_T_LOWEST));
-        // Within a part in a billion of a saturated volume it is that
-        // saturated state (add_energy_one_phase).
-        if (V > sat.Vf * (1 + 1e-9) && V < sat.Vg * (1 - 1e-9)) return false;
-      }
-    }
-    add_energy_one_phase(fluid, u_own, w, found);
-    return true;
-  };
-  if (!mixed.any || one_phase(t_hot, t_cold, true)) {
-    if (!mixed.any) one_phase(t_hot, t_cold, false);
-    return found.result();
-  }
-  // On the mixtures' stretch s rises with y.
-  const auto line = [&](double t) {
-    const double y = std::exp(t);
-    return in_log(energy_mixture(cv, u_own, y, true).s, y);
-  };
-  const EnergyMixture first = energy_mixture(cv, u_own, std::exp(mixed.lo), true);
-  const EnergyMixture last = energy_mixture(cv, u_own, std::exp(mixed.hi), true);
-  const double f_lo = first.s.v - s_own;
-  const double f_hi = last.s.v - s_own;
-  found.reach(f_lo + value);
-  found.reach(f_hi + value);
-  // A value within its rounding of a saturated end's is that saturated
-  // state: the one-phase part beside it computes the same s another way,
-  // and the two may put it on opposite sides.
-  // (The stretch's ends are saturated states where they lie inside the
-  // line: where uf or ug is u.)
-  // Where the end was found from u, its T carries what the rounding of u
-  // moves it by along the curve, and s moves with it.
-  const auto saturated_end = [&](const EnergyMixture& m, double f) {
-    const bool vapour = m.x.v >= 0.5;
-    const Saturation sat = saturation_at_parameter(m.sat);
-    const double moved_T = saturated_within(fluid, Property::u, sat, vapour, 0) /
-                           std::fabs(saturated_slope(fluid, Property::u, sat, vapour));
-    const double moved_s = std::fabs(saturated_slope(fluid, Property::s, sat, vapour)) * moved_T;
-    return std::fabs(f) <= saturated_within(fluid, Property::s, sat, vapour, 16) + moved_s;
-  };
-  if (mixed.lo > T_NEAR_END && saturated_end(first, f_lo)) {
-    return one_state(energy_state(fluid, u_own, saturation_at_parameter(first.sat)));
-  }
-  if (mixed.hi < T_FAR_END && saturated_end(last, f_hi)) {
-    return one_state(energy_state(fluid, u_own, saturation_at_parameter(last.sat)));
-  }
-  if (f_lo <= 0 && f_hi >= 0) {
-    const Point a{mixed.lo, in_log(first.s, std::exp(mixed.lo))};
-    const Point b{mixed.hi, in_log(last.s, std::exp(mixed.hi))};
-    const double t = root_between(line, a, b, s_own);
-    return one_state(energy_state(fluid, u_own, saturation_at_parameter(std::exp(t))));
-  }
-  // Beside it, on the one-phase part before or after it: those end at the
-  // stretch's saturated states, whose quality is 0 or 1 to a rounding that
-  // Vg, 1e140 times Vf at low T, would magnify. Past a stretch that reaches
-  // the lowest temperature there is no one-phase part.
-  const auto end_w = [](const EnergyMixture& m) {
-    const double x = std::clamp(m.x.v, 0.0, 1.0);
-    return (1 - x) * m.sat.wf + x * m.sat.wg;
-  };
-  if (f_lo > 0) {
-    one_phase(t_hot, std::log(end_w(first)), false);
-  } else if (mixed.hi < T_FAR_END) {
-    one_phase(std::log(end_w(last)), t_cold, false);
-  }
-  return found.result();
+  if (p == Property::h) return energy_h_states(fluid, u, value);
+  return energy_s_states(fluid, u, value);
 }
 
 }  // namespace vdw

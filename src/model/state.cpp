@@ -459,6 +459,37 @@ StateResult saturated_with_s(const Fluid& fluid, double s, double h, double T_st
   return mixture(fluid, sat, vapour ? 1 : 0);
 }
 
+// The mixture of entropy s_own and enthalpy h_own (the model's own) at T,
+// below the critical point, with the saturation state sat of that T; none
+// (NoState::outside_range) where s_own lies outside the saturated phases'.
+// A state found by a search has its T to some units in its last place, and
+// a saturated state's s within what those move it by is that saturated
+// state.
+StateResult isentrope_mixture(const Fluid& fluid, double T, const Saturation& sat, double h_own,
+                              double s_own) {
+  const double cv = fluid.cv;
+  const double sf = entropy_of(cv, T, sat.Vf - B);
+  const double sg = entropy_of(cv, T, sat.Vg - B);
+  const double tol_f = saturated_within(fluid, Property::s, sat, false, 16);
+  const double tol_g = saturated_within(fluid, Property::s, sat, true, 16);
+  if (!(s_own >= sf - tol_f && s_own <= sg + tol_g)) return no_state(NoState::outside_range);
+  const double x = quality_between(s_own, sf, sg, tol_f, tol_g);
+  // At low T the saturated liquid's line and the mixtures' in the h-s
+  // plane are nearly parallel (dh = T ds along both, less ZC V dP): a
+  // mixture of a trace of vapour a little colder has the saturated
+  // liquid's h and s to their rounding. Where the saturated phase of s has
+  // the given h, it is that state.
+  if (x > 0 && x < 1e-6) {
+    const StateResult saturated = saturated_with_s(fluid, s_own, h_own, T, false);
+    if (saturated.problem == NoState::none) return saturated;
+  }
+  if (x < 1 && x > 1 - 1e-6) {
+    const StateResult saturated = saturated_with_s(fluid, s_own, h_own, T, true);
+    if (saturated.problem == NoState::none) return saturated;
+  }
+  return mixture(fluid, sat, x);
+}
+
 // The one-phase state of entropy s and enthalpy h (the model's own) on the
 // isentrope's one-phase continuation, w = exp(s - cv ln T) / ZC and h = cp T
 // + T B / w - 2 A / V, which needs no saturation state: Newton's method in
@@ -510,31 +541,8 @@ StateResult state_from_hs(const Fluid& fluid, double h, double s) {
     point = isentrope_at(cv, T, s_own);
   }
   if (T < 1) {
-    // A state found by a search has its T to some units in its last place,
-    // and a saturated state's s within what those move it by is that
-    // saturated state.
-    const Saturation& sat = point.sat;
-    const double sf = entropy_of(cv, T, sat.Vf - B);
-    const double sg = entropy_of(cv, T, sat.Vg - B);
-    const double tol_f = saturated_within(fluid, Property::s, sat, false, 16);
-    const double tol_g = saturated_within(fluid, Property::s, sat, true, 16);
-    if (s_own >= sf - tol_f && s_own <= sg + tol_g) {
-      const double x = quality_between(s_own, sf, sg, tol_f, tol_g);
-      // At low T the saturated liquid's line and the mixtures' in the h-s
-      // plane are nearly parallel (dh = T ds along both, less ZC V dP): a
-      // mixture of a trace of vapour a little colder has the saturated
-      // liquid's h and s to their rounding. Where the saturated phase of s
-      // has the given h, it is that state.
-      if (x > 0 && x < 1e-6) {
-        const StateResult saturated = saturated_with_s(fluid, s_own, h_own, T, false);
-        if (saturated.problem == NoState::none) return saturated;
-      }
-      if (x < 1 && x > 1 - 1e-6) {
-        const StateResult saturated = saturated_with_s(fluid, s_own, h_own, T, true);
-        if (saturated.problem == NoState::none) return saturated;
-      }
-      return mixture(fluid, sat, x);
-    }
+    const StateResult mixed = isentrope_mixture(fluid, T, point.sat, h_own, s_own);
+    if (mixed.problem == NoState::none) return mixed;
   }
   const double V = B + point.w;
   double P = (T / point.w - (A / V) / V) / ZC;

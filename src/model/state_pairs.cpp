@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "model/exact_sums.hpp"
 #include "model/line_solver.hpp"
 #include "model/pair_solvers.hpp"
 #include "model/root_finder.hpp"
@@ -318,7 +319,7 @@ double from_ideal(double value, double offset, double cv, double T, double& rest
   double cvT_rest = 0;
   exact_product(cv, T, cvT, cvT_rest);
   const double d = own - cvT;
-  rest = ((sum_rest(value, -offset, own) - cvT_rest) + sum_rest(own, -cvT, d));
+  rest = ((sum_error(value, -offset, own) - cvT_rest) + sum_error(own, -cvT, d));
   return d;
 }
 
@@ -388,7 +389,7 @@ States from_Th(const Fluid& fluid, double T, double h, Branch branch) {
   const double c_head = from_ideal(h, offset, cv, T, rest);  // h_own - cv T
   const double c = c_head + rest;
   const double a2_head = c_head - T;
-  const double a2 = a2_head + (rest + sum_rest(c_head, -T, a2_head));  // h_own - cp T
+  const double a2 = a2_head + (rest + sum_error(c_head, -T, a2_head));  // h_own - cp T
   const double a1 = (2 * A + c * B) - 2 * T * B;
   const double a0 = -T * B * B;
   const auto h_at = [cv, T](double V) { return (cv * T + T * V / (V - B)) - 2 * A / V; };
@@ -531,6 +532,56 @@ double saturated_within(const Fluid& fluid, Property p, const Saturation& sat, b
   return SATURATED_WITHIN * rounding + moved;
 }
 
+namespace {
+
+// T with each other property, T's value a.
+States from_T(const Fluid& fluid, double a, Property second, double b, Branch branch) {
+  switch (second) {
+    case Property::P:
+      return from_TP(fluid, a, b, branch);
+    case Property::V:
+      return from_TV(fluid, a, b, branch);
+    case Property::u:
+      return from_Tu(fluid, a, b, branch);
+    case Property::h:
+      return from_Th(fluid, a, b, branch);
+    case Property::s:
+      return from_Ts(fluid, a, b, branch);
+    default:
+      return from_result(state_from_Tx(fluid, a, b));
+  }
+}
+
+// P with each property after it, P's value a.
+States from_P(const Fluid& fluid, double a, Property second, double b, Branch branch) {
+  switch (second) {
+    case Property::V:
+      return from_PV(fluid, a, b, branch);
+    case Property::u:
+      return from_Pu(fluid, a, b);
+    case Property::h:
+      return from_result(state_from_Ph(fluid, a, b));
+    case Property::s:
+      return from_result(state_from_Ps(fluid, a, b));
+    default:
+      return from_result(state_from_Px(fluid, a, b));
+  }
+}
+
+// V, u, h or s with each property after it.
+States from_rest(const Fluid& fluid, Property first, double a, Property second, double b) {
+  if (first == Property::V && !(a > B)) return no_states(NoState::volume_not_above_covolume);
+  if (first == Property::h && second == Property::s) return from_result(state_from_hs(fluid, a, b));
+  if (second == Property::x) {
+    if (const NoState why = given_quality(b); why != NoState::none) return no_states(why);
+    return quality_states(fluid, b, first, a);
+  }
+  if (first == Property::V) return isochore_states(fluid, a, second, b);
+  return energy_states(fluid, a, second, b);
+}
+
+}  // namespace
+
 States states_from(const Fluid& fluid, Property first, double a, Property second, double b,
                    Branch branch) {
   if (!fluid_is_valid(fluid)) return no_states(NoState::fluid_not_valid);
@@ -546,56 +597,9 @@ States states_from(const Fluid& fluid, Property first, double a, Property second
   if (branch != Branch::stable && !takes_branch(first, second)) {
     return no_states(NoState::no_branch_for_pair);
   }
-  using P = Property;
-  switch (first) {
-    case P::T:
-      switch (second) {
-        case P::P:
-          return from_TP(fluid, a, b, branch);
-        case P::V:
-          return from_TV(fluid, a, b, branch);
-        case P::u:
-          return from_Tu(fluid, a, b, branch);
-        case P::h:
-          return from_Th(fluid, a, b, branch);
-        case P::s:
-          return from_Ts(fluid, a, b, branch);
-        default:
-          return from_result(state_from_Tx(fluid, a, b));
-      }
-    case P::P:
-      switch (second) {
-        case P::V:
-          return from_PV(fluid, a, b, branch);
-        case P::u:
-          return from_Pu(fluid, a, b);
-        case P::h:
-          return from_result(state_from_Ph(fluid, a, b));
-        case P::s:
-          return from_result(state_from_Ps(fluid, a, b));
-        default:
-          return from_result(state_from_Px(fluid, a, b));
-      }
-    case P::V:
-      if (second == P::x) {
-        if (!(a > B)) return no_states(NoState::volume_not_above_covolume);
-        if (const NoState why = given_quality(b); why != NoState::none) return no_states(why);
-        return quality_states(fluid, b, P::V, a);
-      }
-      return isochore_states(fluid, a, second, b);
-    case P::u:
-      if (second == P::x) {
-        if (const NoState why = given_quality(b); why != NoState::none) return no_states(why);
-        return quality_states(fluid, b, P::u, a);
-      }
-      return energy_states(fluid, a, second, b);
-    case P::h:
-      if (second == P::s) return from_result(state_from_hs(fluid, a, b));
-      [[fallthrough]];
-    default:
-      if (const NoState why = given_quality(b); why != NoState::none) return no_states(why);
-      return quality_states(fluid, b, first, a);
-  }
+  if (first == Property::T) return from_T(fluid, a, second, b, branch);
+  if (first == Property::P) return from_P(fluid, a, second, b, branch);
+  return from_rest(fluid, first, a, second, b);
 }
 
 }  // namespace vdw

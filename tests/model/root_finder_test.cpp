@@ -122,5 +122,28 @@ TEST(FindRoot, NeverLeavesTheBracket) {
   }
 }
 
+// Under quadratic convergence the distance a Newton step leaves is about
+// d^3 / d'^2: asked for that below 1e-14, the search takes the step without
+// evaluating where it lands, one evaluation fewer, and is as near the root.
+// Asked for zero, it stops only as before.
+TEST(FindRoot, NewtonToleranceSavesTheLastEvaluation) {
+  const double root = std::sqrt(2.0);
+  const double f_lo = square_minus_two(0).value;
+  const double f_hi = square_minus_two(2).value;
+  const Root plain = find_root(square_minus_two, 0, f_lo, 2, f_hi, 1, 1e-13, 50);
+  const Root early = find_root(square_minus_two, 0, f_lo, 2, f_hi, 1, 1e-13, 50, 1e-14);
+  const Root zero = find_root(square_minus_two, 0, f_lo, 2, f_hi, 1, 1e-13, 50, 0);
+  EXPECT_TRUE(early.converged);
+  EXPECT_EQ(early.steps, plain.steps - 1);
+  EXPECT_NEAR(early.x, root, 1e-14 * root);
+  EXPECT_EQ(zero.steps, plain.steps);
+  EXPECT_EQ(zero.x, plain.x);
+  // A halving step before it gives no estimate: the search goes on.
+  const Root halved = find_root(arctangent, -10, arctangent(-10).value, 20, arctangent(20).value,
+                                kNaN, 1e-13, 100, 1e-14);
+  EXPECT_TRUE(halved.converged);
+  EXPECT_NEAR(halved.x, 0.1, 1e-14);
+}
+
 }  // namespace
 }  // namespace vdw

@@ -398,14 +398,100 @@ bool at_range_end(double T, double P, double V, int branch, const Tolerance& tol
          near(P, SATURATION_P_LOWEST, P_within) || near(P, STATE_P_MAX, P_within) || at_spinodal;
 }
 
+// Whether the query's state i may be missing: one of a double root's two
+// states the rounding may split or merge, or a state at the range's end.
+bool may_be_missing(const PairQuery& q, int i) {
+  const ExactState& exact = q.states[i];
+  const Tolerance tol = tolerance_of(exact);
+  for (int k = 0; k < q.count; ++k) {
+    if (k != i && std::fabs(q.states[k].T - exact.T) <= tol.T * exact.T &&
+        std::fabs(q.states[k].V - exact.V) <= tol.V * exact.V) {
+      return true;
+    }
+  }
+  const double P = exact.phase == static_cast<int>(Phase::two_phase)
+                       ? saturation_at_temperature(exact.T).P
+                       : reduced_pressure(exact.T, exact.V);
+  return at_range_end(exact.T, P, exact.V, q.branch, tol);
+}
+
+// The phase of a state found, as the exact one's: but a saturated state
+// may come back as the one phase it borders, a state at the critical
+// temperature as supercritical or not, and where the pair fixes the state
+// to no better than a part in a million, a state a rounding inside the
+// dome and one outside it are the same to the pair.
+void expect_phase(const State& st, const ExactState& exact) {
+  const Tolerance tol = tolerance_of(exact);
+  const bool saturated =
+      st.x == 0 || st.x == 1 || std::fabs(exact.x) < 1e-9 || std::fabs(exact.x - 1) < 1e-9 ||
+      (exact.phase != static_cast<int>(Phase::two_phase) && st.phase == Phase::two_phase);
+  const bool critical = std::fabs(exact.T - 1) <= tol.T;
+  const bool loose = tol.V > 1e-6 || tol.T > 1e-6;
+  if (!saturated && !critical && !loose) {
+    EXPECT_EQ(static_cast<int>(st.phase), exact.phase) << "T = " << exact.T;
+  }
+}
+
+// What one query's states came to: how many exact states were missed, how
+// many states found were added, and the largest distance of a state found
+// from its exact one, in its tolerances.
+struct QueryTally {
+  int missed = 0;
+  int added = 0;
+  double worst = 0;
+};
+
+QueryTally check_query(const PairQuery& q, const States& got) {
+  QueryTally tally;
+  bool matched[STATES_MOST] = {};
+  for (int i = 0; i < q.count; ++i) {
+    const ExactState& exact = q.states[i];
+    int found = -1;
+    for (int j = 0; j < got.count && found < 0; ++j) {
+      if (!matched[j] && near_state(got.states[j], exact)) found = j;
+    }
+    if (found < 0) {
+      if (!may_be_missing(q, i)) {
+        ++tally.missed;
+        ADD_FAILURE() << "missed T = " << exact.T << ", V = " << exact.V << ", x = " << exact.x;
+      }
+      continue;
+    }
+    matched[found] = true;
+    const State& st = got.states[found];
+    const Tolerance tol = tolerance_of(exact);
+    tally.worst = std::fmax(tally.worst, std::fmax(std::fabs(st.T - exact.T) / (tol.T * exact.T),
+                                                   std::fabs(st.V - exact.V) / (tol.V * exact.V)));
+    expect_phase(st, exact);
+  }
+  for (int j = 0; j < got.count; ++j) {
+    if (matched[j]) continue;
+    const State& st = got.states[j];
+    // One of a double root's two states, or a state at the range's end.
+    bool near = false;
+    for (int i = 0; i < q.count; ++i) near = near || near_state(st, q.states[i]);
+    if (near || at_range_end(st.T, st.P, st.V, q.branch, {1e-12, 1e-12})) continue;
+    ++tally.added;
+    ADD_FAILURE() << "added T = " << st.T << ", V = " << st.V << ", x = " << st.x;
+  }
+  return tally;
+}
+
+int pair_index_of(Property first, Property second) {
+  int index = 0;
+  while (index < 21 && !(PAIRS[index].first == first && PAIRS[index].second == second)) ++index;
+  return index;
+}
+
 TEST(StatesFrom, EveryStateOfTheReferenceQueries) {
   int missed = 0;
   int added = 0;
   int queries = 0;
   int states = 0;
-  double worst[21] = {};
+  double worst[22] = {};
   for (const PairQuery& q : kPairQueries) {
     ++queries;
+    states += q.count;
     const Fluid fluid{q.cv, q.h0, q.s0};
     const auto first = static_cast<Property>(q.first);
     const auto second = static_cast<Property>(q.second);
@@ -415,70 +501,11 @@ TEST(StatesFrom, EveryStateOfTheReferenceQueries) {
                  << std::setprecision(17) << q.a << ", " << name_of(second) << " = " << q.b
                  << " branch " << q.branch << ": " << got.count << " states of " << q.count
                  << " (problem " << static_cast<int>(got.problem) << ")");
-    int pair_index = 0;
-    for (; pair_index < 21; ++pair_index) {
-      if (PAIRS[pair_index].first == first && PAIRS[pair_index].second == second) break;
-    }
-    bool matched[STATES_MOST] = {};
-    for (int i = 0; i < q.count; ++i) {
-      ++states;
-      const ExactState& exact = q.states[i];
-      const Tolerance tol = tolerance_of(exact);
-      int found = -1;
-      for (int j = 0; j < got.count; ++j) {
-        if (!matched[j] && near_state(got.states[j], exact)) {
-          found = j;
-          break;
-        }
-      }
-      if (found < 0) {
-        // A double root the rounding splits, or a state at the range's end.
-        bool optional = false;
-        for (int k = 0; k < q.count; ++k) {
-          if (k != i && std::fabs(q.states[k].T - exact.T) <= tol.T * exact.T &&
-              std::fabs(q.states[k].V - exact.V) <= tol.V * exact.V) {
-            optional = true;
-          }
-        }
-        const double P = exact.phase == static_cast<int>(Phase::two_phase)
-                             ? saturation_at_temperature(exact.T).P
-                             : reduced_pressure(exact.T, exact.V);
-        optional = optional || at_range_end(exact.T, P, exact.V, q.branch, tol);
-        if (!optional) {
-          ++missed;
-          ADD_FAILURE() << "missed T = " << exact.T << ", V = " << exact.V << ", x = " << exact.x;
-        }
-        continue;
-      }
-      matched[found] = true;
-      const State& st = got.states[found];
-      const double distance = std::fmax(std::fabs(st.T - exact.T) / (tol.T * exact.T),
-                                        std::fabs(st.V - exact.V) / (tol.V * exact.V));
-      worst[pair_index] = std::fmax(worst[pair_index], distance);
-      // A saturated state may come back as the one phase it borders, and
-      // a state at the critical temperature as supercritical or not.
-      const bool saturated =
-          st.x == 0 || st.x == 1 || std::fabs(exact.x) < 1e-9 || std::fabs(exact.x - 1) < 1e-9 ||
-          (exact.phase != static_cast<int>(Phase::two_phase) && st.phase == Phase::two_phase);
-      const bool critical = std::fabs(exact.T - 1) <= tol.T;
-      // Where the pair fixes the state to no better than a part in a
-      // million, a state a rounding inside the dome and one outside it are
-      // the same to the pair.
-      const bool loose = tol.V > 1e-6 || tol.T > 1e-6;
-      if (!saturated && !critical && !loose) {
-        EXPECT_EQ(static_cast<int>(st.phase), exact.phase) << "T = " << exact.T;
-      }
-    }
-    for (int j = 0; j < got.count; ++j) {
-      if (matched[j]) continue;
-      const State& st = got.states[j];
-      // One of a double root's two states, or a state at the range's end.
-      bool near = false;
-      for (int i = 0; i < q.count; ++i) near = near || near_state(st, q.states[i]);
-      if (near || at_range_end(st.T, st.P, st.V, q.branch, {1e-12, 1e-12})) continue;
-      ++added;
-      ADD_FAILURE() << "added T = " << st.T << ", V = " << st.V << ", x = " << st.x;
-    }
+    const QueryTally tally = check_query(q, got);
+    missed += tally.missed;
+    added += tally.added;
+    const int index = pair_index_of(first, second);
+    worst[index] = std::fmax(worst[index], tally.worst);
   }
   if (std::getenv("VDW_PRINT_ERRORS") != nullptr) {
     std::printf("%d queries, %d states: %d missed, %d added\n", queries, states, missed, added);
