@@ -46,7 +46,9 @@ double crossing(const F& f, double lo, double f_lo, double hi, double f_hi,
 // within 1e-18 of its extremum, below its rounding.
 template <class S>
 double turning_point(const S& slope, double lo, double s_lo, double hi, double s_hi, double guess) {
-  const Root root = find_root(slope, lo, s_lo, hi, s_hi, guess, 1e-9, 200);
+  // A Newton step that leaves below 1e-10 (line_solver's crossing says how
+  // that is known) is the last.
+  const Root root = find_root(slope, lo, s_lo, hi, s_hi, guess, 1e-9, 200, 1e-10);
   return root.x;
 }
 

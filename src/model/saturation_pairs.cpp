@@ -64,6 +64,17 @@ Jet phase_jet(const SaturationJet& sat, double cv, Property p, bool vapour) {
           u.d2 + ZC * ((P.d2 * V.v + 2 * P.d1 * V.d1) + P.v * V.d2)};
 }
 
+// Both saturated phases' property p at y: for s, one logarithm of T and
+// one of wf serve both, ln wg being ln wf + 2y (wg / wf = F+ / F- = e^(2y)).
+struct PhaseJets {
+  Jet f, g;
+};
+PhaseJets phase_jets(const SaturationJet& sat, double y, double cv, Property p) {
+  const Jet f = phase_jet(sat, cv, p, false);
+  if (p != Property::s) return {f, phase_jet(sat, cv, p, true)};
+  return {f, {f.v + 2 * y, f.d1 + 2, f.d2}};
+}
+
 // The lever rule along the line: (1 - x) f + x g, x fixed.
 Jet lever(const Jet& f, const Jet& g, double x) {
   const double y = 1 - x;
@@ -226,18 +237,46 @@ double root_between(const Line& line, Point a, Point b, double target, double gu
   return crossing(less_target, a.t, fa, b.t, fb, guess);
 }
 
-// Where the line's slope changes sign between a and b (NaN where it does
-// not): Newton's method on the slope, from start_between on it.
+// turn_between for a line in y over a stretch of y that spans more than a
+// factor of 4, from 0.1 up: far from the critical point such lines level
+// off like 1 / y, so that y h'(y) is the better function for Newton's
+// method, taken in l = ln(y / a) + 1 (at least 1, so that the relative
+// tolerance is one on y too).
 template <class Line>
-double turn_between(const Line& line, Point a, Point b, bool in_log = true) {
-  if (in_log) {
+double turn_in_log(const Line& line, const Point& a, const Point& b) {
+  const double shift = 1 - std::log(a.t);
+  const double l_b = std::log(b.t) + shift;
+  // At y: y h' and its slope in l, y h' + y^2 h''.
+  const auto slope_at = [](double y, const Jet& j) {
+    return ValueSlope{y * j.d1, y * j.d1 + y * y * j.d2};
+  };
+  const ValueSlope at_a = slope_at(a.t, a.f);
+  const ValueSlope at_b = slope_at(b.t, b.f);
+  const double guess = start_between(1, at_a.value, at_a.slope, l_b, at_b.value, at_b.slope);
+  const auto slope = [&](double l) {
+    const double y = std::exp(l - shift);
+    return slope_at(y, line(y, true));
+  };
+  const double l = turning_point(slope, 1, at_a.value, l_b, at_b.value, guess);
+  return std::clamp(std::exp(l - shift), a.t, b.t);
+}
+
+// Where the line's slope changes sign between a and b (NaN where it does
+// not): Newton's method on the slope, from `guess` where that lies inside,
+// else from start_between on it.
+template <class Line>
+double turn_between(const Line& line, Point a, Point b, bool in_log = true, double guess = NaN) {
+  const bool guessed = guess > a.t && guess < b.t;
+  if (in_log && !guessed) {
     narrow_towards_critical(line, a, b, [](const Point& p, const Point& q) {
       return (p.f.d1 > 0) != (q.f.d1 > 0) || q.f.d1 == 0;
     });
   }
-  const double guess = in_log && a.t < T_FLAT
-                           ? chord_in_y(a.t, a.f.d1, b.t, b.f.d1)
-                           : start_between(a.t, a.f.d1, a.f.d2, b.t, b.f.d1, b.f.d2);
+  if (!in_log && !guessed && a.t >= 0.1 && b.t > 4 * a.t) return turn_in_log(line, a, b);
+  if (!guessed) {
+    guess = in_log && a.t < T_FLAT ? chord_in_y(a.t, a.f.d1, b.t, b.f.d1)
+                                   : start_between(a.t, a.f.d1, a.f.d2, b.t, b.f.d1, b.f.d2);
+  }
   const auto slope = [&](double t) {
     const Jet j = line(t, true);
     return ValueSlope{j.d1, j.d2};
@@ -257,21 +296,19 @@ void take(double t, const AtRoot& at_root) {
 }
 
 // Starts for the two crossings of `target` either side of `middle`, a point
-// beyond the target between a and b: those of the parabola through the
-// three points, or NaN where it has none.
-std::array<double, 2> parabola_starts(const Point& a, const Point& middle, const Point& b,
-                                      double target) {
-  const double d1 = (middle.f.v - a.f.v) / (middle.t - a.t);
-  const double d2 = (b.f.v - middle.f.v) / (b.t - middle.t);
-  const double c2 = (d2 - d1) / (b.t - a.t);
-  const double c1 = d1 - c2 * (a.t + middle.t);
-  const double c0 = a.f.v - (c1 + c2 * a.t) * a.t - target;
+// beyond the target between two that are not: those of the line's Taylor
+// parabola there (at a turn, its vertex), or NaN where it has none.
+std::array<double, 2> taylor_starts(const Point& middle, double target) {
+  // 0.5 f'' d^2 + f' d + (f - target) = 0 for the step d from middle.
+  const double c2 = 0.5 * middle.f.d2;
+  const double c1 = middle.f.d1;
+  const double c0 = middle.f.v - target;
   const double disc = c1 * c1 - 4 * c2 * c0;
   if (!(disc >= 0 && c2 != 0)) return {NaN, NaN};
   const double q = -0.5 * (c1 + std::copysign(std::sqrt(disc), c1));
   const double r1 = q / c2;
   const double r2 = c0 / q;
-  return {std::fmin(r1, r2), std::fmax(r1, r2)};
+  return {middle.t + std::fmin(r1, r2), middle.t + std::fmax(r1, r2)};
 }
 
 // The crossings of `target` by the line between a and b, where its slope
@@ -286,7 +323,8 @@ std::array<double, 2> parabola_starts(const Point& a, const Point& middle, const
 // is seen to take.
 template <class Line, class AtRoot, class Reach>
 void crossings(const Line& line, const Point& a, const Point& b, double target,
-               const AtRoot& at_root, const Reach& reach, bool in_log = true) {
+               const AtRoot& at_root, const Reach& reach, bool in_log = true,
+               double turn_guess = NaN) {
   reach(a.f.v);
   reach(b.f.v);
   const bool a_zero = at_target(a, target);
@@ -307,17 +345,20 @@ void crossings(const Line& line, const Point& a, const Point& b, double target,
   // Any point where the value lies beyond the target splits the two
   // crossings: first where the search for the turn would start, then the
   // turn itself.
-  Point middle = point_of(line, start_between(a.t, a.f.d1, a.f.d2, b.t, b.f.d1, b.f.d2));
+  const bool guessed = turn_guess > a.t && turn_guess < b.t;
+  Point middle = point_of(
+      line, guessed ? turn_guess : start_between(a.t, a.f.d1, a.f.d2, b.t, b.f.d1, b.f.d2));
   if ((middle.f.v > target) != top || middle.f.v == target) {
-    const double turn = turn_between(line, a, b, in_log);
+    const double turn = turn_between(line, a, b, in_log, guessed ? middle.t : NaN);
     if (std::isnan(turn)) return;
     middle = point_of(line, turn);
   }
   reach(middle.f.v);
   const bool middle_above = middle.f.v > target;
-  // Starts from the parabola through the three points, whose two crossings
-  // of the target lie either side of the middle point.
-  const std::array<double, 2> starts = parabola_starts(a, middle, b, target);
+  // Starts from the Taylor parabola at the middle point (near the turn, the
+  // line is about that parabola), whose two crossings of the target lie
+  // either side of it.
+  const std::array<double, 2> starts = taylor_starts(middle, target);
   if (!a_zero && a_above != middle_above) {
     take(root_between(line, a, middle, target, starts[0], in_log), at_root);
   }
@@ -336,9 +377,8 @@ double top_of_m(double cv) {
   const auto slope_of_m = [cv](double y) {
     // -S'' at x = 1/2, which is m'.
     const SaturationJet sat = saturation_along(y);
-    const Jet f = phase_jet(sat, cv, Property::s, false);
-    const Jet g = phase_jet(sat, cv, Property::s, true);
-    return -0.5 * (f.d2 + g.d2);
+    const PhaseJets s = phase_jets(sat, y, cv, Property::s);
+    return -0.5 * (s.f.d2 + s.g.d2);
   };
   const auto f = [&](double y) {
     const double step = 1e-7 * y;
@@ -439,7 +479,8 @@ struct EnergyMixture {
   Jet x, V, h, s;
 };
 
-EnergyMixture energy_mixture(double cv, double u_own, const SaturationJet& at, bool with_s) {
+EnergyMixture energy_mixture(double cv, double u_own, const Curve::At& point, bool with_s) {
+  const SaturationJet& at = point.jet;
   EnergyMixture m{};
   m.sat = &at;
   const SaturationJet& sat = at;
@@ -454,8 +495,9 @@ EnergyMixture energy_mixture(double cv, double u_own, const SaturationJet& at, b
   const double x1 = (-uf.d1 - x * D1) * rD;
   if (with_s) {
     m.x = {x, x1, NaN};
-    const Jet sf = phase_jet(sat, cv, Property::s, false);
-    const Jet sg = phase_jet(sat, cv, Property::s, true);
+    const PhaseJets ss = phase_jets(sat, point.y, cv, Property::s);
+    const Jet& sf = ss.f;
+    const Jet& sg = ss.g;
     m.s = {sf.v + x * (sg.v - sf.v), (sf.d1 + x1 * (sg.v - sf.v)) + x * (sg.d1 - sf.d1), NaN};
     return m;
   }
@@ -570,8 +612,7 @@ double isochore_crossing(double cv, double V, Property p, double own, double y_s
     const double gap = jet.Vg.v - jet.Vf.v;
     const double x = (V - jet.Vf.v) / gap;
     if (x >= 0 && x <= 1) {
-      const Jet f = phase_jet(jet, cv, p, false);
-      const Jet g = phase_jet(jet, cv, p, true);
+      const auto [f, g] = phase_jets(jet, y, cv, p);
       const double x1 = -(jet.Vf.d1 + x * (jet.Vg.d1 - jet.Vf.d1)) / gap;
       return ValueSlope{(f.v + x * (g.v - f.v)) - own,
                         y * ((f.d1 + x1 * (g.v - f.v)) + x * (g.d1 - f.d1))};
@@ -610,6 +651,9 @@ void entropy_crossings(const Line& line, const Point& start, const Point& end, d
   }
 }
 
+// Above every mixture's h - u (ZC P V).
+constexpr double MIXTURE_H_LESS_U_ABOVE = 0.61;
+
 // (u, h): in one phase the quadratic's roots, on the mixtures' stretch the
 // crossings of h's line (energy_states says how).
 States energy_h_states(const Fluid& fluid, double u, double value) {
@@ -617,8 +661,6 @@ States energy_h_states(const Fluid& fluid, double u, double value) {
   const double offset = offsets_of(fluid).h;
   const double u_own = u - offset;
   Found found;
-  Curve curve(true);  // in y: energy_mixtures says why
-  const Stretch mixed = energy_mixtures(cv, u_own, curve);
   const double k = value - u;
   const double k_rest = sum_error(value, -u, k);
   const double u_rest = sum_error(u, -offset, u_own);
@@ -637,10 +679,17 @@ States energy_h_states(const Fluid& fluid, double u, double value) {
       if (w > 0 && std::isfinite(w)) add_energy_one_phase(fluid, u_own, w, found);
     }
   }
+  // A mixture's h - u is ZC P V, below ZC P Vg, which is below T and at
+  // most 0.6002 (at T = 0.787): past that, where the one phase has states,
+  // the mixtures need not be looked at (where it has none, they give the
+  // range).
+  if (found.count() > 0 && k + k_rest > MIXTURE_H_LESS_U_ABOVE) return found.result();
+  Curve curve(true);  // in y: energy_mixtures says why
+  const Stretch mixed = energy_mixtures(cv, u_own, curve);
   if (!mixed.any) return found.result();
   const double h_own = value - offset;
   const auto line = [&](double y, bool second) {
-    return energy_mixture(cv, u_own, curve.at(y, second).jet, false).h;
+    return energy_mixture(cv, u_own, curve.at(y, second), false).h;
   };
   const auto at_root = [&](double t) { found.add(energy_state(fluid, u_own, curve.state(t))); };
   const auto reach = [&](double v) { found.reach(v - h_own + value); };
@@ -749,12 +798,13 @@ States energy_s_states(const Fluid& fluid, double u, double value) {
   }
   // On the mixtures' stretch s rises with y.
   const auto line = [&](double y, bool second) {
-    return energy_mixture(cv, u_own, curve.at(y, second).jet, true).s;
+    return energy_mixture(cv, u_own, curve.at(y, second), true).s;
   };
-  const SaturationJet first_jet = curve.at(mixed.lo).jet;
-  const SaturationJet last_jet = curve.at(mixed.hi).jet;
-  const EnergyMixture first = energy_mixture(cv, u_own, first_jet, true);
-  const EnergyMixture last = energy_mixture(cv, u_own, last_jet, true);
+  // Copies: the curve keeps two points only.
+  const Curve::At first_at = curve.at(mixed.lo);
+  const Curve::At last_at = curve.at(mixed.hi);
+  const EnergyMixture first = energy_mixture(cv, u_own, first_at, true);
+  const EnergyMixture last = energy_mixture(cv, u_own, last_at, true);
   const double f_lo = first.s.v - s_own;
   const double f_hi = last.s.v - s_own;
   found.reach(f_lo + value);
@@ -762,10 +812,10 @@ States energy_s_states(const Fluid& fluid, double u, double value) {
   // The stretch's ends are saturated states where they lie inside the
   // line: where uf or ug is u.
   if (mixed.lo > Y_CRITICAL && at_saturated_end(fluid, first, f_lo)) {
-    return one_state(energy_state(fluid, u_own, saturation_at_parameter(first_jet)));
+    return one_state(energy_state(fluid, u_own, saturation_at_parameter(first_at.jet)));
   }
   if (mixed.hi < SATURATION_Y_HIGHEST && at_saturated_end(fluid, last, f_hi)) {
-    return one_state(energy_state(fluid, u_own, saturation_at_parameter(last_jet)));
+    return one_state(energy_state(fluid, u_own, saturation_at_parameter(last_at.jet)));
   }
   if (f_lo <= 0 && f_hi >= 0) {
     const double t = root_between(line, {mixed.lo, first.s}, {mixed.hi, last.s}, s_own, NaN, false);
@@ -810,7 +860,8 @@ States quality_states(const Fluid& fluid, double x, Property p, double value) {
     const Curve::At& c = curve.at(t, second);
     const double y = c.y;
     const SaturationJet& sat = c.jet;
-    Jet j = lever(phase_jet(sat, cv, p, false), phase_jet(sat, cv, p, true), x);
+    const PhaseJets phases = phase_jets(sat, y, cv, p);
+    Jet j = lever(phases.f, phases.g, x);
     if (p == Property::V) {
       const double l1 = j.d1 / j.v;
       j = {std::log(j.v), l1, j.d2 / j.v - l1 * l1};
@@ -836,7 +887,9 @@ States quality_states(const Fluid& fluid, double x, Property p, double value) {
     // At most one turn: V's where x < 1/2, u's and h's where x > 1/2, s's
     // where x < 1/2 (or x = 1/2 above cv = 0.9); crossings() asks for it
     // only where the value needs it.
-    crossings(line, start, end, own, at_root, reach, !in_y);
+    // s turns where sf' = -2x, about y = (cv + 1) / (2x).
+    const double turn_guess = p == Property::s ? (cv + 1) / (2 * x) : NaN;
+    crossings(line, start, end, own, at_root, reach, !in_y, turn_guess);
   }
   return found.result();
 }
