@@ -493,7 +493,8 @@ StateResult isentrope_mixture(const Fluid& fluid, double T, const Saturation& sa
 // The one-phase state of entropy s and enthalpy h (the model's own) on the
 // isentrope's one-phase continuation, w = exp(s - cv ln T) / ZC and h = cp T
 // + T B / w - 2 A / V, which needs no saturation state: Newton's method in
-// ln T from the ideal gas's T = h / cp. NaN where it finds none. The
+// ln T from the ideal gas's T = h / cp, where that lies in the range. NaN
+// where it finds none. The
 // continuation turns back where it runs between the spinodals, so a T it
 // gives is the answer only where that state is stable.
 double one_phase_isentrope_T(double cv, double h, double s) {
@@ -508,8 +509,15 @@ double one_phase_isentrope_T(double cv, double h, double s) {
   };
   const double lo = std::log(SATURATION_T_LOWEST);
   const double hi = std::log(STATE_T_MAX);
-  const double guess = std::log(std::clamp(h / cp, SATURATION_T_LOWEST, STATE_T_MAX));
-  return std::exp(find_root(f, lo, hi, guess, 1e-15, 100).x);
+  const ValueSlope at_lo = f(lo);
+  const ValueSlope at_hi = f(hi);
+  // Where the ideal gas's T lies outside the range (a cold liquid's h is
+  // far below cp T), Newton's step from the nearer end.
+  double guess = std::log(h / cp);
+  if (!(guess > lo)) guess = lo - at_lo.value / at_lo.slope;
+  if (!(guess > lo)) guess = lo + 1;
+  if (!(guess < hi)) guess = hi - at_hi.value / at_hi.slope;
+  return std::exp(find_root(f, lo, at_lo.value, hi, at_hi.value, guess, 1e-15, 100).x);
 }
 
 }  // namespace
@@ -519,9 +527,14 @@ StateResult state_from_hs(const Fluid& fluid, double h, double s) {
   const double h_own = h - fluid.h0;
   const double s_own = s - fluid.s0;
   const double cv = fluid.cv;
+  // An h within a few units of rounding of the given one is a root: where
+  // the isentrope enters the dome at low T its slope jumps, and a step from
+  // there would halve its way back.
   const auto f = [cv, s_own, h_own](double T) {
     const IsentropePoint point = isentrope_at(cv, T, s_own);
-    return Sample{point.h - h_own, point.slope};
+    const double d = point.h - h_own;
+    const double within = 4 * EPSILON * (std::fabs(h_own) + std::fabs(point.h));
+    return Sample{std::fabs(d) <= within ? 0.0 : d, point.slope};
   };
   // Where the one-phase continuation gives a stable state, it is the one
   // state; else the search along the isentrope itself, mixtures included.
