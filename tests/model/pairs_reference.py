@@ -867,6 +867,14 @@ def issue_queries():
     for T in (0.012, 0.03):
         cold = state_Tx(Fluid(*f15), T, 0.3)
         out.append(("issue", f15, "Vx", float(cold.V), 0.3, STABLE))
+    # (P, u) in the compressed liquid, which the tests hold to its
+    # conditioning itself.
+    for key in (f15, f25o, f37):
+        fl = Fluid(*key)
+        for T in (0.02, 0.1, 0.3, 0.6, 0.9):
+            for P in (1.0, 1e2, 1e4, 3e5):
+                st = state_TP(fl, T, P)
+                out.append(("compressed", key, "Pu", P, float(st.u), STABLE))
     return out
 
 

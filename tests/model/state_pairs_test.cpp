@@ -6,6 +6,7 @@
 #include <iomanip>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "vdw/model/curves.hpp"
@@ -362,6 +363,7 @@ struct PairQuery {
 };
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kEpsilon = std::numeric_limits<double>::epsilon();
 
 const PairQuery kPairQueries[] = {
 #include "pairs_reference.inc"
@@ -463,6 +465,13 @@ QueryTally check_query(const PairQuery& q, const States& got) {
     tally.worst = std::fmax(tally.worst, std::fmax(std::fabs(st.T - exact.T) / (tol.T * exact.T),
                                                    std::fabs(st.V - exact.V) / (tol.V * exact.V)));
     expect_phase(st, exact);
+    // (P, u) in the compressed liquid once lost 60 times what its
+    // conditioning allows: there each state comes within twice that, and two
+    // units of rounding.
+    if (std::string_view(q.region) == "compressed") {
+      EXPECT_LE(std::fabs(st.T - exact.T), (2 * exact.cond_T + 2 * kEpsilon) * exact.T);
+      EXPECT_LE(std::fabs(st.V - exact.V), (2 * exact.cond_V + 2 * kEpsilon) * exact.V);
+    }
   }
   for (int j = 0; j < got.count; ++j) {
     if (matched[j]) continue;
