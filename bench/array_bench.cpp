@@ -1,7 +1,8 @@
 // The loops that the Python package runs over NumPy arrays, in C++: one
-// million saturation states from temperatures and a million states from
-// (T, P), each written into rows of fields as the package hands them back. python/bench/bench.py
-// times the package on the same inputs and sets the two side by side.
+// million saturation states from temperatures, a million states from
+// (T, P) and, for each of the 21 pairs, 100,000 states, each written into
+// rows of fields as the package hands them back. python/bench/bench.py times
+// the package on the same inputs and sets the two side by side.
 //
 // After the timed loops the rows must equal, bit for bit, what direct calls
 // give: a loop the compiler had shortened would not give them.
@@ -9,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "report/saturation_table.hpp"
@@ -73,16 +75,16 @@ void grid(std::vector<double>& T, std::vector<double>& P) {
 
 // The package's loop: every state a pair gives (the first kept), all 17 of
 // its numbers, its count, and the reason and range where there is none.
-void state_rows(const vdw::Fluid& fluid, const std::vector<double>& T, const std::vector<double>& P,
+void state_rows(const vdw::Fluid& fluid, vdw::Property first, vdw::Property second,
+                const std::vector<double>& a, const std::vector<double>& b,
                 std::vector<double>& rows, std::vector<std::uint8_t>& phase,
                 std::vector<std::uint8_t>& problem) {
-  const std::size_t n = T.size();
+  const std::size_t n = a.size();
   std::vector<std::uint8_t> count(n);
   std::vector<double> lowest(n);
   std::vector<double> highest(n);
   for (std::size_t i = 0; i < n; ++i) {
-    const vdw::States found =
-        vdw::states_from(fluid, vdw::Property::T, T[i], vdw::Property::P, P[i]);
+    const vdw::States found = vdw::states_from(fluid, first, a[i], second, b[i]);
     const vdw::State& st = found.states[0];
     const double fields[] = {st.T,       st.P,       st.V,     st.u,   st.h,  st.s,
                              st.g,       st.a,       st.Z,     st.cv,  st.cp, st.w,
@@ -109,7 +111,7 @@ void BM_ArrayStateTP(benchmark::State& state) {
   std::vector<std::uint8_t> phase(kCount);
   std::vector<std::uint8_t> problem(kCount);
   for (auto _ : state) {
-    state_rows(fluid, T, P, rows, phase, problem);
+    state_rows(fluid, vdw::Property::T, vdw::Property::P, T, P, rows, phase, problem);
     benchmark::DoNotOptimize(rows.data());
     benchmark::DoNotOptimize(problem.data());
     benchmark::ClobberMemory();
@@ -125,5 +127,89 @@ void BM_ArrayStateTP(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * static_cast<benchmark::IterationCount>(kCount));
 }
 BENCHMARK(BM_ArrayStateTP)->Unit(benchmark::kMillisecond);
+
+// For each of the 21 pairs, 100,000 states: every other one from a grid of
+// 250 by 200 (T, P) from (0.5, 0.01) to (2, 2), the others mixtures from a
+// grid of 250 by 200 (T, x) from (0.3, 0) to (0.99, 1); each pair's inputs
+// are those states' two values. bench.py makes the same states through the
+// package.
+constexpr std::size_t kPairCount = 100'000;
+
+std::vector<vdw::State> pair_sample(const vdw::Fluid& fluid) {
+  std::vector<vdw::State> sample(kPairCount);
+  for (std::size_t i = 0; i < kPairCount; ++i) {
+    const std::size_t j = i / 2;  // the integer quotient is meant
+    const auto column = static_cast<double>(j % 250);
+    const std::size_t row_index = j / 250;  // the integer quotient is meant
+    const auto row = static_cast<double>(row_index);
+    const vdw::States found =
+        i % 2 == 0 ? vdw::states_from(fluid, vdw::Property::T, 0.5 + 1.5 * (column / 249),
+                                      vdw::Property::P, 0.01 + 1.99 * (row / 199))
+                   : vdw::states_from(fluid, vdw::Property::T, 0.3 + 0.69 * (column / 249),
+                                      vdw::Property::x, row / 199);
+    sample[i] = found.states[0];
+  }
+  return sample;
+}
+
+double value_of(const vdw::State& st, vdw::Property p) {
+  switch (p) {
+    case vdw::Property::T:
+      return st.T;
+    case vdw::Property::P:
+      return st.P;
+    case vdw::Property::V:
+      return st.V;
+    case vdw::Property::u:
+      return st.u;
+    case vdw::Property::h:
+      return st.h;
+    case vdw::Property::s:
+      return st.s;
+    default:
+      return st.x;
+  }
+}
+
+void BM_ArrayPair(benchmark::State& state, vdw::Property first, vdw::Property second) {
+  const vdw::Fluid fluid{};
+  static const std::vector<vdw::State> sample = pair_sample(fluid);
+  std::vector<double> a(kPairCount);
+  std::vector<double> b(kPairCount);
+  for (std::size_t i = 0; i < kPairCount; ++i) {
+    a[i] = value_of(sample[i], first);
+    b[i] = value_of(sample[i], second);
+  }
+  std::vector<double> rows(17 * kPairCount);
+  std::vector<std::uint8_t> phase(kPairCount);
+  std::vector<std::uint8_t> problem(kPairCount);
+  for (auto _ : state) {
+    state_rows(fluid, first, second, a, b, rows, phase, problem);
+    benchmark::DoNotOptimize(rows.data());
+    benchmark::DoNotOptimize(problem.data());
+    benchmark::ClobberMemory();
+  }
+  for (std::size_t i = 0; i < kPairCount; i += 97) {
+    const vdw::States found = vdw::states_from(fluid, first, a[i], second, b[i]);
+    if (!(rows[2 * kPairCount + i] == found.states[0].V || found.count == 0)) {
+      state.SkipWithError("the rows differ from direct calls'");
+      return;
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<benchmark::IterationCount>(kPairCount));
+}
+
+bool register_pairs() {
+  static const char* const letters[] = {"T", "P", "V", "u", "h", "s", "g", "a", "x"};
+  for (const vdw::PairInfo& pair : vdw::PAIRS) {
+    const std::string name = std::string("BM_ArrayPair/") + letters[static_cast<int>(pair.first)] +
+                             letters[static_cast<int>(pair.second)];
+    benchmark::RegisterBenchmark(name.c_str(), BM_ArrayPair, pair.first, pair.second)
+        ->Unit(benchmark::kMillisecond);
+  }
+  return true;
+}
+
+[[maybe_unused]] const bool pairs_registered = register_pairs();
 
 }  // namespace

@@ -1,5 +1,6 @@
-// state --input at scale: a million lines of (T, P) read and answered, and
-// the program's peak memory for ten million lines against ten.
+// state --input at scale: a million lines of (T, P), of (P, h) and of (h, s)
+// read and answered, and the program's peak memory for ten million lines
+// against ten.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "cli/state_input.hpp"
+#include "vdw/model/pairs.hpp"
 
 namespace {
 
@@ -54,6 +56,37 @@ std::string million_lines() {
     const double T = 0.3 + 2.7 * next();
     const double P = 0.01 + 4.99 * next();
     const int length = std::snprintf(line, sizeof line, "%.6g,%.6g\n", T, P);
+    text.append(line, static_cast<std::size_t>(length));
+  }
+  return text;
+}
+
+// A million lines of the pair (first, second), from the states of the same
+// (T, P) sequence, a fourth of them (those below the critical temperature
+// among every fourth) turned into mixtures of that T and a quality from the
+// sequence, so that the two-phase region takes its share; each value as a
+// ten-digit decimal, with cv 1.5, as state --input
+// reads it. first: P for (P, h), h for (h, s).
+std::string million_lines_of(vdw::Property first) {
+  const vdw::Fluid fluid{1.5};
+  const bool Ph = first == vdw::Property::P;
+  std::string text = Ph ? "P,h\n" : "h,s\n";
+  std::uint64_t seed = 12345;
+  const auto next = [&seed] {
+    seed = seed * 6364136223846793005U + 1442695040888963407U;
+    return static_cast<double>(seed >> 11) / 9007199254740992.0;
+  };
+  char line[64];
+  for (int i = 0; i < 1'000'000; ++i) {
+    const double T = 0.3 + 2.7 * next();
+    const double P = 0.01 + 4.99 * next();
+    const bool mixture = i % 4 == 0 && T < 1;
+    const vdw::States states =
+        mixture ? vdw::states_from(fluid, vdw::Property::T, T, vdw::Property::x, next())
+                : vdw::states_from(fluid, vdw::Property::T, T, vdw::Property::P, P);
+    const vdw::State& st = states.states[0];
+    const int length =
+        std::snprintf(line, sizeof line, "%.10g,%.10g\n", Ph ? st.P : st.h, Ph ? st.h : st.s);
     text.append(line, static_cast<std::size_t>(length));
   }
   return text;
@@ -97,8 +130,8 @@ Written answer(const char* path, vdw::TableFormat format) {
 
 // CPU time of reading the million lines and writing every property of each
 // state; the check compares what each run wrote with a direct call's.
-void BM_StateInputMillion(benchmark::State& state, vdw::TableFormat format) {
-  static const TemporaryFile input(million_lines());
+void BM_StateInputMillion(benchmark::State& state, const TemporaryFile& input,
+                          vdw::TableFormat format) {
   std::uint64_t size = 0;
   std::uint64_t checksum = 0;
   for (auto _ : state) {
@@ -114,12 +147,38 @@ void BM_StateInputMillion(benchmark::State& state, vdw::TableFormat format) {
   }
   state.counters["lines"] = 1'000'000;
 }
+
+// (T, P) as it has always been timed, and the pairs whose states take a
+// search: (P, h) along an isobar, (h, s) along an isentrope. The files are
+// written once, before the first run, and not timed.
+void BM_StateInputMillion_TP(benchmark::State& state, vdw::TableFormat format) {
+  static const TemporaryFile input(million_lines());
+  BM_StateInputMillion(state, input, format);
+}
+void BM_StateInputMillion_of(benchmark::State& state, vdw::Property first) {
+  static const TemporaryFile Ph(million_lines_of(vdw::Property::P));
+  static const TemporaryFile hs(million_lines_of(vdw::Property::h));
+  BM_StateInputMillion(state, first == vdw::Property::P ? Ph : hs, vdw::TableFormat::csv);
+}
+
 // The CPU time of the whole process: the answers are shared by two threads.
-BENCHMARK_CAPTURE(BM_StateInputMillion, csv, vdw::TableFormat::csv)
+BENCHMARK_CAPTURE(BM_StateInputMillion_TP, csv, vdw::TableFormat::csv)
+    ->Name("BM_StateInputMillion/csv")
     ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
-BENCHMARK_CAPTURE(BM_StateInputMillion, text, vdw::TableFormat::text)
+BENCHMARK_CAPTURE(BM_StateInputMillion_TP, text, vdw::TableFormat::text)
+    ->Name("BM_StateInputMillion/text")
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(BM_StateInputMillion_of, Ph, vdw::Property::P)
+    ->Name("BM_StateInputMillion/Ph_csv")
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(BM_StateInputMillion_of, hs, vdw::Property::h)
+    ->Name("BM_StateInputMillion/hs_csv")
     ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);

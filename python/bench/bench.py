@@ -4,7 +4,8 @@
 
 VDW_BENCH is the benchmark program of a release build
 (build/release/bench/vdw_bench). Each side runs its loop over the same one
-million inputs (bench/array_bench.cpp makes the same doubles), five times;
+million inputs, or for each of the 21 pairs the same 100,000 states
+(bench/array_bench.cpp makes the same doubles), five times;
 the table gives the median CPU time of each and their ratio, which the
 package keeps at 1.3 at most. Run it with the interpreter the package is
 installed for.
@@ -35,6 +36,40 @@ def grid():
     return T, P
 
 
+N_PAIR = 100_000
+
+
+def pair_sample():
+    """Each property of the 100,000 states that every pair is timed on:
+    every other one from a grid of 250 by 200 (T, P) from (0.5, 0.01) to
+    (2, 2), the others mixtures from a grid of 250 by 200 (T, x) from (0.3, 0)
+    to (0.99, 1), as bench/array_bench.cpp makes them."""
+    i = np.arange(N_PAIR)
+    j = i // 2
+    column = (j % 250).astype(np.float64)
+    row = (j // 250).astype(np.float64)
+    even = i % 2 == 0
+    one_phase = vdw_thermo.state(T=(0.5 + 1.5 * (column / 249))[even],
+                                 P=(0.01 + 1.99 * (row / 199))[even])
+    mixtures = vdw_thermo.state(T=(0.3 + 0.69 * (column / 249))[~even], x=(row / 199)[~even])
+    values = {}
+    for name in "TPVuhsx":
+        both = np.empty(N_PAIR)
+        both[even] = getattr(one_phase, name)
+        both[~even] = getattr(mixtures, name)
+        values[name] = both
+    return values
+
+
+def pair_case(pair):
+    """The call that times `pair` (as "Ph") on the sample, made once."""
+    def make():
+        values = pair_sample()
+        given = {pair[0]: values[pair[0]], pair[1]: values[pair[1]]}
+        return lambda: vdw_thermo.state(**given)
+    return make
+
+
 # name in the C++ benchmark -> (what, the package's call)
 CASES = {
     "BM_ArraySaturation": ("saturation(T=...) over 1e6 temperatures",
@@ -43,6 +78,10 @@ CASES = {
 if hasattr(vdw_thermo, "state"):
     CASES["BM_ArrayStateTP"] = ("state(T=..., P=...) over 1e6 (T, P)",
                                 lambda: (lambda TP: lambda: vdw_thermo.state(T=TP[0], P=TP[1]))(grid()))
+if hasattr(vdw_thermo, "pairs"):
+    for pair, *_ in vdw_thermo.pairs():
+        CASES["BM_ArrayPair/" + pair] = (f"state({pair[0]}=..., {pair[1]}=...) over 1e5 states",
+                                         pair_case(pair))
 
 
 def python_seconds(call):

@@ -46,17 +46,36 @@ struct Root {
 // convergence near a flat or double root falls back to bisection, which at worst halves the bracket
 // every step; `halving` says how). The search starts at guess, or at the middle of the bracket
 // where guess lies outside it or is NaN.
-template <class F>
-Root find_root(const F& f, double lo, double f_lo, double hi, double f_hi, double guess,
-               double tolerance, int max_steps, Halving halving);
+// f_lo and f_hi are f's values at the ends, where the caller has them.
+// newton_tolerance: where the caller knows the root to be simple and f
+// smooth, so that Newton's method converges quadratically there, a Newton
+// step is taken as the last, unevaluated, where the distance it leaves
+// (about d^3 / d'^2 for this step d and the one before, d') is below this,
+// relative.
+namespace root_finder_detail {
 
-template <class F>
-Root find_root(const F& f, double lo, double hi, double guess, double tolerance, int max_steps,
-               Halving halving = Halving::middle) {
+// What a bracket gives before any step: its root where an end is one, no
+// root where it is no bracket, else nothing (steps = -1).
+inline Root before_any_step(double lo, double f_lo, double hi, double f_hi) {
   constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
   // Written as a negation so that NaN ends fail it too.
   if (!(lo <= hi)) return {NaN, 0, false};
-  return find_root(f, lo, f(lo).value, hi, f(hi).value, guess, tolerance, max_steps, halving);
+  if (f_lo == 0) return {lo, 0, true};
+  if (f_hi == 0) return {hi, 0, true};
+  // Negated too: a NaN value is no sign change.
+  if (!(f_lo < 0 ? f_hi > 0 : f_lo > 0 && f_hi < 0)) return {NaN, 0, false};
+  return {NaN, -1, false};
+}
+
+// Whether a Newton step from x to newton, strictly inside [a, b], after a
+// Newton step of step_before (NaN where the step before was a halving),
+// leaves a distance below newton_tolerance * |x|: under quadratic
+// convergence about d^3 / d'^2.
+inline bool newton_leaves_below(double x, double newton, double a, double b, double step_before,
+                                double newton_tolerance) {
+  if (!(newton > a && newton < b)) return false;
+  const double d = newton - x;
+  return std::fabs(d * d * d / (step_before * step_before)) <= newton_tolerance * std::fabs(x);
 }
 
 // Where the search goes from x, the bracket [a, b] and Newton's step to
@@ -64,24 +83,22 @@ Root find_root(const F& f, double lo, double hi, double guess, double tolerance,
 // the step before the last, else where `halving` halves the bracket.
 inline double next_x(double x, double newton, double a, double b, double step_before,
                      Halving halving) {
-  const bool newton_fits =
-      newton > a && newton < b && std::fabs(newton - x) <= 0.5 * std::fabs(step_before);
-  if (newton_fits) return newton;
+  if (newton > a && newton < b && std::fabs(newton - x) <= 0.5 * std::fabs(step_before)) {
+    return newton;
+  }
   if (halving == Halving::ratio && a > 0 && b > 4 * a) return std::sqrt(a) * std::sqrt(b);
   return a + 0.5 * (b - a);
 }
 
-// The same, where the caller has f's values at the ends already, f_lo at lo
-// and f_hi at hi (lo <= hi).
+}  // namespace root_finder_detail
+
 template <class F>
 Root find_root(const F& f, double lo, double f_lo, double hi, double f_hi, double guess,
-               double tolerance, int max_steps, Halving halving) {
+               double tolerance, int max_steps, Halving halving = Halving::middle,
+               double newton_tolerance = 0) {
   constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
-  if (!(lo <= hi)) return {NaN, 0, false};
-  if (f_lo == 0) return {lo, 0, true};
-  if (f_hi == 0) return {hi, 0, true};
-  // Negated too: a NaN value is no sign change.
-  if (!(f_lo < 0 ? f_hi > 0 : f_lo > 0 && f_hi < 0)) return {NaN, 0, false};
+  const Root before = root_finder_detail::before_any_step(lo, f_lo, hi, f_hi);
+  if (before.steps == 0) return before;
 
   // neg and pos: the ends where f is negative and positive.
   double neg = f_lo < 0 ? lo : hi;
@@ -89,6 +106,7 @@ Root find_root(const F& f, double lo, double f_lo, double hi, double f_hi, doubl
   double x = guess > lo && guess < hi ? guess : lo + 0.5 * (hi - lo);
   double last_step = hi - lo;
   double step_before = last_step;
+  double step_before_newton = NaN;
   for (int step = 1; step <= max_steps; ++step) {
     const ValueSlope fx = f(x);
     if (std::isnan(fx.value)) return {NaN, step, false};
@@ -104,10 +122,19 @@ Root find_root(const F& f, double lo, double f_lo, double hi, double f_hi, doubl
     // A zero or NaN slope gives an infinite or NaN Newton step, which fails
     // the test as well.
     const double newton = x - fx.value / fx.slope;
+    if (root_finder_detail::newton_leaves_below(x, newton, a, b, step_before_newton,
+                                                newton_tolerance)) {
+      return {newton, step, true};
+    }
+    // A Newton step this small has converged, even where it rounds onto
+    // the end of the bracket that x itself just became: halving that
+    // bracket would only creep back to x.
     if (std::fabs(newton - x) <= tolerance * std::fabs(x)) {
       return {std::fmin(std::fmax(newton, a), b), step, true};
     }
-    const double next = next_x(x, newton, a, b, step_before, halving);
+    const double next = root_finder_detail::next_x(x, newton, a, b, step_before, halving);
+    // The last step, where it was Newton's (else NaN: no estimate).
+    step_before_newton = next == newton ? next - x : NaN;
     step_before = last_step;
     last_step = next - x;
     x = next;
@@ -116,6 +143,14 @@ Root find_root(const F& f, double lo, double f_lo, double hi, double f_hi, doubl
     if (std::fabs(last_step) <= tolerance * std::fabs(x)) return {x, step, true};
   }
   return {x, max_steps, false};
+}
+
+// The same, f evaluated at the ends first.
+template <class F>
+Root find_root(const F& f, double lo, double hi, double guess, double tolerance, int max_steps,
+               Halving halving = Halving::middle) {
+  if (!(lo <= hi)) return {std::numeric_limits<double>::quiet_NaN(), 0, false};
+  return find_root(f, lo, f(lo).value, hi, f(hi).value, guess, tolerance, max_steps, halving);
 }
 
 // The same, started from the middle of the bracket.

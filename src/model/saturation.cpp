@@ -7,6 +7,8 @@
 #include <limits>
 #include <numbers>
 
+#include "model/exact_sums.hpp"
+#include "model/saturation_line.hpp"
 #include "vdw/model/properties.hpp"
 
 namespace vdw {
@@ -117,6 +119,21 @@ constexpr Slope slope_of(const double (&c)[13]) {
 constexpr Slope F_NUMERATOR_SLOPE = slope_of(F_NUMERATOR);
 constexpr Slope F_DENOMINATOR_SLOPE = slope_of(F_DENOMINATOR);
 
+// Below y = 1, f = n / d from the series, and from it and y the rest of
+// the branches.
+void near_critical_branches(Branches& b, double y, double f) {
+  b.f = f;
+  b.u = b.f - 0.5;
+  // One expm1 gives both e^y and cosh y - 1 = 2 sinh^2(y/2) without cancellation.
+  const double m = std::expm1(0.5 * y);
+  const double sinh_half = m * (m + 2) / (2 * (m + 1));
+  b.k = 2 * sinh_half * sinh_half;
+  b.sinh = 2 * sinh_half * ((m + 1) - sinh_half);
+  const double e = (m + 1) * (m + 1);
+  b.Fl = b.f * e;
+  b.Fv = b.f / e;
+}
+
 Branches branches(double y) {
   Branches b{};
   b.near_critical = y < 1;
@@ -126,16 +143,7 @@ Branches branches(double y) {
     const double d = polynomial(F_DENOMINATOR, Y);
     const double dn = polynomial(F_NUMERATOR_SLOPE.c, Y);
     const double dd = polynomial(F_DENOMINATOR_SLOPE.c, Y);
-    b.f = n / d;
-    b.u = b.f - 0.5;
-    // One expm1 gives both e^y and cosh y - 1 = 2 sinh^2(y/2) without cancellation.
-    const double m = std::expm1(0.5 * y);
-    const double sinh_half = m * (m + 2) / (2 * (m + 1));
-    b.k = 2 * sinh_half * sinh_half;
-    b.sinh = 2 * sinh_half * ((m + 1) - sinh_half);
-    const double e = (m + 1) * (m + 1);
-    b.Fl = b.f * e;
-    b.Fv = b.f / e;
+    near_critical_branches(b, y, n / d);
     b.l = 2 * y * (dn / n - dd / d);
   } else {
     // Scaled by e^-y so that nothing overflows: sinh, numerator and
@@ -224,9 +232,9 @@ constexpr double Y_NEAR_P[] = {
 // 1e-18 of y, is beyond rounding, and a second evaluation would cost 250
 // instructions.
 template <class LogitOf>
-Branches solve_for_y(double y, double target, LogitOf logit_of) {
+Branches solve_for_y(double y, double target, LogitOf logit_of, int& steps) {
   Branches b = branches(y);
-  for (int step = 0; step < 8; ++step) {
+  for (steps = 1; steps <= 8; ++steps) {
     const Logit L = logit_of(y, b);
     const double dy = (L.value - target) / L.slope;
     y -= dy;
@@ -244,18 +252,106 @@ Branches solve_for_y(double y, double target, LogitOf logit_of) {
   return b;
 }
 
-// Error-free product: a * b == hi + lo exactly (Dekker's splitting, so that
-// no fused multiply-add is needed).
-void exact_product(double a, double b, double& hi, double& lo) {
-  constexpr double SPLIT = 134217729.0;  // 2^27 + 1
-  hi = a * b;
-  const double ca = SPLIT * a;
-  const double a_hi = ca - (ca - a);
-  const double a_lo = a - a_hi;
-  const double cb = SPLIT * b;
-  const double b_hi = cb - (cb - b);
-  const double b_lo = b - b_hi;
-  lo = ((a_hi * b_hi - hi) + a_hi * b_lo + a_lo * b_hi) + a_lo * b_lo;
+// The curve near the critical point from T (from 0.92 up) or from P (from
+// 0.71 up): Newton's method in y from the fits, and how many steps it took.
+struct NearCritical {
+  Branches b;
+  int steps;
+};
+
+NearCritical near_critical_at_temperature(double T) {
+  // 1 - t and ln((1 - t) / t), with t = (1 - SHIFT) T; 1 - T is exact from
+  // T = 0.5 up.
+  const double d = (1 - T) + T * SHIFT;
+  const double target = std::log(d / T) + SHIFT;
+  const double y0 = std::sqrt(d) * polynomial(Y_NEAR_T, d * 20 - 1);
+  NearCritical near{};
+  near.b = solve_for_y(y0, target, temperature_logit, near.steps);
+  return near;
+}
+
+NearCritical near_critical_at_pressure(double P) {
+  // 1 - p and ln p, with p = (1 - SHIFT)^2 P.
+  const double d = (1 - P) + P * (2 * SHIFT);
+  const double lnp = std::log(P) - 2 * SHIFT;
+  const double target = std::log(d) - lnp;
+  const double y0 = std::sqrt(d) * polynomial(Y_NEAR_P, d / 0.18 - 1);
+  NearCritical near{};
+  near.b = solve_for_y(y0, target, pressure_logit, near.steps);
+  return near;
+}
+
+// The series' first and second derivatives in y^2, in full: along the
+// curve as a line they serve Newton steps and turning points, not one
+// short step.
+template <int N>
+struct Series {
+  double c[N];
+};
+template <int D>
+constexpr Series<13 - D> derivative_of(const double (&c)[13]) {
+  Series<13 - D> out{};
+  for (int k = 12; k >= D; --k) {
+    double factor = 1;
+    for (int j = 0; j < D; ++j) factor *= k - j;
+    out.c[12 - k] = factor * c[12 - k];
+  }
+  return out;
+}
+constexpr Series<12> F_NUMERATOR_1 = derivative_of<1>(F_NUMERATOR);
+constexpr Series<12> F_DENOMINATOR_1 = derivative_of<1>(F_DENOMINATOR);
+constexpr Series<11> F_NUMERATOR_2 = derivative_of<2>(F_NUMERATOR);
+constexpr Series<11> F_DENOMINATOR_2 = derivative_of<2>(F_DENOMINATOR);
+
+// d ln f / dy and its derivative, and the two branches F+ and F-, at y;
+// for y < 1 also u and k as in Branches, for T from 1 - t.
+struct LogSlopes {
+  double l, l1;
+  Branches b;
+};
+
+LogSlopes log_slopes(double y, bool second) {
+  LogSlopes out{};
+  Branches& b = out.b;
+  b.near_critical = y < 1;
+  if (b.near_critical) {
+    const double Y = y * y;
+    const double n = polynomial(F_NUMERATOR, Y);
+    const double d = polynomial(F_DENOMINATOR, Y);
+    const double n1 = polynomial(F_NUMERATOR_1.c, Y) / n;
+    const double d1 = polynomial(F_DENOMINATOR_1.c, Y) / d;
+    // ln f = ln n - ln d in Y = y^2: d/dy = 2y d/dY.
+    out.l = 2 * y * (n1 - d1);
+    out.l1 = NaN;
+    if (second) {
+      const double n2 = polynomial(F_NUMERATOR_2.c, Y) / n;
+      const double d2 = polynomial(F_DENOMINATOR_2.c, Y) / d;
+      out.l1 = 2 * (n1 - d1) + 4 * Y * ((n2 - n1 * n1) - (d2 - d1 * d1));
+    }
+    near_critical_branches(b, y, n / d);
+  } else {
+    // Scaled by e^-y as in branches(): n = y cosh y - sinh y and
+    // d = sinh y cosh y - y, with n' = y sinh y, n'' = sinh y + y cosh y,
+    // d' = 2 sinh^2 y and d'' = 4 sinh y cosh y.
+    const double E = std::exp(-y);
+    const double E2 = E * E;
+    const double s = 0.5 * (1 - E2);
+    const double c = 0.5 * (1 + E2);
+    const double n = 0.5 * ((y - 1) + (y + 1) * E2);
+    const double d = 0.25 * (1 - E2 * E2) - y * E2;
+    // Slopes through reciprocals: divisions wait on each other.
+    const double rn = 1 / n;
+    const double rd = 1 / d;
+    const double n1 = y * s * rn;
+    const double d1 = 2 * s * s * rd;
+    out.l = n1 - d1;
+    out.l1 = ((s + y * c) * rn - n1 * n1) - (4 * s * c * rd - d1 * d1);
+    b.Fl = n / d;
+    b.f = b.Fl * E;
+    b.Fv = b.f * E;
+  }
+  b.l = out.l;
+  return out;
 }
 
 // ln g + Q - ln Q as a function of T (written by saturation_reference.py
@@ -326,12 +422,6 @@ double split_exponent(double x, int& e) {
   e = static_cast<int>((bits >> 52) & 0x7ff) - 1022;
   return std::bit_cast<double>((bits & ~(std::uint64_t{0x7ff} << 52)) |
                                (std::uint64_t{1022} << 52));
-}
-
-// Error-free sum: a + b == s + the returned rest exactly (Knuth's TwoSum).
-double sum_error(double a, double b, double s) {
-  const double bb = s - a;
-  return (a - (s - bb)) + (b - bb);
 }
 
 // Below these temperatures saturation_below computes the liquid's root and
@@ -641,13 +731,7 @@ Saturation saturation_at_temperature(double T) {
   if (T >= 1) return {1, 1, 1, 1};
   if (!(T >= SATURATION_T_LOWEST)) return {NaN, NaN, NaN, NaN};
   if (T < 0.92) return saturation_below(T);
-
-  // 1 - t and ln((1 - t) / t), with t = (1 - SHIFT) T; 1 - T is exact from
-  // T = 0.5 up.
-  const double d = (1 - T) + T * SHIFT;
-  const double target = std::log(d / T) + SHIFT;
-  const double y0 = std::sqrt(d) * polynomial(Y_NEAR_T, d * 20 - 1);
-  const Branches b = solve_for_y(y0, target, temperature_logit);
+  const Branches b = near_critical_at_temperature(T).b;
   const double G = (1 + b.Fl) * (1 + b.Fv);
   const double ff = b.Fl * b.Fv;
   const double p = 27 * ff * (1 - ff) / (G * G);
@@ -659,13 +743,7 @@ Saturation saturation_at_pressure(double P) {
   if (P >= 1) return {1, 1, 1, 1};
   if (!(P >= SATURATION_P_LOWEST)) return {NaN, NaN, NaN, NaN};
   if (P < 0.71) return saturation_below_pressure(P);
-
-  // 1 - p and ln p, with p = (1 - SHIFT)^2 P.
-  const double d = (1 - P) + P * (2 * SHIFT);
-  const double lnp = std::log(P) - 2 * SHIFT;
-  const double target = std::log(d) - lnp;
-  const double y0 = std::sqrt(d) * polynomial(Y_NEAR_P, d / 0.18 - 1);
-  const Branches b = solve_for_y(y0, target, pressure_logit);
+  const Branches b = near_critical_at_pressure(P).b;
   const double G = (1 + b.Fl) * (1 + b.Fv);
   double T = 0;
   if (b.near_critical) {
@@ -679,6 +757,68 @@ Saturation saturation_at_pressure(double P) {
     T = t + t * SHIFT;
   }
   return {T, P, COVOLUME + COVOLUME / b.Fl, COVOLUME + COVOLUME / b.Fv};
+}
+
+int near_critical_steps(double value, bool from_pressure) {
+  return from_pressure ? near_critical_at_pressure(value).steps
+                       : near_critical_at_temperature(value).steps;
+}
+
+SaturationJet saturation_along(double y, bool second) {
+  const LogSlopes ls = log_slopes(y, second);
+  const Branches& b = ls.b;
+  const double l = ls.l;
+  const double l1 = ls.l1;
+  // ln F+ and ln F- have the slopes l + 1 and l - 1, and both the second
+  // derivative l1.
+  const double Fl = b.Fl;
+  const double Fv = b.Fv;
+  const double dFl = Fl * (l + 1);
+  const double dFv = Fv * (l - 1);
+  // t = 27 S / (8 G^2) and p = 27 ff (1 - ff) / G^2, with
+  // S = F+ + F- + 2 F+ F-, G = (1 + F+)(1 + F-) and ff = F+ F- = f^2.
+  // The slopes through reciprocals, the values through divisions.
+  const double G = (1 + Fl) * (1 + Fv);
+  const double S = (Fl + Fv) + 2 * Fl * Fv;
+  const double dS = (dFl + dFv) + 2 * (dFl * Fv + Fl * dFv);
+  const double gl = dFl / (1 + Fl);
+  const double gv = dFv / (1 + Fv);
+  const double dlnG = gl + gv;
+  const double rS = 1 / S;
+  const double dlnt = dS * rS - 2 * dlnG;
+  const double ff = Fl * Fv;
+  const double rff = 1 / (1 - ff);
+  const double dlnp = 2 * l * (1 - 2 * ff) * rff - 2 * dlnG;
+  double ddlnt = NaN;
+  double ddlnp = NaN;
+  if (second) {
+    const double ddFl = Fl * ((l + 1) * (l + 1) + l1);
+    const double ddFv = Fv * ((l - 1) * (l - 1) + l1);
+    const double ddS = (ddFl + ddFv) + 2 * ((ddFl * Fv + 2 * dFl * dFv) + Fl * ddFv);
+    const double ddlnG = (ddFl / (1 + Fl) - gl * gl) + (ddFv / (1 + Fv) - gv * gv);
+    ddlnt = (ddS * rS - (dS * rS) * (dS * rS)) - 2 * ddlnG;
+    ddlnp = (2 * l1 * (1 - 2 * ff) * rff - 4 * l * l * ff * (rff * rff)) - 2 * ddlnG;
+  }
+
+  double T = 0;
+  if (b.near_critical) {
+    const double one_minus_t = one_minus_t_near_critical(b) / (4 * G * G);
+    T = 1 - (one_minus_t - (1 - one_minus_t) * SHIFT);
+  } else {
+    const double t = 27 * S / (8 * G * G);
+    T = t + t * SHIFT;
+  }
+  const double p = 27 * ff * (1 - ff) / (G * G);
+  const double P = p + p * (2 * SHIFT);
+  SaturationJet jet{};
+  jet.T = {T, T * dlnt, T * (ddlnt + dlnt * dlnt)};
+  jet.P = {P, P * dlnp, P * (ddlnp + dlnp * dlnp)};
+  // Vf = B (1 + 1 / F+): Vf' = -B (l + 1) / F+, Vf'' = -B (l1 - (l + 1)^2) / F+.
+  jet.wf = COVOLUME / Fl;
+  jet.wg = COVOLUME / Fv;
+  jet.Vf = {COVOLUME + jet.wf, -(l + 1) * jet.wf, -(l1 - (l + 1) * (l + 1)) * jet.wf};
+  jet.Vg = {COVOLUME + jet.wg, -(l - 1) * jet.wg, -(l1 - (l - 1) * (l - 1)) * jet.wg};
+  return jet;
 }
 
 }  // namespace vdw

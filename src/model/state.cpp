@@ -1,6 +1,7 @@
 #include "vdw/model/state.hpp"
 #include "vdw/model/pairs.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -9,6 +10,7 @@
 
 #include "model/datum.hpp"
 #include "model/direct_pairs.hpp"
+#include "model/pair_solvers.hpp"
 #include "model/root_finder.hpp"
 #include "model/state_build.hpp"
 
@@ -80,6 +82,12 @@ double find_crossing(const F& f, double lo, double f_lo, double hi, double f_hi,
   return root.converged ? root.x : NaN;
 }
 
+// The same, f evaluated at the ends first.
+template <class F>
+double find_crossing(const F& f, double lo, double hi, double x) {
+  return find_crossing(f, lo, f(lo).value, hi, f(hi).value, x);
+}
+
 // Along the isobar P, with w = V - B as the variable: the temperature, which
 // the equation of state gives explicitly, T = w (ZC P + A / V^2), and its
 // slope.
@@ -119,6 +127,7 @@ double isobar_w_top(double P) { return STATE_T_MAX / (Z_CRITICAL * P); }
 // with T = ZC P w and cp = cv + 1), in a liquid the middle of its branch;
 // find_crossing takes the middle of the bracket for a start outside it.
 double ideal_w_with_h(double cv, double P, double h) { return h / (cv + 1) / (Z_CRITICAL * P); }
+double ideal_w_with_u(double cv, double P, double u) { return u / cv / (Z_CRITICAL * P); }
 double ideal_w_with_s(double cv, double P, double s) {
   return std::exp((s - cv * std::log(P)) / (cv + 1)) / Z_CRITICAL;
 }
@@ -266,57 +275,105 @@ StateResult state_from_Px(const Fluid& fluid, double P, double x) {
   return mixture(fluid, saturation_at_pressure(P), x);
 }
 
+namespace {
+
+// On the isobar P below the critical pressure, the state whose property p
+// has the model's own value `own`, given the saturated phases' values vf
+// and vg and their roundings: the liquid's branch below vf, the vapour's
+// above vg, a mixture between. A value within the roundings of a
+// saturated phase's gives that phase (x = 0 or 1), whichever side of it
+// the roundings put it; so does a search that ends a rounding beyond the
+// end of its branch.
+template <class Search>
+StateResult isobar_below_critical(const Fluid& fluid, const Saturation& sat, double own, double vf,
+                                  double vg, double tol_f, double tol_g, const Search& search) {
+  if (own < vf - tol_f) return search(0, sat.Vf - COVOLUME, Phase::liquid, mixture(fluid, sat, 0));
+  if (own > vg + tol_g) {
+    const StateResult vapour =
+        search(sat.Vg - COVOLUME, isobar_w_top(sat.P), Phase::vapour, too_hot());
+    if (vapour.problem.reason == NoState::h_below_lowest_at_pressure ||
+        vapour.problem.reason == NoState::outside_range) {
+      return mixture(fluid, sat, 1);
+    }
+    return vapour;
+  }
+  return mixture(fluid, sat, quality_between(own, vf, vg, tol_f, tol_g));
+}
+
+// The saturated states found from P lie some units of their T from those
+// found from T (SATURATION_ULPS each): where the saturated phase's value
+// moves fast along the curve, near the critical point, so does that of
+// the state a pair's values were taken from.
+double tolerance(const Fluid& fluid, Property p, const Saturation& sat, double V) {
+  return saturated_within(fluid, p, sat, V != sat.Vf, 2 * SATURATION_ULPS);
+}
+
+}  // namespace
+
 StateResult state_from_Ph(const Fluid& fluid, double P, double h) {
   if (const NoState why = given_values(fluid, P, h); why != NoState::ok) return no_state(why);
   if (const NoState why = given_pressure(P); why != NoState::ok) return no_state(why);
   const double h_own = h - enthalpy_offset(fluid);
+  const auto search = [&](double lo, double hi, Phase phase, const StateResult& beyond_hi) {
+    return isobar_state_with_h(fluid, P, h_own, lo, hi, phase, beyond_hi);
+  };
   if (P < 1) {
     const Saturation sat = saturation_at_pressure(P);
     const double hf = enthalpy_of(fluid.cv, sat.T, P, sat.Vf);
     const double hg = enthalpy_of(fluid.cv, sat.T, P, sat.Vg);
-    // h less the offset can round below hf where h is the saturated liquid's, and the
-    // end of the liquid's branch, found from P and w, lie a rounding below
-    // that again: such an h gives the saturated liquid.
-    if (h_own < hf) {
-      return isobar_state_with_h(fluid, P, h_own, 0, sat.Vf - COVOLUME, Phase::liquid,
-                                 mixture(fluid, sat, 0));
-    }
-    if (h_own > hg) {
-      const StateResult vapour = isobar_state_with_h(fluid, P, h_own, sat.Vg - COVOLUME,
-                                                     isobar_w_top(P), Phase::vapour, too_hot());
-      // Likewise the vapour's branch, whose T at Vg comes from P and Vg
-      // rather than from the saturation curve, can start a rounding above
-      // an h that is the saturated vapour's: that h gives the saturated
-      // vapour.
-      if (vapour.problem.reason == NoState::h_below_lowest_at_pressure)
-        return mixture(fluid, sat, 1);
-      return vapour;
-    }
-    return mixture(fluid, sat, (h_own - hf) / (hg - hf));
+    return isobar_below_critical(fluid, sat, h_own, hf, hg,
+                                 tolerance(fluid, Property::h, sat, sat.Vf),
+                                 tolerance(fluid, Property::h, sat, sat.Vg), search);
   }
-  return isobar_state_with_h(fluid, P, h_own, 0, isobar_w_top(P), Phase::liquid, too_hot());
+  return search(0, isobar_w_top(P), Phase::liquid, too_hot());
 }
 
 StateResult state_from_Ps(const Fluid& fluid, double P, double s) {
   if (const NoState why = given_values(fluid, P, s); why != NoState::ok) return no_state(why);
   if (const NoState why = given_pressure(P); why != NoState::ok) return no_state(why);
   const double s_own = s - entropy_offset(fluid);
+  const auto search = [&](double lo, double hi, Phase phase, const StateResult& beyond_hi) {
+    return isobar_state_with_s(fluid, P, s_own, lo, hi, phase, beyond_hi);
+  };
   if (P < 1) {
     const Saturation sat = saturation_at_pressure(P);
     const double sf = entropy_of(fluid.cv, sat.T, sat.Vf - COVOLUME);
     const double sg = entropy_of(fluid.cv, sat.T, sat.Vg - COVOLUME);
-    // As for h in state_from_Ph.
-    if (s_own < sf) {
-      return isobar_state_with_s(fluid, P, s_own, 0, sat.Vf - COVOLUME, Phase::liquid,
-                                 mixture(fluid, sat, 0));
-    }
-    if (s_own > sg) {
-      return isobar_state_with_s(fluid, P, s_own, sat.Vg - COVOLUME, isobar_w_top(P), Phase::vapour,
-                                 too_hot());
-    }
-    return mixture(fluid, sat, (s_own - sf) / (sg - sf));
+    return isobar_below_critical(fluid, sat, s_own, sf, sg,
+                                 tolerance(fluid, Property::s, sat, sat.Vf),
+                                 tolerance(fluid, Property::s, sat, sat.Vg), search);
   }
-  return isobar_state_with_s(fluid, P, s_own, 0, isobar_w_top(P), Phase::liquid, too_hot());
+  return search(0, isobar_w_top(P), Phase::liquid, too_hot());
+}
+
+// u = cv T - A / V + h0 rises along the isobar too: (du/dT)_P = cp - ZC P
+// (dV/dT)_P, and u = cv T - A / V grows with both T and V. The reason for a
+// u outside the isobar's range is NoState::outside_range.
+StateResult state_from_Pu(const Fluid& fluid, double P, double u) {
+  if (const NoState why = given_values(fluid, P, u); why != NoState::ok) return no_state(why);
+  if (const NoState why = given_pressure(P); why != NoState::ok) return no_state(why);
+  const double u_own = u - enthalpy_offset(fluid);
+  const double cv = fluid.cv;
+  const auto search = [&](double lo, double hi, Phase phase, const StateResult& beyond_hi) {
+    const auto f = [cv, P, u_own](double w) {
+      const double V = COVOLUME + w;
+      return ValueSlope{(cv * isobar_T(P, w) - ATTRACTION / V) - u_own,
+                        cv * isobar_T_slope(P, w) + (ATTRACTION / V) / V};
+    };
+    if (f(lo).value > 0) return no_state(NoState::outside_range);
+    const double start =
+        phase == Phase::vapour ? ideal_w_with_u(cv, P, u_own) : lo + 0.5 * (hi - lo);
+    return isobar_state(fluid, P, f, lo, hi, start, phase, NoState::outside_range, beyond_hi);
+  };
+  if (P < 1) {
+    const Saturation sat = saturation_at_pressure(P);
+    const double uf = cv * sat.T - ATTRACTION / sat.Vf;
+    const double ug = cv * sat.T - ATTRACTION / sat.Vg;
+    return isobar_below_critical(fluid, sat, u_own, uf, ug,
+                                 tolerance(fluid, Property::u, sat, sat.Vf),
+                                 tolerance(fluid, Property::u, sat, sat.Vg), search);
+  }
+  return search(0, isobar_w_top(P), Phase::liquid, too_hot());
 }
 
 namespace {
@@ -359,8 +416,100 @@ IsentropePoint isentrope_at(double cv, double T, double s) {
   point.w = std::exp((s - cv * std::log(T)) - std::log(Z_CRITICAL));
   const double V = COVOLUME + point.w;
   point.h = (cp * T + T * COVOLUME / point.w) - 2 * ATTRACTION / V;
-  point.slope = (cp + cp * COVOLUME / point.w) - 3 * ATTRACTION * point.w / (T * V * V);
+  point.slope = (cp + cp * COVOLUME / point.w) - 2 * ATTRACTION * cv * point.w / (T * V * V);
   return point;
+}
+
+// The saturated liquid (or vapour) whose entropy is s (the model's own),
+// by Newton's method in T from T_start along the saturation curve, where
+// its h is h to within the roundings of both; none (NoState::outside_range)
+// elsewhere.
+StateResult saturated_with_s(const Fluid& fluid, double s, double h, double T_start, bool vapour) {
+  const double cv = fluid.cv;
+  const auto at = [cv, vapour](double T) {
+    const Saturation sat = saturation_at_temperature(T);
+    const double V = vapour ? sat.Vg : sat.Vf;
+    return entropy_of(cv, T, V - COVOLUME);
+  };
+  double T = T_start;
+  for (int step = 0; step < 8; ++step) {
+    const Saturation sat = saturation_at_temperature(T);
+    const double move = (at(T) - s) / saturated_slope(fluid, Property::s, sat, vapour);
+    T = std::clamp(T - move, SATURATION_T_LOWEST, std::nextafter(1.0, 0.0));
+    if (std::fabs(move) <= 4 * EPSILON * T) break;
+  }
+  const Saturation sat = saturation_at_temperature(T);
+  const double V = vapour ? sat.Vg : sat.Vf;
+  const double within_s = saturated_within(fluid, Property::s, sat, vapour, 16);
+  const double within_h = saturated_within(fluid, Property::h, sat, vapour, 16) +
+                          std::fabs(saturated_slope(fluid, Property::h, sat, vapour) /
+                                    saturated_slope(fluid, Property::s, sat, vapour)) *
+                              within_s;
+  if (std::fabs(at(T) - s) > within_s || std::fabs(enthalpy_of(cv, T, sat.P, V) - h) > within_h) {
+    return no_state(NoState::outside_range);
+  }
+  return mixture(fluid, sat, vapour ? 1 : 0);
+}
+
+// The mixture of entropy s_own and enthalpy h_own (the model's own) at T,
+// below the critical point, with the saturation state sat of that T; none
+// (NoState::outside_range) where s_own lies outside the saturated phases'.
+// A state found by a search has its T to some units in its last place, and
+// a saturated state's s within what those move it by is that saturated
+// state.
+StateResult isentrope_mixture(const Fluid& fluid, double T, const Saturation& sat, double h_own,
+                              double s_own) {
+  const double cv = fluid.cv;
+  const double sf = entropy_of(cv, T, sat.Vf - COVOLUME);
+  const double sg = entropy_of(cv, T, sat.Vg - COVOLUME);
+  const double tol_f = saturated_within(fluid, Property::s, sat, false, 16);
+  const double tol_g = saturated_within(fluid, Property::s, sat, true, 16);
+  if (!(s_own >= sf - tol_f && s_own <= sg + tol_g)) return no_state(NoState::outside_range);
+  const double x = quality_between(s_own, sf, sg, tol_f, tol_g);
+  // At low T the saturated liquid's line and the mixtures' in the h-s
+  // plane are nearly parallel (dh = T ds along both, less ZC V dP): a
+  // mixture of a trace of vapour a little colder has the saturated
+  // liquid's h and s to their rounding. Where the saturated phase of s has
+  // the given h, it is that state.
+  if (x > 0 && x < 1e-6) {
+    const StateResult saturated = saturated_with_s(fluid, s_own, h_own, T, false);
+    if (saturated.problem.reason == NoState::ok) return saturated;
+  }
+  if (x < 1 && x > 1 - 1e-6) {
+    const StateResult saturated = saturated_with_s(fluid, s_own, h_own, T, true);
+    if (saturated.problem.reason == NoState::ok) return saturated;
+  }
+  return mixture(fluid, sat, x);
+}
+
+// The one-phase state of entropy s and enthalpy h (the model's own) on the
+// isentrope's one-phase continuation, w = exp(s - cv ln T) / ZC and h = cp T
+// + T B / w - 2 A / V, which needs no saturation state: Newton's method in
+// ln T from the ideal gas's T = h / cp, where that lies in the range. NaN
+// where it finds none. The
+// continuation turns back where it runs between the spinodals, so a T it
+// gives is the answer only where that state is stable.
+double one_phase_isentrope_T(double cv, double h, double s) {
+  const double cp = cv + 1;
+  const auto f = [cv, cp, h, s](double t) {
+    const double T = std::exp(t);
+    const double w = std::exp((s - cv * t) - std::log(Z_CRITICAL));
+    const double V = COVOLUME + w;
+    const double value = (cp * T + T * COVOLUME / w) - 2 * ATTRACTION / V;
+    const double slope = (cp + cp * COVOLUME / w) - 2 * ATTRACTION * cv * w / (T * V * V);
+    return ValueSlope{value - h, slope * T};
+  };
+  const double lo = std::log(SATURATION_T_LOWEST);
+  const double hi = std::log(STATE_T_MAX);
+  const ValueSlope at_lo = f(lo);
+  const ValueSlope at_hi = f(hi);
+  // Where the ideal gas's T lies outside the range (a cold liquid's h is
+  // far below cp T), Newton's step from the nearer end.
+  double guess = std::log(h / cp);
+  if (!(guess > lo)) guess = lo - at_lo.value / at_lo.slope;
+  if (!(guess > lo)) guess = lo + 1;
+  if (!(guess < hi)) guess = hi - at_hi.value / at_hi.slope;
+  return std::exp(find_root(f, lo, at_lo.value, hi, at_hi.value, guess, 1e-15, 100).x);
 }
 
 }  // namespace
@@ -370,18 +519,37 @@ StateResult state_from_hs(const Fluid& fluid, double h, double s) {
   const double h_own = h - enthalpy_offset(fluid);
   const double s_own = s - entropy_offset(fluid);
   const double cv = fluid.cv;
+  // An h within a few units of rounding of the given one is a root: where
+  // the isentrope enters the dome at low T its slope jumps, and a step from
+  // there would halve its way back.
   const auto f = [cv, s_own, h_own](double T) {
     const IsentropePoint point = isentrope_at(cv, T, s_own);
-    return ValueSlope{point.h - h_own, point.slope};
+    const double d = point.h - h_own;
+    const double within = 4 * EPSILON * (std::fabs(h_own) + std::fabs(point.h));
+    return ValueSlope{std::fabs(d) <= within ? 0.0 : d, point.slope};
   };
-  const double f_lo = f(SATURATION_T_LOWEST).value;
-  if (f_lo > 0) return no_state(NoState::h_below_lowest_at_entropy);
-  const double f_hi = f(STATE_T_MAX).value;
-  if (f_hi < 0) return no_state(NoState::temperature_above_highest);
-  const double T = find_crossing(f, SATURATION_T_LOWEST, f_lo, STATE_T_MAX, f_hi, 1.0);
-  if (std::isnan(T)) return no_state(NoState::search_not_converged);
-  const IsentropePoint point = isentrope_at(cv, T, s_own);
-  if (point.phase == Phase::two_phase) return mixture(fluid, point.sat, point.x);
+  // Where the one-phase continuation gives a stable state, it is the one
+  // state; else the search along the isentrope itself, mixtures included.
+  double T = one_phase_isentrope_T(cv, h_own, s_own);
+  IsentropePoint point = isentrope_at(cv, T, s_own);
+  if (std::isnan(T) || point.phase == Phase::two_phase) {
+    // At the lowest temperature an h a rounding above that of the
+    // isentrope's is its state there.
+    const ValueSlope cold = f(SATURATION_T_LOWEST);
+    const double cold_within =
+        SATURATED_WITHIN * EPSILON * (std::fabs(h_own) + std::fabs(cold.value + h_own));
+    if (cold.value > cold_within) return no_state(NoState::h_below_lowest_at_entropy);
+    if (f(STATE_T_MAX).value < 0) return no_state(NoState::temperature_above_highest);
+    T = cold.value >= 0
+            ? SATURATION_T_LOWEST
+            : find_crossing(f, SATURATION_T_LOWEST, STATE_T_MAX, std::isnan(T) ? 1.0 : T);
+    if (std::isnan(T)) return no_state(NoState::search_not_converged);
+    point = isentrope_at(cv, T, s_own);
+  }
+  if (T < 1) {
+    const StateResult mixed = isentrope_mixture(fluid, T, point.sat, h_own, s_own);
+    if (mixed.problem.reason == NoState::ok) return mixed;
+  }
   const double V = COVOLUME + point.w;
   double P = (T / point.w - (ATTRACTION / V) / V) / Z_CRITICAL;
   if (T < 1) P = pressure_on_its_side(P, point.sat, point.phase);

@@ -1,16 +1,16 @@
-// The 21 pairs of T, P, V, u, h, s and x, and the states on a branch.
+// The 21 pairs of T, P, V, u, h, s and x, and the states on a branch: the
+// pairs of a given T or P, and states_from, which hands every other pair to
+// saturation_pairs.cpp.
 #include <algorithm>
-#include <array>
 #include <cmath>
-#include <cstddef>
 #include <limits>
 
-#include "model/datum.hpp"
-#include "model/direct_pairs.hpp"
+#include "model/exact_sums.hpp"
+#include "model/line_solver.hpp"
+#include "model/pair_solvers.hpp"
 #include "model/root_finder.hpp"
 #include "model/state_build.hpp"
 #include "vdw/model/curves.hpp"
-#include "vdw/model/pairs.hpp"
 #include "vdw/model/properties.hpp"
 #include "vdw/model/saturation.hpp"
 #include "vdw/model/state.hpp"
@@ -20,263 +20,11 @@ namespace vdw {
 namespace {
 
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double INF = std::numeric_limits<double>::infinity();
-
-States no_states(NoState why, double lowest = NaN, double highest = NaN) {
-  States list{};
-  list.states.fill(nan_state());
-  list.count = 0;
-  list.problem = {why, Property::T, Property::T, lowest, highest};
-  return list;
-}
+constexpr double EPSILON = std::numeric_limits<double>::epsilon();
 
 States from_result(const StateResult& result) {
   if (result.problem.reason != NoState::ok) return no_states(result.problem.reason);
-  States list = no_states(NoState::ok);
-  list.states[0] = result.state;
-  list.count = 1;
-  return list;
-}
-
-bool comes_after(const State& a, const State& b) { return a.T > b.T || (a.T == b.T && a.V > b.V); }
-
-// The states a line of states holds at one value of a property, gathered
-// across the line's pieces, with the range the property takes along them.
-struct Found {
-  std::array<State, STATES_MOST> states{};
-  int count = 0;
-  double lowest = INF;
-  double highest = -INF;
-
-  // A state found twice, at the common end of two pieces, is kept once.
-  void add(const State& state) {
-    for (int i = 0; i < count; ++i) {
-      if (std::fabs(states[i].V - state.V) <= 1e-9 * state.V &&
-          std::fabs(states[i].T - state.T) <= 1e-9 * state.T) {
-        return;
-      }
-    }
-    if (count < STATES_MOST) states[count++] = state;
-  }
-
-  void reach(double value) {
-    if (std::isnan(value)) return;
-    lowest = std::fmin(lowest, value);
-    highest = std::fmax(highest, value);
-  }
-
-  // The sampled state nearest the value, where it lies within rounding of
-  // it: two pieces of a line (a mixture's and a vapour's, say) meet at one
-  // state that each computes its own way, a few units in the last place
-  // apart, and a value between their two ends crosses neither piece.
-  State nearest{};
-  double nearest_gap = INF;
-
-  void near(const State& state, double gap, double rounding) {
-    if (gap <= rounding && gap < nearest_gap) {
-      nearest = state;
-      nearest_gap = gap;
-    }
-  }
-
-  [[nodiscard]] States result() const {
-    if (count == 0 && nearest_gap < INF) {
-      States list = no_states(NoState::ok);
-      list.states[0] = nearest;
-      list.count = 1;
-      return list;
-    }
-    if (count == 0) {
-      if (!(lowest <= highest)) return no_states(NoState::outside_range);
-      return no_states(NoState::outside_range, lowest, highest);
-    }
-    States list = no_states(NoState::ok);
-    // Insertion in order: a handful of states.
-    for (int i = 0; i < count; ++i) {
-      int j = i;
-      for (; j > 0 && comes_after(list.states[j - 1], states[i]); --j) {
-        list.states[j] = list.states[j - 1];
-      }
-      list.states[j] = states[i];
-    }
-    list.count = count;
-    return list;
-  }
-};
-
-// The point of [lo, hi] where value(t), which has one turn there, turns:
-// golden-section search for its maximum (sign +1) or minimum (-1). Near
-// the turn the value changes with the square of the distance, so a turn
-// found to 1e-10 of the interval gives its value to about 1e-20.
-template <class Value>
-double turning_point(const Value& value, double lo, double hi, double sign) {
-  const double r = 0.5 * (std::sqrt(5.0) - 1);
-  double c = hi - r * (hi - lo);
-  double d = lo + r * (hi - lo);
-  double fc = sign * value(c);
-  double fd = sign * value(d);
-  for (int step = 0; step < 60 && hi - lo > 1e-12 * (std::fabs(lo) + std::fabs(hi)); ++step) {
-    if (fc > fd) {
-      hi = d;
-      d = c;
-      fd = fc;
-      c = hi - r * (hi - lo);
-      fc = sign * value(c);
-    } else {
-      lo = c;
-      c = d;
-      fc = fd;
-      d = lo + r * (hi - lo);
-      fd = sign * value(d);
-    }
-  }
-  return fc > fd ? c : d;
-}
-
-// The end of the line's states between t_state, where at(t) has one, and
-// t_none, where it has none: halved down to adjacent doubles.
-template <class Value>
-double edge_of_states(const Value& value, double t_state, double t_none) {
-  for (int step = 0; step < 80; ++step) {
-    const double mid = t_state + 0.5 * (t_none - t_state);
-    if (mid == t_state || mid == t_none) break;
-    if (std::isnan(value(mid))) {
-      t_none = mid;
-    } else {
-      t_state = mid;
-    }
-  }
-  return t_state;
-}
-
-// Points of a line and the value less the target there, in order of t:
-// the grid's, up to 8 beside each of its intervals (the ends of states and
-// the finer samples), and as many turns again.
-constexpr int GRID = 32;
-constexpr std::size_t POINTS_MOST = 24 * static_cast<std::size_t>(GRID);
-struct Points {
-  std::array<double, POINTS_MOST> t{};
-  std::array<double, POINTS_MOST> v{};
-  int n = 0;
-  void push(double at_t, double value) {
-    t[n] = at_t;
-    v[n++] = value;
-  }
-};
-
-// The line's values on a grid from lo to hi, with the ends of its states
-// where at(t) has none over part of it (NaN fields). The stretch from an
-// end to the grid's next point is sampled again, finer: the line may turn
-// there (s along the states of one u, at zero pressure, just before they
-// reach the lowest temperature).
-template <class Value>
-Points sampled(const Value& value, double lo, double hi) {
-  constexpr int FINER = 8;
-  Points grid;
-  const auto finer = [&](double from, double to) {
-    for (int k = 1; k < FINER; ++k) {
-      const double t = from + (to - from) * k / FINER;
-      grid.push(t, value(t));
-    }
-  };
-  for (int i = 0; i <= GRID; ++i) {
-    const double t = i == GRID ? hi : lo + (hi - lo) * i / GRID;
-    const double v = value(t);
-    if (i > 0 && std::isnan(v) != std::isnan(grid.v[grid.n - 1])) {
-      const double before = grid.t[grid.n - 1];
-      if (std::isnan(v)) {
-        const double edge = edge_of_states(value, before, t);
-        finer(before, edge);
-        grid.push(edge, value(edge));
-      } else {
-        const double edge = edge_of_states(value, t, before);
-        grid.push(edge, value(edge));
-        finer(edge, t);
-      }
-    }
-    grid.push(t, v);
-  }
-  return grid;
-}
-
-// The grid's points with a point added at each turn of the value between
-// them, so that the value is monotonic from each point to the next. A turn
-// by no more than `noise` is the value's rounding where it is flat.
-template <class Value>
-Points split_at_turns(const Value& value, const Points& grid, double noise) {
-  Points points;
-  for (int i = 0; i < grid.n; ++i) {
-    points.push(grid.t[i], grid.v[i]);
-    if (i == 0 || i + 1 == grid.n) continue;
-    const double before = grid.v[i] - grid.v[i - 1];
-    const double after = grid.v[i + 1] - grid.v[i];
-    if (!(before * after < 0) || std::fabs(before) <= noise || std::fabs(after) <= noise) continue;
-    const double turn = turning_point(value, grid.t[i - 1], grid.t[i + 1], before > 0 ? 1 : -1);
-    // The turn goes in order among the grid's points.
-    if (turn < grid.t[i]) {
-      points.n--;
-      points.push(turn, value(turn));
-      points.push(grid.t[i], grid.v[i]);
-    } else {
-      points.push(turn, value(turn));
-    }
-  }
-  return points;
-}
-
-// Every state of the line at(t), lo <= t <= hi, where property p has the
-// value `target`: the line sampled on a grid, split at each turn of p, and
-// each crossing between neighbours bisected to adjacent doubles of t.
-// A line may run on through states that are not the pair's (an unstable
-// one-phase state, a mixture of x outside [0, 1]), so that the value stays
-// smooth there; `accept` keeps only the pair's own.
-template <class At, class Accept>
-void solve_along(const At& at, double lo, double hi, Property p, double target, Found& found,
-                 const Accept& accept) {
-  if (!(lo <= hi)) return;
-  const auto value = [&](double t) { return property_of(at(t), p) - target; };
-  // Where the value stays within rounding of the target over a stretch of
-  // the line (h along a thin vapour's isotherm, say), the pair does not fix
-  // the state there: its rounding changes sign at random. One state stands
-  // for the stretch.
-  const double noise = 64 * std::numeric_limits<double>::epsilon() * std::fabs(target);
-  const Points points = split_at_turns(value, sampled(value, lo, hi), noise);
-  const auto keep = [&](double t) {
-    const State state = at(t);
-    if (accept(state)) found.add(state);
-  };
-  const auto f = [&](double t) { return ValueSlope{value(t), NaN}; };
-  bool in_flat = false;
-  for (int i = 0; i < points.n; ++i) {
-    if (const State state = at(points.t[i]); accept(state)) {
-      found.reach(points.v[i] + target);
-      found.near(state, std::fabs(points.v[i]), noise);
-    }
-    const bool flat =
-        i + 1 < points.n && std::fabs(points.v[i]) <= noise && std::fabs(points.v[i + 1]) <= noise;
-    if (flat && in_flat) continue;
-    in_flat = flat;
-    if (points.v[i] == 0) {
-      keep(points.t[i]);
-      continue;
-    }
-    if (i + 1 == points.n || !(points.v[i] * points.v[i + 1] < 0)) continue;
-    const Root root = find_root(f, points.t[i], points.t[i + 1], 1e-16, 200);
-    // Not converged within the steps only where the root is so near t = 0
-    // that the bracket, 2^-200 of its first width, is far below rounding.
-    if (!std::isnan(root.x)) keep(root.x);
-  }
-}
-
-template <class At>
-void solve_along(const At& at, double lo, double hi, Property p, double target, Found& found) {
-  solve_along(at, lo, hi, p, target, found, [](const State&) { return true; });
-}
-
-NoState given_temperature(double T) {
-  if (T < SATURATION_T_LOWEST) return NoState::temperature_below_lowest;
-  if (T > STATE_T_MAX) return NoState::temperature_above_highest;
-  return NoState::ok;
+  return one_state(result.state);
 }
 
 NoState given_quality(double x) {
@@ -320,14 +68,12 @@ States state_on_branch(const Fluid& fluid, double T, double V, double P, Branch 
   // saturation pressure, as state_from_TV does.
   if (where.phase == Phase::liquid) P = std::fmax(P, sat.P);
   if (where.phase == Phase::vapour) P = std::fmin(P, sat.P);
-  StateResult result{one_phase_state(fluid, T, P, V, V - COVOLUME, where.phase),
-                     Refusal{NoState::ok}};
-  return from_result(result);
+  return one_state(one_phase_state(fluid, T, P, V, V - COVOLUME, where.phase));
 }
 
 States from_TV(const Fluid& fluid, double T, double V, Branch branch) {
   if (branch == Branch::stable || !(T < 1) || !(V > COVOLUME) ||
-      given_temperature(T) != NoState::ok) {
+      temperature_problem(T) != NoState::ok) {
     return from_result(state_from_TV(fluid, T, V));
   }
   return state_on_branch(fluid, T, V, NaN, branch);
@@ -335,14 +81,17 @@ States from_TV(const Fluid& fluid, double T, double V, Branch branch) {
 
 // (T, P) on a branch: beyond the saturation pressure, the metastable state
 // whose volume lies between the saturated one and the spinodal, where the
-// pressure is monotonic in V.
+// pressure is monotonic in V. The liquid's branch reaches below zero
+// pressure (a liquid under tension) down to its spinodal's, as (T, V) and
+// (P, V) give it: every P up to STATE_P_MAX is a value of that branch.
 States from_TP(const Fluid& fluid, double T, double P, Branch branch) {
-  if (branch == Branch::stable || !(T < 1) || given_pressure(P) != NoState::ok ||
-      given_temperature(T) != NoState::ok) {
+  const bool liquid = branch == Branch::liquid;
+  const bool any_pressure = liquid && P <= STATE_P_MAX && std::isfinite(P);
+  if (branch == Branch::stable || !(T < 1) || temperature_problem(T) != NoState::ok ||
+      (!any_pressure && given_pressure(P) != NoState::ok)) {
     return from_result(state_from_TP(fluid, T, P));
   }
   const Saturation sat = saturation_at_temperature(T);
-  const bool liquid = branch == Branch::liquid;
   if (liquid ? P > sat.P : P < sat.P) return from_result(state_from_TP(fluid, T, P));
   const Spinodal spin = spinodal_at_temperature(T);
   const CurvePoint end = liquid ? spin.liquid : spin.vapour;
@@ -360,29 +109,37 @@ States from_TP(const Fluid& fluid, double T, double P, Branch branch) {
   return state_on_branch(fluid, T, root.x, P, branch);
 }
 
+// (P, V): T from the equation of state, T = (V - B) (ZC P + A / V^2). A
+// mixture's T is the saturation temperature at P, which can lie far above
+// that one (the equation of state's T of a wet state at low pressure lies
+// below the model's lowest temperature): the saturated volumes are asked
+// first. On the liquid's branch P may be zero or negative, a liquid under
+// tension, as (T, V) gives it.
 States from_PV(const Fluid& fluid, double P, double V, Branch branch) {
-  if (const NoState why = given_pressure(P); why != NoState::ok) return no_states(why);
-  if (!(V > COVOLUME)) return no_states(NoState::volume_not_above_covolume);
-  const double T = isobar_temperature(P, V);
-  if (const NoState why = given_temperature(T); why != NoState::ok) return no_states(why);
-  if (P < 1 && T < 1) {
-    const Saturation sat = saturation_at_pressure(P);
-    if (V >= sat.Vf && V <= sat.Vg) {
-      if (branch != Branch::stable) return state_on_branch(fluid, T, V, P, branch);
-      StateResult result{mixture_state(fluid, sat, (V - sat.Vf) / (sat.Vg - sat.Vf), V),
-                         Refusal{NoState::ok}};
-      return from_result(result);
-    }
-    const Phase phase = V < sat.Vf ? Phase::liquid : Phase::vapour;
-    if (branch == Branch::liquid && phase == Phase::vapour)
-      return no_states(NoState::beyond_spinodal);
-    if (branch == Branch::vapour && phase == Phase::liquid)
-      return no_states(NoState::beyond_spinodal);
-    return from_result(
-        {one_phase_state(fluid, T, P, V, V - COVOLUME, phase), Refusal{NoState::ok}});
+  if (branch == Branch::liquid) {
+    if (P > STATE_P_MAX) return no_states(NoState::pressure_above_highest);
+  } else if (const NoState why = given_pressure(P); why != NoState::ok) {
+    return no_states(why);
   }
-  const Phase phase = T >= 1 ? Phase::supercritical : Phase::liquid;
-  return from_result({one_phase_state(fluid, T, P, V, V - COVOLUME, phase), Refusal{NoState::ok}});
+  if (!(V > COVOLUME)) return no_states(NoState::volume_not_above_covolume);
+  Saturation sat{NaN, NaN, NaN, NaN};
+  if (P < 1 && P >= SATURATION_P_LOWEST) {
+    sat = saturation_at_pressure(P);
+    // A saturated volume found from T lies some units of T away from the
+    // one found from P: within that, V is the saturated state.
+    const double tol_f = saturated_within(fluid, Property::V, sat, false, 2 * SATURATION_ULPS);
+    const double tol_g = saturated_within(fluid, Property::V, sat, true, 2 * SATURATION_ULPS);
+    if (branch == Branch::stable && V >= sat.Vf - tol_f && V <= sat.Vg + tol_g) {
+      return one_state(
+          mixture_state(fluid, sat, quality_between(V, sat.Vf, sat.Vg, tol_f, tol_g), V));
+    }
+  }
+  const double T = isobar_temperature(P, V);
+  if (const NoState why = temperature_problem(T); why != NoState::ok) return no_states(why);
+  if (T >= 1) return one_state(one_phase_state(fluid, T, P, V, V - COVOLUME, Phase::supercritical));
+  if (branch != Branch::stable) return state_on_branch(fluid, T, V, P, branch);
+  const Phase phase = P < 1 && V > sat.Vg ? Phase::vapour : Phase::liquid;
+  return one_state(one_phase_state(fluid, T, P, V, V - COVOLUME, phase));
 }
 
 // The volume at (T, P), or NaN: the end of an isotherm's range of states.
@@ -391,238 +148,297 @@ double volume_at(const Fluid& fluid, double T, double P) {
   return r.problem.reason == NoState::ok ? r.state.V : NaN;
 }
 
-// The range of volumes of the isotherm T, from the highest pressure to the
-// lowest (where the lowest is the saturation pressure, the saturated vapour's).
+// --- Along an isotherm: T with u, h or s ---------------------------------------
+
+// The pressures a state found along a line may have: those of the model's
+// range, widened by a rounding of the volume it was found at, a part in a
+// billion at most (near STATE_P_MAX a liquid's P moves by 1e-9 with one unit
+// in the last place of a u or h that fixes it), and then held to the range.
+constexpr double RANGE_WIDENED = 1e-9;
+
+// The isotherm T of one fluid on one branch, and what its states are
+// measured against below T = 1.
+struct Isotherm {
+  const Fluid& fluid;
+  double T;
+  Branch branch;
+  Saturation sat;  // NaN from T = 1 on
+  Spinodal spin;   // on a branch below T = 1, else NaN
+};
+
+Isotherm isotherm_at(const Fluid& fluid, double T, Branch branch) {
+  Isotherm line{fluid, T, branch, {NaN, NaN, NaN, NaN}, {{NaN, NaN, NaN}, {NaN, NaN, NaN}}};
+  if (T < 1) {
+    line.sat = saturation_at_temperature(T);
+    if (branch != Branch::stable) line.spin = spinodal_at_temperature(T);
+  }
+  return line;
+}
+
+// The one-phase state of the isotherm at V = B + w, added to `found` where
+// it is one of the branch's in the model's range; otherwise the reason it
+// is not (none where it lies between the saturated volumes, which the
+// mixtures answer for).
+NoState add_one_phase(const Isotherm& line, double w, Found& found) {
+  const double T = line.T;
+  const double V = COVOLUME + w;
+  double P = (T / w - (ATTRACTION / V) / V) / Z_CRITICAL;
+  Phase phase = Phase::supercritical;
+  bool any_pressure = false;
+  if (T < 1) {
+    const Saturation& sat = line.sat;
+    if (line.branch == Branch::stable) {
+      if (V >= sat.Vf && V <= sat.Vg) return NoState::ok;
+      phase = V < sat.Vf ? Phase::liquid : Phase::vapour;
+    } else {
+      const OnBranch where = on_branch(V, sat, line.spin, line.branch);
+      if (where.problem != NoState::ok) return where.problem;
+      phase = where.phase;
+      any_pressure = line.branch == Branch::liquid;
+    }
+    if (phase == Phase::liquid) P = std::fmax(P, sat.P);
+    if (phase == Phase::vapour) P = std::fmin(P, sat.P);
+  }
+  if (P > STATE_P_MAX * (1 + RANGE_WIDENED)) return NoState::outside_range;
+  if (!any_pressure && P < SATURATION_P_LOWEST * (1 - RANGE_WIDENED)) return NoState::outside_range;
+  P = std::fmin(P, STATE_P_MAX);
+  if (!any_pressure) P = std::fmax(P, SATURATION_P_LOWEST);
+  found.add(one_phase_state(line.fluid, T, P, V, w, phase));
+  return NoState::ok;
+}
+
+// Where a value lies against the saturated liquid's and vapour's on the
+// stable branch below T = 1: from_f = own - vf and from_g = own - vg (vf <
+// vg), each taken so that its rounding is its own, not that of the ideal
+// gas's part (in a thin vapour u and h differ from it in their last
+// digits), and the roundings tol_f and tol_g a value of either saturated
+// phase carries.
+struct AgainstSaturated {
+  bool below_critical;  // and on the stable branch: the rest means something
+  double from_f, from_g, tol_f, tol_g;
+
+  // Between the saturated phases' values: a mixture.
+  [[nodiscard]] bool mixed() const { return below_critical && from_f >= 0 && from_g <= 0; }
+  // Within a rounding of a saturated phase's value, on either side.
+  [[nodiscard]] bool at_liquid() const { return below_critical && std::fabs(from_f) <= tol_f; }
+  [[nodiscard]] bool at_vapour() const { return below_critical && std::fabs(from_g) <= tol_g; }
+  // The mixture's quality: a saturated phase itself within its rounding.
+  [[nodiscard]] double quality() const {
+    if (from_f <= tol_f) return 0;
+    if (from_g >= -tol_g) return 1;
+    return from_f / (from_f - from_g);
+  }
+};
+
+AgainstSaturated against_saturated(const Isotherm& line, double from_f, double from_g, Property p) {
+  AgainstSaturated at{line.branch == Branch::stable && line.T < 1, from_f, from_g, 0, 0};
+  if (at.below_critical) {
+    const Saturation& sat = line.sat;
+    at.tol_f =
+        SATURATED_WITHIN * rounding_of(line.fluid, p, line.T, sat.P, sat.Vf, sat.Vf - COVOLUME);
+    at.tol_g =
+        SATURATED_WITHIN * rounding_of(line.fluid, p, line.T, sat.P, sat.Vg, sat.Vg - COVOLUME);
+  }
+  return at;
+}
+
+// The isotherm's one-phase root at V = B + w where the value lies against
+// the saturated phases as `at` says, and changes with V at `slope` there: a
+// root that lies within what a rounding of the value moves it by (or a part
+// in a billion) of a saturated volume is that saturated state: none where
+// the mixtures hold it, else the saturated state itself, where the value
+// lies a rounding beyond the mixtures'. Any other root is the one-phase
+// state, where it is the branch's.
+NoState add_root(const Isotherm& line, const AgainstSaturated& at, double w, double slope,
+                 Found& found) {
+  if (at.below_critical) {
+    const double V = COVOLUME + w;
+    const double within_f = std::fmax(1e-9 * line.sat.Vf, 4 * at.tol_f / std::fabs(slope));
+    const double within_g = std::fmax(1e-9 * line.sat.Vg, 4 * at.tol_g / std::fabs(slope));
+    const bool near_f = std::fabs(V - line.sat.Vf) <= within_f;
+    const bool near_g = !near_f && std::fabs(V - line.sat.Vg) <= within_g;
+    if ((near_f || near_g) && at.mixed()) return NoState::ok;
+    if ((near_f && at.at_liquid()) || (near_g && at.at_vapour())) {
+      found.add(mixture_state(line.fluid, line.sat, near_f ? 0 : 1));
+      return NoState::ok;
+    }
+  }
+  return add_one_phase(line, w, found);
+}
+
+// Where nothing else was found, a value a rounding beyond a saturated
+// phase's is that saturated state: at low T the saturated vapour's u is cv
+// T to its last bit, and no one-phase state has it.
+void add_saturated(const Isotherm& line, const AgainstSaturated& at, Found& found) {
+  if (at.at_liquid()) found.add(mixture_state(line.fluid, line.sat, 0));
+  if (at.at_vapour()) found.add(mixture_state(line.fluid, line.sat, 1));
+}
+
+void add_mixture(const Isotherm& line, const AgainstSaturated& at, Found& found) {
+  if (at.mixed()) found.add(mixture_state(line.fluid, line.sat, at.quality()));
+}
+
+// The range of volumes of the isotherm T on `branch`, from the highest
+// pressure to the lowest (the saturated vapour's where that is lower, the
+// spinodal's on a branch): the range of a value where it has no state.
 struct Span {
   double lo, hi;
 };
 
-Span isotherm_span(const Fluid& fluid, double T) {
+Span isotherm_span(const Isotherm& line) {
+  const Fluid& fluid = line.fluid;
+  const double T = line.T;
+  double lo = volume_at(fluid, T, STATE_P_MAX);
   double hi = volume_at(fluid, T, SATURATION_P_LOWEST);
-  if (std::isnan(hi)) hi = saturation_at_temperature(T).Vg;
-  return {volume_at(fluid, T, STATE_P_MAX), hi};
+  if (std::isnan(hi)) hi = T < 1 ? line.sat.Vg : NaN;
+  if (T < 1 && line.branch == Branch::liquid) hi = line.spin.liquid.V;
+  if (T < 1 && line.branch == Branch::vapour) {
+    lo = line.spin.vapour.V;
+    if (std::isnan(hi)) hi = volume_at(fluid, T, SATURATION_P_LOWEST);
+  }
+  return {lo, hi};
 }
 
-// (T, u): u less the enthalpy offset (datum.hpp) is cv T - A / V in one
-// phase, so V = A / (cv T - (u - offset)).
+// The range of the own value `value_at(V)` along the isotherm, which is
+// monotonic in V but for h's least value at `turn` (NaN for none): from the
+// ends of its span and the turn, and on the stable branch below T = 1 the
+// saturated phases' values between.
+template <class ValueAt>
+void reach_isotherm(const Isotherm& line, double offset, double turn, const ValueAt& value_at,
+                    Found& found) {
+  const Span span = isotherm_span(line);
+  for (const double V : {span.lo, span.hi}) found.reach(value_at(V) + offset);
+  if (turn > span.lo && turn < span.hi) {
+    const bool in_liquid = line.branch != Branch::stable || !(line.T < 1) || turn < line.sat.Vf;
+    if (in_liquid) found.reach(value_at(turn) + offset);
+  }
+}
+
+// own - cv T for a given u or h less its offset, to all its digits: where
+// a thin vapour's value differs from the ideal gas's in the last few, they
+// are what fix its volume.
+double from_ideal(double value, double offset, double cv, double T, double& rest) {
+  const double own = value - offset;
+  double cvT = 0;
+  double cvT_rest = 0;
+  exact_product(cv, T, cvT, cvT_rest);
+  const double d = own - cvT;
+  rest = ((sum_error(value, -offset, own) - cvT_rest) + sum_error(own, -cvT, d));
+  return d;
+}
+
+// u = cv T - A / V + offset, so V = A / (cv T - u_own): one state on each
+// branch.
 States from_Tu(const Fluid& fluid, double T, double u, Branch branch) {
-  if (const NoState why = given_temperature(T); why != NoState::ok) return no_states(why);
-  const Span span = isotherm_span(fluid, T);
-  const double offset = enthalpy_offset(fluid);
-  const auto u_at = [&](double V) { return (fluid.cv * T - ATTRACTION / V) + offset; };
-  const double lowest = u_at(span.lo);
-  const double highest = u_at(span.hi);
-  if (!(u >= lowest && u <= highest)) return no_states(NoState::outside_range, lowest, highest);
-  if (T < 1 && branch == Branch::stable) {
-    const Saturation sat = saturation_at_temperature(T);
-    const double uf = u_at(sat.Vf);
-    const double ug = u_at(sat.Vg);
-    if (u >= uf && u <= ug) {
-      return from_result({mixture_state(fluid, sat, (u - uf) / (ug - uf)), Refusal{NoState::ok}});
+  if (const NoState why = temperature_problem(T); why != NoState::ok) return no_states(why);
+  const Isotherm line = isotherm_at(fluid, T, branch);
+  const double cv = fluid.cv;
+  double rest = 0;
+  const double d_head = from_ideal(u, offsets_of(fluid).h, cv, T, rest);
+  const double d = d_head + rest;  // u_own - cv T = -A / V
+  const AgainstSaturated at = against_saturated(line, (d + ATTRACTION / line.sat.Vf),
+                                                (d + ATTRACTION / line.sat.Vg), Property::u);
+  Found found;
+  add_mixture(line, at, found);
+  NoState why = NoState::outside_range;
+  if (found.count() == 0 && -d > 0 && ATTRACTION / -d > COVOLUME) {
+    const double V = ATTRACTION / -d;
+    why = add_root(line, at, V - COVOLUME, ATTRACTION / (V * V), found);
+  }
+  add_saturated(line, at, found);
+  if (found.count() > 0) return found.result();
+  if (why != NoState::outside_range) return no_states(why);
+  reach_isotherm(
+      line, offsets_of(fluid).h, NaN, [cv, T](double V) { return cv * T - ATTRACTION / V; }, found);
+  return found.result();
+}
+
+// s = cv ln T + ln(ZC w) + offset, so w = exp(s_own - cv ln T) / ZC.
+States from_Ts(const Fluid& fluid, double T, double s, Branch branch) {
+  if (const NoState why = temperature_problem(T); why != NoState::ok) return no_states(why);
+  const Isotherm line = isotherm_at(fluid, T, branch);
+  const double cv = fluid.cv;
+  const double own = own_value(fluid, Property::s, s);
+  const double cv_lnT = cv * std::log(T);
+  const auto s_at = [cv_lnT](double V) { return cv_lnT + std::log(Z_CRITICAL * (V - COVOLUME)); };
+  const AgainstSaturated at =
+      against_saturated(line, own - s_at(line.sat.Vf), own - s_at(line.sat.Vg), Property::s);
+  Found found;
+  add_mixture(line, at, found);
+  const double w = std::exp(own - cv_lnT) / Z_CRITICAL;
+  NoState why = NoState::outside_range;
+  if (found.count() == 0 && w > 0 && std::isfinite(w)) why = add_root(line, at, w, 1 / w, found);
+  add_saturated(line, at, found);
+  if (found.count() > 0) return found.result();
+  if (why != NoState::outside_range) return no_states(why);
+  reach_isotherm(line, offsets_of(fluid).s, NaN, s_at, found);
+  return found.result();
+}
+
+// h along an isotherm: h_own = cv T + T V / w - 2 A / V, so that h_own = h
+// is, with c = h_own - cv T, the quadratic in w
+//   (c - T) w^2 + (2 A + c B - 2 T B) w - T B^2 = 0.
+// Its two roots lie on either side of h's least value, on the inversion
+// curve at V = B / (1 - sqrt(T B / (2 A))), which is the liquid's (stable or
+// metastable) below T = 6.75; above, h falls along the whole isotherm. c - T
+// = h - (cv + 1) T, the distance from the ideal gas's enthalpy, is taken
+// from h, the offset and cv T exactly: a thin vapour's h differs from the
+// ideal gas's in the last few of its digits, and they fix its volume.
+States from_Th(const Fluid& fluid, double T, double h, Branch branch) {
+  if (const NoState why = temperature_problem(T); why != NoState::ok) return no_states(why);
+  const Isotherm line = isotherm_at(fluid, T, branch);
+  const double cv = fluid.cv;
+  const double offset = offsets_of(fluid).h;
+  double rest = 0;
+  const double c_head = from_ideal(h, offset, cv, T, rest);  // h_own - cv T
+  const double c = c_head + rest;
+  const double a2_head = c_head - T;
+  const double a2 = a2_head + (rest + sum_error(c_head, -T, a2_head));  // h_own - cp T
+  const double a1 = (2 * ATTRACTION + c * COVOLUME) - 2 * T * COVOLUME;
+  const double a0 = -T * COVOLUME * COVOLUME;
+  const auto h_at = [cv, T](double V) {
+    return (cv * T + T * V / (V - COVOLUME)) - 2 * ATTRACTION / V;
+  };
+  // h_own less the saturated phases' h, as their states give it: cv T + ZC
+  // P V - A / V, with the saturation pressure, which in a cold liquid keeps
+  // digits that the equation of state's two terms at the saturated volume
+  // lose (its pressure there moves by 1e-12 with one unit of Vf at T =
+  // 0.02); the vapour's as cp T + T B / w - 2 A / V, which in a thin vapour
+  // keeps the last digits by which it differs from the ideal gas's.
+  const Saturation& sat = line.sat;
+  const double from_f = c - ((Z_CRITICAL * sat.P * sat.Vf) - ATTRACTION / sat.Vf);
+  const double from_g = a2 - (T * COVOLUME / (sat.Vg - COVOLUME) - 2 * ATTRACTION / sat.Vg);
+  const AgainstSaturated at = against_saturated(line, from_f, from_g, Property::h);
+  Found found;
+  add_mixture(line, at, found);
+  const double D = a1 * a1 - 4 * a2 * a0;
+  if (D >= 0) {
+    const double q = -0.5 * (a1 + std::copysign(std::sqrt(D), a1));
+    for (const double w : {q / a2, a0 / q}) {
+      if (!(w > 0) || !std::isfinite(w)) continue;
+      const double V = COVOLUME + w;
+      add_root(line, at, w, -T * COVOLUME / (w * w) + 2 * ATTRACTION / (V * V), found);
     }
   }
-  const double V = std::clamp(ATTRACTION / (fluid.cv * T - (u - offset)), span.lo, span.hi);
-  return from_TV(fluid, T, V, branch);
-}
-
-// T with h or s: along the isotherm in ln(V - B), piece by piece: the
-// liquid, the mixtures (in x) and the vapour, or on a branch its one piece
-// out to the spinodal.
-States along_isotherm(const Fluid& fluid, double T, Property p, double value, Branch branch) {
-  if (const NoState why = given_temperature(T); why != NoState::ok) return no_states(why);
-  const Span span = isotherm_span(fluid, T);
-  Found found;
-  const auto one_phase_at = [&](Phase phase) {
-    return [&fluid, T, phase](double t) {
-      const double w = std::exp(t);
-      return one_phase_state(fluid, T, reduced_pressure(T, COVOLUME + w), COVOLUME + w, w, phase);
-    };
-  };
-  if (T >= 1) {
-    solve_along(one_phase_at(Phase::supercritical), std::log(span.lo - COVOLUME),
-                std::log(span.hi - COVOLUME), p, value, found);
-    return found.result();
-  }
-  const Saturation sat = saturation_at_temperature(T);
-  const Spinodal spin = spinodal_at_temperature(T);
-  const double lo = std::log(span.lo - COVOLUME);
-  const double hi = std::log(span.hi - COVOLUME);
-  if (branch != Branch::vapour) {
-    const double end = branch == Branch::liquid ? spin.liquid.V : sat.Vf;
-    solve_along(
-        [&](double t) {
-          const double w = std::exp(t);
-          const double V = COVOLUME + w;
-          const double P = reduced_pressure(T, V);
-          if (V <= sat.Vf)
-            return one_phase_state(fluid, T, std::fmax(P, sat.P), V, w, Phase::liquid);
-          return one_phase_state(fluid, T, P, V, w, Phase::metastable_liquid);
-        },
-        lo, std::log(end - COVOLUME), p, value, found);
-  }
-  if (branch == Branch::stable) {
-    solve_along([&](double x) { return mixture_state(fluid, sat, x); }, 0, 1, p, value, found);
-  }
-  if (branch != Branch::liquid) {
-    const double end = branch == Branch::vapour ? spin.vapour.V : sat.Vg;
-    solve_along(
-        [&](double t) {
-          const double w = std::exp(t);
-          const double V = COVOLUME + w;
-          const double P = reduced_pressure(T, V);
-          if (V >= sat.Vg)
-            return one_phase_state(fluid, T, std::fmin(P, sat.P), V, w, Phase::vapour);
-          return one_phase_state(fluid, T, P, V, w, Phase::metastable_vapour);
-        },
-        std::log(end - COVOLUME), hi, p, value, found);
-  }
+  add_saturated(line, at, found);
+  if (found.count() > 0) return found.result();
+  const double turn = T < 2 * ATTRACTION / COVOLUME
+                          ? COVOLUME / (1 - std::sqrt(T * COVOLUME / (2 * ATTRACTION)))
+                          : NaN;
+  reach_isotherm(line, offset, turn, h_at, found);
   return found.result();
 }
 
-// P with u: along the isobar in ln(V - B), whose temperature the equation of
-// state gives, from T = SATURATION_T_LOWEST to STATE_T_MAX.
-States along_isobar(const Fluid& fluid, double P, Property p, double value) {
-  if (const NoState why = given_pressure(P); why != NoState::ok) return no_states(why);
+// (P, u), with the range of u along the isobar, from the lowest
+// temperature to the highest, where it has no state.
+States from_Pu(const Fluid& fluid, double P, double u) {
+  const StateResult r = state_from_Pu(fluid, P, u);
+  if (r.problem.reason != NoState::outside_range) return from_result(r);
   Found found;
-  const double w_hot = volume_at(fluid, STATE_T_MAX, P) - COVOLUME;
-  double w_cold = volume_at(fluid, SATURATION_T_LOWEST, P) - COVOLUME;
-  const auto at = [&](double t) {
-    const double w = std::exp(t);
-    const double V = COVOLUME + w;
-    const double T = isobar_temperature(P, V);
-    if (!(T >= SATURATION_T_LOWEST && T <= STATE_T_MAX)) return nan_state();
-    const Phase phase =
-        T >= 1 ? Phase::supercritical : (P < 1 && V > 1 ? Phase::vapour : Phase::liquid);
-    return one_phase_state(fluid, T, P, V, w, phase);
-  };
-  if (P < 1) {
-    const Saturation sat = saturation_at_pressure(P);
-    if (std::isnan(w_cold)) w_cold = sat.Vf - COVOLUME;
-    solve_along(at, std::log(w_cold), std::log(sat.Vf - COVOLUME), p, value, found);
-    solve_along([&](double x) { return mixture_state(fluid, sat, x); }, 0, 1, p, value, found);
-    solve_along(at, std::log(sat.Vg - COVOLUME), std::log(w_hot), p, value, found);
-  } else {
-    solve_along(at, std::log(w_cold), std::log(w_hot), p, value, found);
-  }
-  return found.result();
-}
-
-// V with u, h, s or x: along the isochore in ln T. x is there only in the
-// two-phase region, which the isochore leaves at the temperature where a
-// saturated volume is V: the line of mixtures ends there.
-States along_isochore(const Fluid& fluid, double V, Property p, double value) {
-  if (!(V > COVOLUME)) return no_states(NoState::volume_not_above_covolume);
-  if (p == Property::x) {
-    if (const NoState why = given_quality(value); why != NoState::ok) return no_states(why);
-  }
-  Found found;
-  const auto at = [&](double t) {
-    const StateResult r = state_from_TV(fluid, std::exp(t), V);
-    return r.problem.reason == NoState::ok ? r.state : nan_state();
-  };
-  if (p != Property::x) {
-    // From the lowest temperature: below the dome the isochore runs through
-    // mixtures at the saturation pressure, colder than where the equation
-    // of state at V reaches the lowest pressure.
-    const double hot = std::fmin(STATE_T_MAX, isobar_temperature(STATE_P_MAX, V));
-    solve_along(at, std::log(SATURATION_T_LOWEST), std::log(hot), p, value, found);
-    return found.result();
-  }
-  // The saturated volume that meets V: Vf rises to 1 with T, Vg falls to it.
-  const auto gap = [V](double T) {
-    const Saturation sat = saturation_at_temperature(T);
-    return ValueSlope{V < 1 ? sat.Vf - V : V - sat.Vg, NaN};
-  };
-  const double below_critical = std::nextafter(1.0, 0.0);
-  double leaves = below_critical;
-  if (V != 1) {
-    const Root root = find_root(gap, SATURATION_T_LOWEST, below_critical, 1e-16, 200);
-    if (std::isnan(root.x)) return no_states(NoState::outside_range, 0, 0);
-    leaves = root.x;
-  }
-  const double end = std::log(leaves);
-  const auto mixture_at = [&](double t) {
-    const Saturation sat = saturation_at_temperature(std::exp(t));
-    // The line ends at the saturated state of volume V, x = 0 or 1 exactly;
-    // the rounding of that volume would leave V a unit in its last place on
-    // either side.
-    const double x =
-        t >= end ? (V < 1 ? 0.0 : 1.0) : std::clamp((V - sat.Vf) / (sat.Vg - sat.Vf), 0.0, 1.0);
-    return mixture_state(fluid, sat, x, V);
-  };
-  solve_along(mixture_at, std::log(SATURATION_T_LOWEST), end, p, value, found);
-  return found.result();
-}
-
-// u with h or s: two smooth lines, each run on past the states of that u and
-// those kept. In one phase T = (u - offset + A / V) / cv, a line in ln(V - B)
-// in four parts (the liquid's volumes, those near the critical one, and two
-// of the vapour's), whose states between the saturated volumes are not
-// stable. In two phases, at each T below 1, the mixture whose u is the given
-// one: a line in T whose mixtures of x outside [0, 1] are none.
-States along_constant_u(const Fluid& fluid, double u, Property p, double value) {
-  Found found;
-  const double u_own = u - enthalpy_offset(fluid);
-  const auto one_phase_at = [&](double t) {
-    const double w = std::exp(t);
-    const double V = COVOLUME + w;
-    const double T = (u_own + ATTRACTION / V) / fluid.cv;
-    if (!(T >= SATURATION_T_LOWEST && T <= STATE_T_MAX)) return nan_state();
-    const double P = reduced_pressure(T, V);
-    return one_phase_state(fluid, T, P, V, w, T >= 1 ? Phase::supercritical : Phase::liquid);
-  };
-  // The pressure's range is state_from_TV's to judge (below): in a cold
-  // liquid the equation of state's P is the rounding of its terms.
-  const auto stable = [](const State& state) {
-    if (std::isnan(state.T)) return false;
-    if (state.T >= 1) return true;
-    const Saturation sat = saturation_at_temperature(state.T);
-    return state.V <= sat.Vf || state.V >= sat.Vg;
-  };
-  Found one_phase;
-  const double ends[] = {1e-12, 1e-3, 1, 1e3, 1e150};
-  for (int i = 0; i < 4; ++i) {
-    solve_along(one_phase_at, std::log(ends[i]), std::log(ends[i + 1]), p, value, one_phase,
-                stable);
-  }
-  // Labelled as state_from_TV labels them.
-  for (int i = 0; i < one_phase.count; ++i) {
-    const StateResult r = state_from_TV(fluid, one_phase.states[i].T, one_phase.states[i].V);
-    if (r.problem.reason == NoState::ok) found.add(r.state);
-  }
-  found.reach(one_phase.lowest);
-  found.reach(one_phase.highest);
-  const auto mixture_at = [&](double T) {
-    const Saturation sat = saturation_at_temperature(T);
-    const double uf = (fluid.cv * T - ATTRACTION / sat.Vf);
-    const double ug = (fluid.cv * T - ATTRACTION / sat.Vg);
-    return mixture_state(fluid, sat, (u_own - uf) / (ug - uf));
-  };
-  // A saturated phase, found as a mixture, may come with an x a rounding
-  // outside [0, 1]: it is that phase, x = 0 or 1.
-  const auto mixed = [](const State& state) { return state.x >= -1e-12 && state.x <= 1 + 1e-12; };
-  Found mixtures;
-  solve_along(mixture_at, SATURATION_T_LOWEST, 0.5, p, value, mixtures, mixed);
-  solve_along(mixture_at, 0.5, std::nextafter(1.0, 0.0), p, value, mixtures, mixed);
-  for (int i = 0; i < mixtures.count; ++i) {
-    const State& state = mixtures.states[i];
-    const double x = std::clamp(state.x, 0.0, 1.0);
-    found.add(x == state.x ? state : mixture_state(fluid, saturation_at_temperature(state.T), x));
-  }
-  found.reach(mixtures.lowest);
-  found.reach(mixtures.highest);
-  return found.result();
-}
-
-// x with u, h or s: along the saturation curve, in T.
-States along_saturation(const Fluid& fluid, double x, Property p, double value) {
-  if (const NoState why = given_quality(x); why != NoState::ok) return no_states(why);
-  Found found;
-  const auto at = [&](double T) {
-    const StateResult r = state_from_Tx(fluid, T, x);
-    return r.problem.reason == NoState::ok ? r.state : nan_state();
-  };
-  solve_along(at, SATURATION_T_LOWEST, std::nextafter(1.0, 0.0), p, value, found);
+  StateResult cold = state_from_TP(fluid, SATURATION_T_LOWEST, P);
+  if (cold.problem.reason != NoState::ok) cold = state_from_Px(fluid, P, 0);
+  found.reach(cold.state.u);
+  found.reach(state_from_TP(fluid, STATE_T_MAX, P).state.u);
   return found.result();
 }
 
@@ -635,11 +451,149 @@ bool takes_branch(Property first, Property second) {
 
 }  // namespace
 
+States no_states(NoState why) {
+  States list{};
+  list.states.fill(nan_state());
+  list.count = 0;
+  list.problem = Refusal{why};
+  list.problem.lowest = NaN;
+  list.problem.highest = NaN;
+  return list;
+}
+
+States one_state(const State& state) {
+  States list = no_states(NoState::ok);
+  list.states[0] = state;
+  list.count = 1;
+  return list;
+}
+
+NoState temperature_problem(double T) {
+  if (T < SATURATION_T_LOWEST) return NoState::temperature_below_lowest;
+  if (T > STATE_T_MAX) return NoState::temperature_above_highest;
+  return NoState::ok;
+}
+
+double rounding_of(const Fluid& fluid, Property p, double T, double P, double V, double w) {
+  const Offsets offsets = offsets_of(fluid);
+  const double u_terms = fluid.cv * T + ATTRACTION / V + std::fabs(offsets.h);
+  switch (p) {
+    case Property::u:
+      return EPSILON * u_terms;
+    case Property::h:
+      return EPSILON * (u_terms + Z_CRITICAL * std::fabs(P) * V);
+    case Property::s:
+      return EPSILON * (fluid.cv * std::fabs(std::log(T)) + std::fabs(std::log(Z_CRITICAL * w)) +
+                        std::fabs(offsets.s));
+    default:
+      return NaN;
+  }
+}
+
+double saturated_slope(const Fluid& fluid, Property p, const Saturation& sat, bool vapour) {
+  const double T = sat.T;
+  const double V = vapour ? sat.Vg : sat.Vf;
+  const double w = V - COVOLUME;
+  const double dP_dT =
+      std::log((sat.Vg - COVOLUME) / (sat.Vf - COVOLUME)) / (Z_CRITICAL * (sat.Vg - sat.Vf));
+  const double P_T = 1 / (Z_CRITICAL * w);
+  const double P_V = (-T / (w * w) + 2 * ATTRACTION / (V * V * V)) / Z_CRITICAL;
+  const double dV_dT = (dP_dT - P_T) / P_V;
+  switch (p) {
+    case Property::V:
+      return dV_dT;
+    case Property::u:
+      return fluid.cv + (ATTRACTION / (V * V)) * dV_dT;
+    case Property::h:
+      return (fluid.cv + Z_CRITICAL * (V * dP_dT + sat.P * dV_dT)) + (ATTRACTION / (V * V)) * dV_dT;
+    case Property::s:
+      return fluid.cv / T + dV_dT / w;
+    default:
+      return NaN;
+  }
+}
+
+double saturated_within(const Fluid& fluid, Property p, const Saturation& sat, bool vapour,
+                        double T_ulps) {
+  const double V = vapour ? sat.Vg : sat.Vf;
+  const double rounding =
+      p == Property::V ? EPSILON * V : rounding_of(fluid, p, sat.T, sat.P, V, V - COVOLUME);
+  if (T_ulps == 0) return SATURATED_WITHIN * rounding;
+  double moved = std::fabs(saturated_slope(fluid, p, sat, vapour)) * T_ulps * EPSILON * sat.T;
+  // Near the critical point the slope grows without bound while the phases
+  // close up: no more than a quarter of what the two phases' values differ
+  // by, so that a value between them stays a mixture.
+  double gap = NaN;
+  switch (p) {
+    case Property::V:
+      gap = sat.Vg - sat.Vf;
+      break;
+    case Property::u:
+      gap = ATTRACTION / sat.Vf - ATTRACTION / sat.Vg;
+      break;
+    case Property::h:
+      gap = Z_CRITICAL * sat.P * (sat.Vg - sat.Vf) + (ATTRACTION / sat.Vf - ATTRACTION / sat.Vg);
+      break;
+    default:
+      gap = std::log((sat.Vg - COVOLUME) / (sat.Vf - COVOLUME));
+  }
+  moved = std::fmin(moved, 0.25 * gap);
+  return SATURATED_WITHIN * rounding + moved;
+}
+
 namespace {
 
-// The arguments of a pair as the table has them, or the reason they are no
-// pair: a fluid with no states, a pair that is none, a value that is no
-// number, a branch the pair does not take.
+// T with each other property, T's value a.
+States from_T(const Fluid& fluid, double a, Property second, double b, Branch branch) {
+  switch (second) {
+    case Property::P:
+      return from_TP(fluid, a, b, branch);
+    case Property::V:
+      return from_TV(fluid, a, b, branch);
+    case Property::u:
+      return from_Tu(fluid, a, b, branch);
+    case Property::h:
+      return from_Th(fluid, a, b, branch);
+    case Property::s:
+      return from_Ts(fluid, a, b, branch);
+    default:
+      return from_result(state_from_Tx(fluid, a, b));
+  }
+}
+
+// P with each property after it, P's value a.
+States from_P(const Fluid& fluid, double a, Property second, double b, Branch branch) {
+  switch (second) {
+    case Property::V:
+      return from_PV(fluid, a, b, branch);
+    case Property::u:
+      return from_Pu(fluid, a, b);
+    case Property::h:
+      return from_result(state_from_Ph(fluid, a, b));
+    case Property::s:
+      return from_result(state_from_Ps(fluid, a, b));
+    default:
+      return from_result(state_from_Px(fluid, a, b));
+  }
+}
+
+// V, u, h or s with each property after it.
+States from_rest(const Fluid& fluid, Property first, double a, Property second, double b) {
+  if (first == Property::V && !(a > COVOLUME)) return no_states(NoState::volume_not_above_covolume);
+  if (first == Property::h && second == Property::s) return from_result(state_from_hs(fluid, a, b));
+  if (second == Property::x) {
+    if (const NoState why = given_quality(b); why != NoState::ok) return no_states(why);
+    return quality_states(fluid, b, first, a);
+  }
+  if (first == Property::V) return isochore_states(fluid, a, second, b);
+  return energy_states(fluid, a, second, b);
+}
+
+}  // namespace
+
+namespace {
+
+// A pair as asked, in the order the table lists it, or why it is no pair.
 struct Asked {
   Property first, second;
   double a, b;
@@ -665,64 +619,12 @@ Asked asked(const Fluid& fluid, Property first, double a, Property second, doubl
   return given;
 }
 
-// The pairs whose one state its own function gives, stable, or null.
-using DirectPair = StateResult (*)(const Fluid&, double, double);
-DirectPair direct_pair(Property first, Property second, Branch branch) {
-  using P = Property;
-  if (branch != Branch::stable) return nullptr;
-  if (first == P::T) {
-    if (second == P::P) return state_from_TP;
-    if (second == P::V) return state_from_TV;
-    if (second == P::x) return state_from_Tx;
-  }
-  if (first == P::P) {
-    if (second == P::h) return state_from_Ph;
-    if (second == P::s) return state_from_Ps;
-    if (second == P::x) return state_from_Px;
-  }
-  if (first == P::h && second == P::s) return state_from_hs;
-  return nullptr;
-}
-
-// The states of a pair that asked() lets through and no direct function
-// gives, each along its line of states.
-States solved(const Fluid& fluid, const Asked& given, Branch branch) {
-  const Property first = given.first;
-  const Property second = given.second;
-  const double a = given.a;
-  const double b = given.b;
-  using P = Property;
-  switch (first) {
-    case P::T:
-      switch (second) {
-        case P::P:
-          return from_TP(fluid, a, b, branch);
-        case P::V:
-          return from_TV(fluid, a, b, branch);
-        case P::u:
-          return from_Tu(fluid, a, b, branch);
-        default:
-          return along_isotherm(fluid, a, second, b, branch);
-      }
-    case P::P:
-      if (second == P::V) return from_PV(fluid, a, b, branch);
-      return along_isobar(fluid, a, second, b);
-    case P::V:
-      return along_isochore(fluid, a, second, b);
-    case P::u:
-      if (second == P::x) return along_saturation(fluid, b, first, a);
-      return along_constant_u(fluid, a, second, b);
-    default:
-      return along_saturation(fluid, b, first, a);
-  }
-}
-
-// `result` with the pair it answers named in its refusal.
-template <class Result>
-Result named(Result result, const Asked& given) {
-  result.problem.first = given.first;
-  result.problem.second = given.second;
-  return result;
+// The refusal names the pair as the table lists it, so that its words can
+// say which value lies where.
+States named(States states, const Asked& given) {
+  states.problem.first = given.first;
+  states.problem.second = given.second;
+  return states;
 }
 
 }  // namespace
@@ -731,22 +633,18 @@ States states_from(const Fluid& fluid, Property first, double a, Property second
                    Branch branch) {
   const Asked given = asked(fluid, first, a, second, b, branch);
   if (given.problem != NoState::ok) return named(no_states(given.problem), given);
-  if (const DirectPair direct = direct_pair(given.first, given.second, branch)) {
-    return named(from_result(direct(fluid, given.a, given.b)), given);
+  if (given.first == Property::T) {
+    return named(from_T(fluid, given.a, given.second, given.b, branch), given);
   }
-  return named(solved(fluid, given, branch), given);
+  if (given.first == Property::P) {
+    return named(from_P(fluid, given.a, given.second, given.b, branch), given);
+  }
+  return named(from_rest(fluid, given.first, given.a, given.second, given.b), given);
 }
 
 StateResult state_from(const Fluid& fluid, Property first, double a, Property second, double b,
                        Branch branch) {
-  const Asked given = asked(fluid, first, a, second, b, branch);
-  if (given.problem != NoState::ok) {
-    return named(StateResult{nan_state(), Refusal{given.problem}}, given);
-  }
-  if (const DirectPair direct = direct_pair(given.first, given.second, branch)) {
-    return named(direct(fluid, given.a, given.b), given);
-  }
-  const States states = named(solved(fluid, given, branch), given);
+  const States states = states_from(fluid, first, a, second, b, branch);
   return {states.states[0], states.problem};
 }
 

@@ -142,35 +142,62 @@ State one_phase_state(const Fluid& fluid, double T, double P, double V, double w
   return st;
 }
 
+namespace {
+
+// What a mixture takes from one saturated phase at (T, P, V): its energies
+// and entropy, each as one_phase_state gives it (ln T from the caller), and
+// its pressure's slopes.
+struct PhaseShare {
+  double u, h, s, g, a;
+  Slopes d;
+};
+
+PhaseShare phase_share(const Fluid& fluid, double T, double P, double V, double ln_T) {
+  PhaseShare share{};
+  share.d = slopes_at(fluid, T, V);
+  // As one_phase_state measures them from the datum.
+  const double h_offset = enthalpy_offset(fluid);
+  share.u = (fluid.cv * T - ATTRACTION / V) + h_offset;
+  share.h = ((fluid.cv * T + Z_CRITICAL * P * V) - ATTRACTION / V) + h_offset;
+  share.s = (fluid.cv * ln_T + std::log(Z_CRITICAL * (V - COVOLUME))) + entropy_offset(fluid);
+  share.g = share.h - T * share.s;
+  share.a = share.u - T * share.s;
+  return share;
+}
+
+}  // namespace
+
 State mixture_state(const Fluid& fluid, const Saturation& sat, double x, double V) {
-  const State f = one_phase_state(fluid, sat.T, sat.P, sat.Vf, sat.Vf - COVOLUME, Phase::liquid);
-  const State g = one_phase_state(fluid, sat.T, sat.P, sat.Vg, sat.Vg - COVOLUME, Phase::vapour);
+  const double T = sat.T;
+  const double P = sat.P;
+  const double ln_T = std::log(T);
+  const PhaseShare f = phase_share(fluid, T, P, sat.Vf, ln_T);
+  const PhaseShare g = phase_share(fluid, T, P, sat.Vg, ln_T);
   const double y = 1 - x;
   State st = nan_state();
-  st.T = sat.T;
-  st.P = sat.P;
+  st.T = T;
+  st.P = P;
   st.V = V;
   st.u = y * f.u + x * g.u;
   st.h = y * f.h + x * g.h;
   st.s = y * f.s + x * g.s;
   st.g = y * f.g + x * g.g;
   st.a = y * f.a + x * g.a;
-  st.Z = ((sat.P * Z_CRITICAL) * V) / sat.T;
+  st.Z = ((P * Z_CRITICAL) * V) / T;
   // Along the isochore through the dome, u = (1 - x) uf + x ug with x =
   // (V - Vf) / (Vg - Vf): each phase's u moves with T along the saturation
   // curve, (du/dT)_V + (du/dV)_T dV/dT, and the quality with the two volumes,
   // dx/dT = -((1 - x) dVf/dT + x dVg/dT) / (Vg - Vf); the latter carries the
-  // latent heat ug - uf.
-  const Slopes df = slopes_at(fluid, sat.T, sat.Vf);
-  const Slopes dg = slopes_at(fluid, sat.T, sat.Vg);
+  // latent heat ug - uf. (du/dV)_T = ZC (T (dP/dT)_V - P).
   const double gap = sat.Vg - sat.Vf;
   const double dP_sat = (g.s - f.s) / (Z_CRITICAL * gap);
-  const double dVf = volume_slope(dP_sat, df);
-  const double dVg = volume_slope(dP_sat, dg);
-  const double uf_slope = df.cv + partials(f, df, Property::u).by_V * dVf;
-  const double ug_slope = dg.cv + partials(g, dg, Property::u).by_V * dVg;
+  const double dVf = volume_slope(dP_sat, f.d);
+  const double dVg = volume_slope(dP_sat, g.d);
+  const double uf_slope = f.d.cv + Z_CRITICAL * (T * f.d.P_T - P) * dVf;
+  const double ug_slope = g.d.cv + Z_CRITICAL * (T * g.d.P_T - P) * dVg;
   st.cv = (y * uf_slope + x * ug_slope) - (g.u - f.u) * (y * dVf + x * dVg) / gap;
-  st.phi = g.phi;
+  // The vapour's, as one_phase_state gives it: the mixture's phases share it.
+  st.phi = P > 0 ? std::exp(ln_fugacity_at(T, sat.Vg, P)) : NaN;
   st.x = x;
   st.phase = Phase::two_phase;
   return st;

@@ -34,6 +34,14 @@ ValueSlope ninth_power(double x) {
   return {std::pow(d, 9), 9 * std::pow(d, 8)};
 }
 ValueSlope no_real_root(double x) { return {x * x + 1, 2 * x}; }
+// e^(2 e^t) = 250: so steep above its root that Newton's last step there
+// rounds onto the end of the bracket that its x has just become; halving
+// the bracket from there would creep back to the root one bit at a time.
+ValueSlope double_exponential(double t) {
+  const double y = std::exp(t);
+  const double v = std::exp(2 * y);
+  return {v - 250, v * 2 * y};
+}
 // NaN inside the bracket, where the middle of [0, 1] falls.
 ValueSlope hole_in_the_middle(double x) { return {std::fabs(x - 0.5) < 0.1 ? kNaN : x - 0.5, 1}; }
 
@@ -44,6 +52,8 @@ const RootCase kRootCases[] = {
     {"flat derivative: bisection", flat_slope, 0, 1, 100, true, 0.3, 52},
     {"Newton leaving the bracket", arctangent, -10, 20, 100, true, 0.1, 12},
     {"root of order 9", ninth_power, 0, 3, 200, true, 1.0 / 3, 110},
+    {"Newton's last step onto the bracket's end", double_exponential, -5, 2, 200, true,
+     std::log(0.5 * std::log(250.0)), 12},
     {"no sign change", no_real_root, -1, 1, 50, false, kNaN, 0},
     {"same sign at both ends", line, 2, 3, 50, false, kNaN, 0},
     {"bracket upside down", line, 2, 0, 50, false, kNaN, 0},
@@ -135,6 +145,30 @@ TEST(FindRoot, HalvingTheRatioOfAWideBracket) {
   EXPECT_NEAR(by_ratio.x, 1e-3, 1e-17);
   EXPECT_LT(by_ratio.steps, 80);
   EXPECT_FALSE(find_root(f, 1e-9, 1e150, 1e-15, 200).converged);
+}
+
+// Under quadratic convergence the distance a Newton step leaves is about
+// d^3 / d'^2: asked for that below 1e-14, the search takes the step without
+// evaluating where it lands, one evaluation fewer, and is as near the root.
+// Asked for zero, it stops only as before.
+TEST(FindRoot, NewtonToleranceSavesTheLastEvaluation) {
+  const double root = std::sqrt(2.0);
+  const double f_lo = square_minus_two(0).value;
+  const double f_hi = square_minus_two(2).value;
+  const Root plain = find_root(square_minus_two, 0, f_lo, 2, f_hi, 1, 1e-13, 50);
+  const Root early =
+      find_root(square_minus_two, 0, f_lo, 2, f_hi, 1, 1e-13, 50, Halving::middle, 1e-14);
+  const Root zero = find_root(square_minus_two, 0, f_lo, 2, f_hi, 1, 1e-13, 50, Halving::middle, 0);
+  EXPECT_TRUE(early.converged);
+  EXPECT_EQ(early.steps, plain.steps - 1);
+  EXPECT_NEAR(early.x, root, 1e-14 * root);
+  EXPECT_EQ(zero.steps, plain.steps);
+  EXPECT_EQ(zero.x, plain.x);
+  // A halving step before it gives no estimate: the search goes on.
+  const Root halved = find_root(arctangent, -10, arctangent(-10).value, 20, arctangent(20).value,
+                                kNaN, 1e-13, 100, Halving::middle, 1e-14);
+  EXPECT_TRUE(halved.converged);
+  EXPECT_NEAR(halved.x, 0.1, 1e-14);
 }
 
 }  // namespace

@@ -9,8 +9,10 @@
 #include <cstdlib>
 #include <limits>
 #include <tuple>
+#include <utility>
 #include <vector>
 
+#include "model/saturation_line.hpp"
 #include "vdw/model/pairs.hpp"
 #include "vdw/model/properties.hpp"
 #include "vdw/model/state.hpp"
@@ -252,6 +254,81 @@ TEST(SaturationCurve, CriticalPointAndNoState) {
       for (const double value : {s.T, s.P, s.Vf, s.Vg}) EXPECT_TRUE(std::isnan(value));
     }
   }
+}
+
+// The curve as a line in Lekner's parameter y, at the exact states: y from
+// their volumes (F+ / F- = e^(2y), F = B / (V - B)), then each field within
+// what the rounding of that y moves it by, and the slopes by the curve's own
+// laws. Clapeyron: dP/dT = (sg - sf) / (ZC (Vg - Vf)), and sg - sf =
+// ln((Vg - B) / (Vf - B)) = 2y; each saturated volume moves with T as the
+// equation of state requires to keep its pressure on the curve,
+// dV/dT = (dP/dT - (dP/dT)_V) / (dP/dV)_T. Second derivatives against the
+// first across a short step.
+TEST(SaturationAlong, AgreesWithTheCurveAndItsLaws) {
+  int checked = 0;
+  for (const ExactSaturation& exact : kAtTemperature) {
+    if (!(exact.T < 1 - 1e-6)) continue;
+    SCOPED_TRACE(::testing::Message() << "T = " << exact.T);
+    const double y = 0.5 * std::log((exact.Vg - COVOLUME) / (exact.Vf - COVOLUME));
+    const SaturationJet jet = saturation_along(y);
+    // y carries a few units of rounding: each field moves by its slope.
+    const double dy = 4 * std::numeric_limits<double>::epsilon() * y;
+    const auto expect_field = [dy](const char* what, const Jet& field, double value) {
+      EXPECT_NEAR(field.v, value, SATURATION_ULPS * 1.1e-16 * value + std::fabs(field.d1) * dy)
+          << what;
+    };
+    expect_field("T", jet.T, exact.T);
+    expect_field("P", jet.P, exact.P);
+    expect_field("Vf", jet.Vf, exact.Vf);
+    expect_field("Vg", jet.Vg, exact.Vg);
+    const double dP_dT = jet.P.d1 / jet.T.d1;
+    EXPECT_NEAR(dP_dT, 2 * y / (Z_CRITICAL * (exact.Vg - exact.Vf)), 1e-12 * dP_dT);
+    for (const auto& [volume, V] : {std::pair{jet.Vf, exact.Vf}, std::pair{jet.Vg, exact.Vg}}) {
+      const double w = V - COVOLUME;
+      const double P_T = 1 / (Z_CRITICAL * w);
+      const double P_V = (-exact.T / (w * w) + 2 * ATTRACTION / (V * V * V)) / Z_CRITICAL;
+      const double dV_dT = volume.d1 / jet.T.d1;
+      // Near the critical point (dP/dV)_T vanishes, and the right side
+      // loses digits as 1 - T.
+      const double within = std::fmax(1e-10, 1e-15 / (1 - exact.T));
+      EXPECT_NEAR(dV_dT, (dP_dT - P_T) / P_V, within * std::fabs(dV_dT));
+    }
+    const double step = 1e-6 * y;
+    const SaturationJet ahead = saturation_along(y + step);
+    const SaturationJet behind = saturation_along(y - step);
+    const auto expect_second = [step](const char* what, const Jet& at, const Jet& plus,
+                                      const Jet& minus) {
+      const double difference = (plus.d1 - minus.d1) / (2 * step);
+      EXPECT_NEAR(at.d2, difference, 1e-6 * (std::fabs(difference) + std::fabs(at.d1))) << what;
+    };
+    expect_second("T''", jet.T, ahead.T, behind.T);
+    expect_second("P''", jet.P, ahead.P, behind.P);
+    expect_second("Vf''", jet.Vf, ahead.Vf, behind.Vf);
+    expect_second("Vg''", jet.Vg, ahead.Vg, behind.Vg);
+    ++checked;
+  }
+  EXPECT_GT(checked, 1000);
+}
+
+// Near the critical point the curve comes from Newton's method in y from a
+// fit (Y_NEAR_T, Y_NEAR_P in saturation.cpp) that is within 1e-14 and 3e-12:
+// one step then leaves y at its rounding. A worse fit still reaches the
+// curve, slower, with other bits: every temperature and pressure of the
+// fits' range takes exactly one step.
+TEST(SaturationNearCritical, OneNewtonStepFromTheFits) {
+  int checked = 0;
+  for (int i = 0; i < 4000; ++i) {
+    const double T = 0.92 + 0.08 * (i + 0.5) / 4000;
+    const double P = 0.71 + 0.29 * (i + 0.5) / 4000;
+    EXPECT_EQ(near_critical_steps(T, false), 1) << "T = " << T;
+    EXPECT_EQ(near_critical_steps(P, true), 1) << "P = " << P;
+    ++checked;
+  }
+  for (double gap = 1e-3; gap > 1e-16; gap /= 2) {
+    EXPECT_EQ(near_critical_steps(1 - gap, false), 1) << "T = 1 - " << gap;
+    EXPECT_EQ(near_critical_steps(1 - gap, true), 1) << "P = 1 - " << gap;
+  }
+  EXPECT_EQ(checked, 4000);
 }
 
 }  // namespace

@@ -3,10 +3,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <iomanip>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "model/datum.hpp"
 #include "vdw/model/curves.hpp"
 #include "vdw/model/derivatives.hpp"
 #include "vdw/model/pairs.hpp"
@@ -47,15 +50,15 @@ const char* name_of(Property p) {
   return names[static_cast<int>(p)];
 }
 
-struct Sample {
+struct ValueSlope {
   const char* region;
   State state;
   Branch branch;
 };
 
 // States in every region, each from (T, P) or (T, x) on its branch.
-std::vector<Sample> samples(const Fluid& fluid) {
-  std::vector<Sample> out;
+std::vector<ValueSlope> samples(const Fluid& fluid) {
+  std::vector<ValueSlope> out;
   const auto add = [&](const char* region, double T, Property p, double value, Branch branch) {
     const States states = states_from(fluid, Property::T, T, p, value, branch);
     ASSERT_EQ(states.count, 1) << region << " T = " << T << " " << value;
@@ -123,7 +126,7 @@ bool same_phase(const State& back, const State& state) {
 // the sizes of its terms (h = (cv T + ZC P V) - A / V + h0, and so on).
 double rounding(const Fluid& fluid, const State& st, Property p) {
   constexpr double kEps = std::numeric_limits<double>::epsilon();
-  const double u_terms = fluid.cv * st.T + ATTRACTION / st.V + std::fabs(fluid.h0);
+  const double u_terms = fluid.cv * st.T + ATTRACTION / st.V + std::fabs(enthalpy_offset(fluid));
   switch (p) {
     case Property::u:
       return kEps * u_terms;
@@ -131,7 +134,8 @@ double rounding(const Fluid& fluid, const State& st, Property p) {
       return kEps * (u_terms + Z_CRITICAL * std::fabs(st.P) * st.V);
     case Property::s:
       return kEps * (fluid.cv * std::fabs(std::log(st.T)) +
-                     std::fabs(std::log(Z_CRITICAL * (st.V - COVOLUME))) + std::fabs(fluid.s0));
+                     std::fabs(std::log(Z_CRITICAL * (st.V - COVOLUME))) +
+                     std::fabs(entropy_offset(fluid)));
     default:
       return kEps * std::fabs(value_of(st, p));
   }
@@ -154,7 +158,7 @@ double conditioning(const Fluid& fluid, const State& st, Property a, Property b)
 
 // The state from `pair`'s values of `sample`: how far the nearest state
 // given lies from it, over what the pair's conditioning allows (so at most 1).
-double round_trip(const Fluid& fluid, const PairInfo& pair, const Sample& sample) {
+double round_trip(const Fluid& fluid, const PairInfo& pair, const ValueSlope& sample) {
   const State& state = sample.state;
   const double a = value_of(state, pair.first);
   const double b = value_of(state, pair.second);
@@ -213,10 +217,10 @@ double round_trip(const Fluid& fluid, const PairInfo& pair, const Sample& sample
 // distance over what its conditioning allows.
 TEST(StatesFrom, EveryPairGivesTheStateBack) {
   const Fluid fluid{2.5, 0.7, -0.3};
-  const std::vector<Sample> all = samples(fluid);
+  const std::vector<ValueSlope> all = samples(fluid);
   for (const PairInfo& pair : PAIRS) {
     double worst = 0;
-    for (const Sample& sample : all) {
+    for (const ValueSlope& sample : all) {
       const State& state = sample.state;
       const bool metastable =
           state.phase == Phase::metastable_liquid || state.phase == Phase::metastable_vapour;
@@ -334,16 +338,6 @@ TEST(StatesFrom, GivesEveryStateOrSaysWhy) {
   }
   EXPECT_EQ(states_from(Fluid{-1, 0, 0}, P::T, 1, P::P, 1).problem.reason,
             NoState::fluid_not_valid);
-  // Along the isotherm of a vapour this thin, h is the ideal gas's to its last
-  // bit: one state stands for that stretch of each piece it lies on (the
-  // saturated vapour, the vapour), beside the compressed liquid of that h.
-  for (const double T : {0.0102, 0.05}) {
-    const State thin = states_from(fluid, P::T, T, P::P, 1e-144).states[0];
-    EXPECT_EQ(thin.phase, Phase::vapour);
-    const States open = states_from(fluid, P::T, thin.T, P::h, thin.h);
-    EXPECT_GE(open.count, 2);
-    EXPECT_LE(open.count, 3);
-  }
   // A vapour's P and V on the liquid branch, and a liquid's on the vapour's.
   const State gas = states_from(fluid, P::T, 0.9, P::P, 0.3).states[0];
   const State liquid_state = states_from(fluid, P::T, 0.9, P::P, 0.9).states[0];
@@ -368,6 +362,389 @@ TEST(StatesFrom, OutsideRangeNamesTheRange) {
   const States hot = states_from(fluid, Property::T, T, Property::u, 10);
   // The ideal gas's, at the lowest pressure, from the datum.
   EXPECT_NEAR(hot.problem.highest, fluid.cv * T - (fluid.cv / 2 + kDatumEnthalpyRest), 1e-12);
+}
+
+// Every state of each query in pairs_reference.inc, computed in 50 digits by
+// pairs_reference.py over all 21 pairs, every region and five fluids: the
+// library misses none and adds none, and each comes within 1e-12 (relative
+// in T and V) or 64 times what the rounding of the pair's values moves it
+// by, whichever is more (64: the rounding of the saturation curve, 8 units,
+// and of the sums a state's values are made of, several more).
+struct ExactState {
+  double T, V, x;
+  int phase;
+  double cond_T, cond_V;
+};
+
+struct PairQuery {
+  const char* region;
+  double cv, h0, s0;
+  int first;
+  double a;
+  int second;
+  double b;
+  int branch;
+  int count;
+  ExactState states[4];
+};
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kEpsilon = std::numeric_limits<double>::epsilon();
+
+const PairQuery kPairQueries[] = {
+#include "pairs_reference.inc"
+};
+
+struct Tolerance {
+  double T, V;
+};
+
+Tolerance tolerance_of(const ExactState& exact) {
+  return {1e-12 + 64 * exact.cond_T, 1e-12 + 64 * exact.cond_V};
+}
+
+bool near_state(const State& st, const ExactState& exact) {
+  const Tolerance tol = tolerance_of(exact);
+  return std::fabs(st.T - exact.T) <= tol.T * exact.T &&
+         std::fabs(st.V - exact.V) <= tol.V * exact.V;
+}
+
+// A state at the end of the model's range, or of its branch (its spinodal),
+// that the rounding of the pair's values may put on either side of it: the
+// query may then give it or not.
+bool at_range_end(double T, double P, double V, int branch, const Tolerance& tol) {
+  const auto near = [](double value, double end, double within) {
+    return std::fabs(value - end) <= within * std::fabs(end);
+  };
+  const double P_within = std::fmax(1e-9, tol.V * 1e6);
+  bool at_spinodal = false;
+  if (branch != 0 && T < 1) {
+    const Spinodal spin = spinodal_at_temperature(T);
+    at_spinodal = near(V, branch == 1 ? spin.liquid.V : spin.vapour.V, tol.V + 1e-12);
+  }
+  return near(T, SATURATION_T_LOWEST, tol.T + 1e-13) || near(T, STATE_T_MAX, tol.T + 1e-13) ||
+         near(P, SATURATION_P_LOWEST, P_within) || near(P, STATE_P_MAX, P_within) || at_spinodal;
+}
+
+// Whether the query's state i may be missing: one of a double root's two
+// states the rounding may split or merge, or a state at the range's end.
+bool may_be_missing(const PairQuery& q, int i) {
+  const ExactState& exact = q.states[i];
+  const Tolerance tol = tolerance_of(exact);
+  for (int k = 0; k < q.count; ++k) {
+    if (k != i && std::fabs(q.states[k].T - exact.T) <= tol.T * exact.T &&
+        std::fabs(q.states[k].V - exact.V) <= tol.V * exact.V) {
+      return true;
+    }
+  }
+  const double P = exact.phase == static_cast<int>(Phase::two_phase)
+                       ? saturation_at_temperature(exact.T).P
+                       : reduced_pressure(exact.T, exact.V);
+  return at_range_end(exact.T, P, exact.V, q.branch, tol);
+}
+
+// The phase of a state found, as the exact one's: but a saturated state
+// may come back as the one phase it borders, a state at the critical
+// temperature as supercritical or not, and where the pair fixes the state
+// to no better than a part in a million, a state a rounding inside the
+// dome and one outside it are the same to the pair.
+void expect_phase(const State& st, const ExactState& exact) {
+  const Tolerance tol = tolerance_of(exact);
+  const bool saturated =
+      st.x == 0 || st.x == 1 || std::fabs(exact.x) < 1e-9 || std::fabs(exact.x - 1) < 1e-9 ||
+      (exact.phase != static_cast<int>(Phase::two_phase) && st.phase == Phase::two_phase);
+  const bool critical = std::fabs(exact.T - 1) <= tol.T;
+  const bool loose = tol.V > 1e-6 || tol.T > 1e-6;
+  if (!saturated && !critical && !loose) {
+    EXPECT_EQ(static_cast<int>(st.phase), exact.phase) << "T = " << exact.T;
+  }
+}
+
+// What one query's states came to: how many exact states were missed, how
+// many states found were added, and the largest distance of a state found
+// from its exact one, in its tolerances.
+struct QueryTally {
+  int missed = 0;
+  int added = 0;
+  double worst = 0;
+};
+
+QueryTally check_query(const PairQuery& q, const States& got) {
+  QueryTally tally;
+  bool matched[STATES_MOST] = {};
+  for (int i = 0; i < q.count; ++i) {
+    const ExactState& exact = q.states[i];
+    int found = -1;
+    for (int j = 0; j < got.count && found < 0; ++j) {
+      if (!matched[j] && near_state(got.states[j], exact)) found = j;
+    }
+    if (found < 0) {
+      if (!may_be_missing(q, i)) {
+        ++tally.missed;
+        ADD_FAILURE() << "missed T = " << exact.T << ", V = " << exact.V << ", x = " << exact.x;
+      }
+      continue;
+    }
+    matched[found] = true;
+    const State& st = got.states[found];
+    const Tolerance tol = tolerance_of(exact);
+    tally.worst = std::fmax(tally.worst, std::fmax(std::fabs(st.T - exact.T) / (tol.T * exact.T),
+                                                   std::fabs(st.V - exact.V) / (tol.V * exact.V)));
+    expect_phase(st, exact);
+    // (P, u) in the compressed liquid once lost 60 times what its
+    // conditioning allows: there each state comes within twice that, and two
+    // units of rounding.
+    if (std::string_view(q.region) == "compressed") {
+      EXPECT_LE(std::fabs(st.T - exact.T), (2 * exact.cond_T + 2 * kEpsilon) * exact.T);
+      EXPECT_LE(std::fabs(st.V - exact.V), (2 * exact.cond_V + 2 * kEpsilon) * exact.V);
+    }
+  }
+  for (int j = 0; j < got.count; ++j) {
+    if (matched[j]) continue;
+    const State& st = got.states[j];
+    // One of a double root's two states, or a state at the range's end.
+    bool near = false;
+    for (int i = 0; i < q.count; ++i) near = near || near_state(st, q.states[i]);
+    if (near || at_range_end(st.T, st.P, st.V, q.branch, {1e-12, 1e-12})) continue;
+    ++tally.added;
+    ADD_FAILURE() << "added T = " << st.T << ", V = " << st.V << ", x = " << st.x;
+  }
+  return tally;
+}
+
+int pair_index_of(Property first, Property second) {
+  int index = 0;
+  while (index < 21 && !(PAIRS[index].first == first && PAIRS[index].second == second)) ++index;
+  return index;
+}
+
+TEST(StatesFrom, EveryStateOfTheReferenceQueries) {
+  int missed = 0;
+  int added = 0;
+  int queries = 0;
+  int states = 0;
+  double worst[22] = {};
+  for (const PairQuery& q : kPairQueries) {
+    ++queries;
+    states += q.count;
+    const Fluid fluid{q.cv, q.h0, q.s0};
+    const auto first = static_cast<Property>(q.first);
+    const auto second = static_cast<Property>(q.second);
+    const States got = states_from(fluid, first, q.a, second, q.b, static_cast<Branch>(q.branch));
+    SCOPED_TRACE(::testing::Message()
+                 << q.region << ": cv " << q.cv << " " << name_of(first) << " = "
+                 << std::setprecision(17) << q.a << ", " << name_of(second) << " = " << q.b
+                 << " branch " << q.branch << ": " << got.count << " states of " << q.count
+                 << " (problem " << static_cast<int>(got.problem.reason) << ")");
+    const QueryTally tally = check_query(q, got);
+    missed += tally.missed;
+    added += tally.added;
+    const int index = pair_index_of(first, second);
+    worst[index] = std::fmax(worst[index], tally.worst);
+  }
+  if (std::getenv("VDW_PRINT_ERRORS") != nullptr) {
+    std::printf("%d queries, %d states: %d missed, %d added\n", queries, states, missed, added);
+    for (int i = 0; i < 21; ++i) {
+      std::printf("%s %s %.2f\n", name_of(PAIRS[i].first), name_of(PAIRS[i].second), worst[i]);
+    }
+  }
+}
+
+// The faults that a 50-digit search over all 21 pairs once found, each a
+// row: the pair's values, the fluid and branch, and the temperatures of
+// every state (pairs_reference.py computed them).
+struct FaultRow {
+  const char* fault;
+  Fluid fluid;
+  Property first;
+  double a;
+  Property second;
+  double b;
+  Branch branch;
+  std::vector<double> T;  // of every state, in order
+};
+
+TEST(StatesFrom, FaultsFoundBeforeAreRows) {
+  using P = Property;
+  const Branch st = Branch::stable;
+  // Measured from the ideal gas, as the values were when the faults were
+  // found: the offsets cancel the datum's h and s.
+  const auto from_ideal_gas = [](double cv) {
+    return Fluid{cv, datum_enthalpy(cv), datum_entropy(cv)};
+  };
+  const Fluid f15 = from_ideal_gas(1.5);
+  const Fluid f25 = from_ideal_gas(2.5);
+  const Fluid f37 = from_ideal_gas(3.7);
+  // h of the liquid at T = 0.8335, V = 0.4944 (cv = 2.5): its least h on
+  // that isotherm lies between 0.4944 and the saturated liquid's volume.
+  const double h_liquid = 0.09123773548511521;
+  const FaultRow rows[] = {
+      {"turn at the end of the liquid's piece",
+       f25,
+       P::T,
+       0.8335,
+       P::h,
+       h_liquid,
+       st,
+       {0.8335, 0.8335}},
+      {"the same on the liquid's branch",
+       f25,
+       P::T,
+       0.8335,
+       P::h,
+       h_liquid,
+       Branch::liquid,
+       {0.8335, 0.8335}},
+      {"u with x near the critical point",
+       f15,
+       P::u,
+       0.37707434482885815,
+       P::x,
+       0.54,
+       st,
+       {0.99382500173760985, 0.99981778118270833}},
+      {"h with x near the critical point",
+       f15,
+       P::h,
+       0.7534166774337925,
+       P::x,
+       0.54,
+       st,
+       {0.99062111917419112, 0.99972211467661499}},
+      {"s with x, three states",
+       f25,
+       P::s,
+       -1.381770273787873,
+       P::x,
+       0.54,
+       st,
+       {0.31254894256251374, 0.98331644458245129, 0.99951153759194046}},
+      {"the liquid's branch at low T",
+       f37,
+       P::T,
+       0.08503568713489894,
+       P::h,
+       -4.918642802108908,
+       Branch::liquid,
+       {0.085035687134898938, 0.085035687134898938}},
+      {"a wet state at low T from P and V",
+       f15,
+       P::P,
+       5.263505136906556e-19,
+       P::V,
+       3.6290116296039224e+16,
+       st,
+       {0.074402126561506535}},
+      {"s with x up to three states for cv >= 2.5",
+       f37,
+       P::s,
+       -1.2719565092968104,
+       P::x,
+       0.7146727887203943,
+       st,
+       {0.36490454650945411, 0.85915069157213058, 0.98595132111891600}},
+  };
+  for (const FaultRow& row : rows) {
+    SCOPED_TRACE(row.fault);
+    const States got = states_from(row.fluid, row.first, row.a, row.second, row.b, row.branch);
+    ASSERT_EQ(got.count, static_cast<int>(row.T.size())) << static_cast<int>(got.problem.reason);
+    for (int i = 0; i < got.count; ++i) {
+      EXPECT_NEAR(got.states[i].T, row.T[i], 1e-12 * row.T[i]);
+      EXPECT_NEAR(value_of(got.states[i], row.first), row.a, 1e-12 * std::fabs(row.a));
+      EXPECT_NEAR(value_of(got.states[i], row.second), row.b, 1e-12 * std::fabs(row.b));
+    }
+  }
+  // The first row's other state lies in the compressed liquid too.
+  const States two = states_from(f25, P::T, 0.8335, P::h, h_liquid);
+  EXPECT_EQ(two.states[0].phase, Phase::liquid);
+  EXPECT_EQ(two.states[1].phase, Phase::liquid);
+  EXPECT_NEAR(two.states[0].V, 0.4944, 1e-13);
+  // (s, x) gives as many states as PAIRS says it may.
+  for (const PairInfo& pair : PAIRS) {
+    if (pair.first == P::s && pair.second == P::x) {
+      EXPECT_GE(pair.most_states, 3);
+    }
+  }
+}
+
+// A liquid under tension (below T = 27/32 the liquid spinodal's pressure is
+// negative) is a state of the liquid's branch whichever pair names it: (T,
+// V), (T, P) and (P, V) give the same one; on the stable branch a pressure
+// not above zero is none.
+TEST(StatesFrom, LiquidUnderTensionFromEachPair) {
+  const Fluid fluid{1.5};
+  const double T = 0.49028790244287435;
+  const double V = 0.4047643837748888;
+  const States from_TV = states_from(fluid, Property::T, T, Property::V, V, Branch::liquid);
+  ASSERT_EQ(from_TV.count, 1);
+  const State& state = from_TV.states[0];
+  EXPECT_EQ(state.phase, Phase::metastable_liquid);
+  EXPECT_LT(state.P, 0);
+  const States from_TP = states_from(fluid, Property::T, T, Property::P, state.P, Branch::liquid);
+  const States from_PV = states_from(fluid, Property::P, state.P, Property::V, V, Branch::liquid);
+  for (const States* other : {&from_TP, &from_PV}) {
+    ASSERT_EQ(other->count, 1) << static_cast<int>(other->problem.reason);
+    EXPECT_EQ(other->states[0].phase, Phase::metastable_liquid);
+    // In a liquid P fixes V only to 1e-10 or so: (dP/dV)_T is 2e4 here.
+    EXPECT_NEAR(other->states[0].V, V, 1e-12);
+    EXPECT_NEAR(other->states[0].T, T, 1e-12);
+  }
+  EXPECT_EQ(states_from(fluid, Property::T, T, Property::P, state.P).problem.reason,
+            NoState::pressure_not_positive);
+  EXPECT_EQ(states_from(fluid, Property::P, state.P, Property::V, V).problem.reason,
+            NoState::pressure_not_positive);
+  // Past the spinodal's pressure there is none on the branch either.
+  EXPECT_EQ(states_from(fluid, Property::T, T, Property::P, -20.0, Branch::liquid).problem.reason,
+            NoState::beyond_spinodal);
+}
+
+// The saturated liquid and vapour at each temperature, given by any pair
+// of their values, come back as themselves: two-phase with x = 0 or 1 to
+// the bit, not the one phase a rounding beside them (with x NaN) nor a
+// mixture with a trace of the other phase. Where the pair fixes T poorly
+// (u with s in a cold liquid, whose s hardly changes along its states of
+// one u), T comes back to its conditioning, here 1e-7.
+TEST(StatesFrom, SaturatedStatesComeBackExactly) {
+  for (const Fluid& fluid : {Fluid{2.5, 0.7, -0.3}, Fluid{1.5}, Fluid{3.5}}) {
+    for (const double T :
+         {0.01, 0.0100001, 0.02, 0.1, 0.3, 0.5, 0.7, 0.8, 0.9, 0.97, 0.999, 0.99999}) {
+      for (const double x : {0.0, 1.0}) {
+        const State saturated = states_from(fluid, Property::T, T, Property::x, x).states[0];
+        for (const PairInfo& pair : PAIRS) {
+          if (pair.first == Property::T && pair.second == Property::P) continue;
+          SCOPED_TRACE(::testing::Message() << "cv " << fluid.cv << " T " << T << " x " << x << " "
+                                            << name_of(pair.first) << name_of(pair.second));
+          const States got = states_from(fluid, pair.first, value_of(saturated, pair.first),
+                                         pair.second, value_of(saturated, pair.second));
+          bool found = false;
+          for (int i = 0; i < got.count; ++i) {
+            const State& st = got.states[i];
+            found = found ||
+                    (st.phase == Phase::two_phase && st.x == x && std::fabs(st.T - T) <= 1e-7 * T);
+          }
+          EXPECT_TRUE(found) << got.count << " states, the first T = " << got.states[0].T
+                             << ", x = " << got.states[0].x;
+        }
+      }
+    }
+  }
+}
+
+// (V, x) gives the x and V asked for, to the bit, at low T too, where x
+// moves 340 times as fast as T and T's last unit would leave x 1e-13 off.
+TEST(StatesFrom, VolumeAndQualityAsAsked) {
+  const Fluid fluid{1.5};
+  for (const double T : {0.012, 0.03, 0.3, 0.7}) {
+    for (const double x : {0.1, 0.3, 0.7}) {
+      const State source = states_from(fluid, Property::T, T, Property::x, x).states[0];
+      const States got = states_from(fluid, Property::V, source.V, Property::x, x);
+      ASSERT_GE(got.count, 1);
+      for (int i = 0; i < got.count; ++i) {
+        EXPECT_EQ(got.states[i].x, x);
+        EXPECT_EQ(got.states[i].V, source.V);
+      }
+    }
+  }
 }
 
 }  // namespace

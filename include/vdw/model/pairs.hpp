@@ -152,9 +152,9 @@ struct StateResult {
 
 // The most states one pair gives: along an isotherm h falls, then rises
 // (its minimum is on the Joule-Thomson inversion curve), and along an
-// isochore below V = 1 the quality rises, then falls. The most seen is four,
-// for (u, h), where the vapour, a mixture and a liquid can share u and h;
-// the list has room for twice as many.
+// isochore below V = 1 the quality rises, then falls. The most is four, for
+// (u, h), where the vapour, mixtures and a liquid can share u and h; the
+// list has room for twice as many.
 constexpr int STATES_MOST = 8;
 
 // Every state that a pair fixes, in order of increasing temperature, then
@@ -194,15 +194,33 @@ struct States {
 //   grow with T (through the two-phase region with x). (h, s): along the
 //   isentrope, one state: at a given s, h grows with P, since
 //   dh = T ds + ZC V dP.
-// - (T, u) and (P, V) in closed form: V = A / (cv T + h0 - u) and
-//   T = (V - B) (ZC P + A / V^2);
-// - T with h or s along the isotherm, in ln(V - B); V with u, h, s or x along
-//   the isochore, and P with u along the isobar; u with h or s along the
-//   states of the given u, in ln T; x with u, h or s along the saturation
-//   curve, in T. Each line is sampled on a grid, split where the value
-//   turns back (found to the bit by golden-section search), and each
-//   crossing bisected to adjacent doubles: every state is found where two
-//   lie further apart than the grid's step and the turn between them.
+// - (T, u), (T, s) and (P, V) in closed form: V = A / (cv T + h0 - u),
+//   V - B = exp(s - s0 - cv ln T) / ZC and T = (V - B) (ZC P + A / V^2)
+//   (h0 and s0 as measured from the datum);
+// - (T, h): h = cv T + T V / (V - B) - 2 A / V + h0 is a quadratic in V,
+//   whose two roots lie either side of h's least value on the isotherm;
+// - (P, u) along the isobar, as (P, h);
+// - V with u, h or s: the one-phase state in closed form (T from u, from h,
+//   which is linear in T, or from s through a logarithm), or, where that
+//   lies between the saturated volumes, the mixture of that V along the
+//   saturation curve, where the value rises with T as it does along the
+//   isochore;
+// - x with V, u, h or s, and the mixtures of u with h or s: along the
+//   saturation curve as a line in Lekner's parameter y, each of whose
+//   points is a closed form, between its turning points (each line turns
+//   at most once, and s with x twice);
+// - u with h or s: the one-phase states of that u (a quadratic in V for h)
+//   and the mixtures of that u, which lie on one stretch of the saturation
+//   curve.
+// Every state is found, to 1e-12 relative where the pair fixes it so well
+// (the note below says where not). A value within its rounding of a
+// saturated phase's gives that saturated state, x = 0 or 1 to the bit;
+// where u or h differs from the ideal gas's (cv T or cp T) in its last
+// digits only, in a vapour so thin, those digits fix the state.
+// On the liquid's branch (T, P) and (P, V) take any pressure down to the
+// liquid spinodal's, which below T = 27/32 is negative: a liquid under
+// tension, as (T, V) gives it. On the stable and vapour branches a
+// pressure not above zero is NoState::pressure_not_positive.
 // Two-phase states mix the saturated liquid and vapour of
 // saturation_at_temperature (given T) or saturation_at_pressure (given P):
 // V, h and s are (1 - x) times the liquid's plus x times the vapour's.
@@ -221,10 +239,7 @@ struct States {
 // even T, since there h hardly changes along an isentrope; an enthalpy of
 // 1e5 (a liquid at P = 1e6) fixes T only to its rounding, 1e-11; and at low
 // T neither h nor s fixes x to better than 1e-17, which moves V by 1e-4
-// when Vg is 1e13 times Vf. Where a pair leaves a stretch of states open to
-// its rounding (h or u along the isotherm of a vapour so thin that they
-// equal the ideal gas's to the last bit), the list holds one state for each
-// piece of the line on that stretch, beyond the count PAIRS gives.
+// when Vg is 1e13 times Vf.
 // Thread-safe, no allocation.
 VDW_MODEL_EXPORT States states_from(const Fluid& fluid, Property first, double a, Property second,
                                     double b, Branch branch = Branch::stable);
@@ -252,7 +267,7 @@ struct PairInfo {
 //   T V     yes     1       direct
 //   T u     yes     1       closed form
 //   T h     yes     2       isotherm; h has a minimum on the inversion curve
-//   T s     yes     1       isotherm
+//   T s     yes     1       closed form
 //   T x     no      1       saturation curve, below T = 1
 //   P V     yes     1       closed form for T
 //   P u     no      1       isobar
@@ -268,13 +283,14 @@ struct PairInfo {
 //   u x     no      2       saturation curve
 //   h s     no      1       isentrope
 //   h x     no      2       saturation curve; hg has a maximum
-//   s x     no      2       saturation curve; sg falls or rises with T as cv is small or large
+//   s x     no      3       saturation curve; s turns twice for x above 1/2 and cv above
+//                           0.9: sg falls or rises with T as cv is small or large
 inline constexpr std::array<PairInfo, 21> PAIRS = {{
     {Property::T, Property::P, true, 1, "volume on the isotherm"},
     {Property::T, Property::V, true, 1, "direct"},
     {Property::T, Property::u, true, 1, "closed form"},
     {Property::T, Property::h, true, 2, "isotherm"},
-    {Property::T, Property::s, true, 1, "isotherm"},
+    {Property::T, Property::s, true, 1, "closed form"},
     {Property::T, Property::x, false, 1, "saturation curve"},
     {Property::P, Property::V, true, 1, "closed form"},
     {Property::P, Property::u, false, 1, "isobar"},
@@ -290,7 +306,7 @@ inline constexpr std::array<PairInfo, 21> PAIRS = {{
     {Property::u, Property::x, false, 2, "saturation curve"},
     {Property::h, Property::s, false, 1, "isentrope"},
     {Property::h, Property::x, false, 2, "saturation curve"},
-    {Property::s, Property::x, false, 2, "saturation curve"},
+    {Property::s, Property::x, false, 3, "saturation curve"},
 }};
 
 }  // namespace vdw
