@@ -11,6 +11,8 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -1218,6 +1220,123 @@ TEST(CommandLineRun, StateLiesWhereTheChartShowsIt) {
   EXPECT_LT(T, 0.86);
   EXPECT_GT(h, tie_line_h(17));
   EXPECT_LT(h, tie_line_h(18));
+}
+
+// The messages each status is documented with: in docs/cli.md the code spans
+// of the last column of its table's rows, in the manual page the lines of
+// the examples under the status; `<...>` stands for what varies.
+using Documented = std::map<int, std::vector<std::string>>;
+
+Documented documented_in_guide(const std::string& guide) {
+  Documented documented;
+  const std::size_t start = guide.find("\n## Exit status\n");
+  EXPECT_NE(start, std::string::npos) << "docs/cli.md has no section 'Exit status'";
+  std::istringstream section(guide.substr(start, guide.find("\n## ", start + 1) - start));
+  const std::regex row(R"(^\| ([0-9]) \|.*\| ([^|]*) \|$)");
+  const std::regex span("`([^`]+)`");
+  for (std::string line; std::getline(section, line);) {
+    std::smatch match;
+    if (!std::regex_match(line, match, row)) continue;
+    const std::string messages = match[2];
+    std::vector<std::string>& status = documented[std::stoi(match[1])];
+    for (auto it = std::sregex_iterator(messages.begin(), messages.end(), span);
+         it != std::sregex_iterator(); ++it) {
+      status.push_back((*it)[1]);
+    }
+  }
+  return documented;
+}
+
+Documented documented_in_manual_page(std::string page) {
+  Documented documented;
+  page = std::regex_replace(page, std::regex(R"(\\-)"), "-");
+  const std::size_t start = page.find("\n.SH EXIT STATUS\n");
+  EXPECT_NE(start, std::string::npos) << "the manual page has no EXIT STATUS";
+  const std::string section = page.substr(start, page.find("\n.SH ", start + 1) - start);
+  const std::regex status(R"(\n\.TP\n\.B ([0-9])\n([^]*?)(?=\n\.TP\n|$))");
+  for (auto it = std::sregex_iterator(section.begin(), section.end(), status);
+       it != std::sregex_iterator(); ++it) {
+    std::vector<std::string>& messages = documented[std::stoi((*it)[1])];
+    const std::string text = (*it)[2];
+    const std::size_t from = text.find(".EX\n");
+    if (from == std::string::npos) continue;
+    std::istringstream lines(text.substr(from + 4, text.find("\n.EE") - from - 4));
+    for (std::string line; std::getline(lines, line);) messages.push_back(line);
+  }
+  return documented;
+}
+
+// Whether `line` is what the documented `message` says, whatever fills its
+// `<...>`.
+bool reads_as(const std::string& line, const std::string& message) {
+  static const std::regex special(R"([.^$|()\[\]{}*+?\\])");
+  std::string pattern = std::regex_replace(message, special, R"(\$&)");
+  pattern = std::regex_replace(pattern, std::regex("<[^>]*>"), ".*");
+  return std::regex_match(line, std::regex(pattern));
+}
+
+// Every status the program ends with is documented, in docs/cli.md and in
+// the manual page, with each message it writes on standard error; and each
+// message documented comes from one of these runs, so that neither the
+// program nor its documents hold a status the other lacks.
+TEST(CommandLineRun, ExitStatusesAndMessagesAreTheDocumentedOnes) {
+  const std::string source = std::string(VDW_GOLDEN_DIR) + "/../..";
+  const std::map<std::string, Documented> documents = {
+      {"docs/cli.md", documented_in_guide(test::read_file(source + "/docs/cli.md"))},
+      {"the manual page",
+       documented_in_manual_page(test::read_file(source + "/man/vdw-thermo.1.in"))},
+  };
+  const test::TempDir dir;
+  const struct {
+    const char* command;
+    int status;
+  } runs[] = {
+      {"\"$VDW\" table --to 0.6 >/dev/null", 0},
+      {"mkdir -p folder && \"$VDW\" chart -o folder", 1},
+      {"\"$VDW\" table >/dev/full", 1},
+      {"\"$VDW\" state --input missing.csv", 1},
+      {"printf 'T,P\\n0.9,x\\n0.005,0.5\\n' | \"$VDW\" state --input - >/dev/null", 1},
+      {"\"$VDW\" --frobnicate", 2},
+      {"\"$VDW\" state --branch gas T=0.9 P=0.5", 2},
+      {"printf 'T,Q\\n' | \"$VDW\" state --input -", 2},
+      {"\"$VDW\" state T=0.9 V=0.2", 2},
+  };
+  // What a run out of memory writes, which RunningOutOfMemoryIsAMessage
+  // holds it to.
+  std::vector<std::pair<int, std::string>> said = {
+      {1, "vdw-thermo: cannot finish: Cannot allocate memory"}};
+  for (const auto& run : runs) {
+    SCOPED_TRACE(run.command);
+    const test::ProgramRun ran = test::run_in(dir.path(), run.command);
+    EXPECT_EQ(ran.exit_status, run.status) << ran.err;
+    std::istringstream err(ran.err);
+    for (std::string line; std::getline(err, line);) said.emplace_back(run.status, line);
+    if (run.status != 0) {
+      EXPECT_FALSE(ran.err.empty());
+    }
+  }
+  for (const auto& [name, documented] : documents) {
+    SCOPED_TRACE(name);
+    std::set<std::string> unused;
+    for (const auto& [status, messages] : documented) {
+      for (const std::string& message : messages) unused.insert(std::to_string(status) + message);
+    }
+    for (const auto& [status, line] : said) {
+      bool found = false;
+      const auto messages = documented.find(status);
+      for (const std::string& message :
+           messages != documented.end() ? messages->second : std::vector<std::string>{}) {
+        if (!reads_as(line, message)) continue;
+        found = true;
+        unused.erase(std::to_string(status) + message);
+      }
+      EXPECT_TRUE(found) << "status " << status << " undocumented with: " << line;
+    }
+    for (const int status : {0, 1, 2}) EXPECT_TRUE(documented.contains(status)) << status;
+    for (const std::string& message : unused) {
+      ADD_FAILURE() << "documented, but no run says it: status " << message;
+    }
+  }
 }
 
 }  // namespace
