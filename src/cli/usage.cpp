@@ -221,20 +221,26 @@ std::string fields_table() {
   return text;
 }
 
+// `words` as a list a user reads: "a, b and c" (`last` the word before the
+// last).
+std::string words_listed(const std::vector<const char*>& words, const char* last) {
+  std::string text;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    if (i > 0) text += i + 1 == words.size() ? std::string(" ") + last + " " : ", ";
+    text += words[i];
+  }
+  return text;
+}
+
 // The phases a state may have, as a user reads them: "liquid, vapour, ...
 // or metastable vapour". No pair gives an unstable state (it lies between
 // the spinodals); only a diagram's loop passes through one.
 std::string phases_listed() {
-  std::string text;
   std::vector<const char*> names;
   for (const Phase phase : PHASES) {
     if (phase != Phase::unstable) names.push_back(phase_name(phase));
   }
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    if (i > 0) text += i + 1 == names.size() ? " or " : ", ";
-    text += names[i];
-  }
-  return text;
+  return words_listed(names, "or");
 }
 
 // The words and lines of `text`, refilled to lines of at most `width`
@@ -288,10 +294,7 @@ std::string lists_table() {
     for (const DiagramInfo& d : DIAGRAMS) {
       if (diagram_draws(d.diagram, list.list)) names.push_back(d.name);
     }
-    for (std::size_t i = 0; i < names.size(); ++i) {
-      if (i > 0) row += i + 1 == names.size() ? " and " : ", ";
-      row += names[i];
-    }
+    row += words_listed(names, "and");
     text += row + '\n';
   }
   return text;
