@@ -254,8 +254,8 @@ std::string read_table_line(const char* text, char fixed, TableParse& parse) {
   }
   const bool pressure = fixed == 'P';
   double value = 0;
-  const std::string why = read_given(text, pressure ? Property::P : Property::T,
-                                     pressure ? "pressure" : "temperature", "", value);
+  std::string why = read_given(text, pressure ? Property::P : Property::T,
+                               pressure ? "pressure" : "temperature", "", value);
   if (why.empty()) parse.table.line = StateLine{fixed, value};
   return why;
 }

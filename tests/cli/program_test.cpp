@@ -1275,6 +1275,32 @@ bool reads_as(const std::string& line, const std::string& message) {
   return std::regex_match(line, std::regex(pattern));
 }
 
+// Each line said with a status reads as one of the messages documented for
+// that status, and each message documented is said.
+void expect_documented(const Documented& documented,
+                       const std::vector<std::pair<int, std::string>>& said) {
+  std::set<std::string> unused;
+  for (const auto& [status, messages] : documented) {
+    for (const std::string& message : messages) unused.insert(std::to_string(status) + message);
+  }
+  for (const auto& [status, line] : said) {
+    const auto messages = documented.find(status);
+    bool found = false;
+    if (messages != documented.end()) {
+      for (const std::string& message : messages->second) {
+        if (!reads_as(line, message)) continue;
+        found = true;
+        unused.erase(std::to_string(status) + message);
+      }
+    }
+    EXPECT_TRUE(found) << "status " << status << " undocumented with: " << line;
+  }
+  for (const int status : {0, 1, 2}) EXPECT_TRUE(documented.contains(status)) << status;
+  for (const std::string& message : unused) {
+    ADD_FAILURE() << "documented, but no run says it: status " << message;
+  }
+}
+
 // Every status the program ends with is documented, in docs/cli.md and in
 // the manual page, with each message it writes on standard error; and each
 // message documented comes from one of these runs, so that neither the
@@ -1295,10 +1321,10 @@ TEST(CommandLineRun, ExitStatusesAndMessagesAreTheDocumentedOnes) {
       {"mkdir -p folder && \"$VDW\" chart -o folder", 1},
       {"\"$VDW\" table >/dev/full", 1},
       {"\"$VDW\" state --input missing.csv", 1},
-      {"printf 'T,P\\n0.9,x\\n0.005,0.5\\n' | \"$VDW\" state --input - >/dev/null", 1},
+      {R"(printf 'T,P\n0.9,x\n0.005,0.5\n' | "$VDW" state --input - >/dev/null)", 1},
       {"\"$VDW\" --frobnicate", 2},
       {"\"$VDW\" state --branch gas T=0.9 P=0.5", 2},
-      {"printf 'T,Q\\n' | \"$VDW\" state --input -", 2},
+      {R"(printf 'T,Q\n' | "$VDW" state --input -)", 2},
       {"\"$VDW\" state T=0.9 V=0.2", 2},
   };
   // What a run out of memory writes, which RunningOutOfMemoryIsAMessage
@@ -1317,25 +1343,7 @@ TEST(CommandLineRun, ExitStatusesAndMessagesAreTheDocumentedOnes) {
   }
   for (const auto& [name, documented] : documents) {
     SCOPED_TRACE(name);
-    std::set<std::string> unused;
-    for (const auto& [status, messages] : documented) {
-      for (const std::string& message : messages) unused.insert(std::to_string(status) + message);
-    }
-    for (const auto& [status, line] : said) {
-      bool found = false;
-      const auto messages = documented.find(status);
-      for (const std::string& message :
-           messages != documented.end() ? messages->second : std::vector<std::string>{}) {
-        if (!reads_as(line, message)) continue;
-        found = true;
-        unused.erase(std::to_string(status) + message);
-      }
-      EXPECT_TRUE(found) << "status " << status << " undocumented with: " << line;
-    }
-    for (const int status : {0, 1, 2}) EXPECT_TRUE(documented.contains(status)) << status;
-    for (const std::string& message : unused) {
-      ADD_FAILURE() << "documented, but no run says it: status " << message;
-    }
+    expect_documented(documented, said);
   }
 }
 
