@@ -1,5 +1,6 @@
 import ast
 import pathlib
+import subprocess
 import sys
 
 import vdw_thermo
@@ -60,3 +61,21 @@ def test_every_function_has_a_docstring():
         item = getattr(vdw_thermo, name)
         if callable(item):
             assert item.__doc__ and len(item.__doc__) > 40, name
+
+
+def test_a_build_without_its_requirements_says_what_is_missing():
+    # As a Python without wheel and pybind11 runs setup.py: it names them
+    # and stops before setuptools fails on its own.
+    setup = pathlib.Path(__file__).resolve().parents[2] / "setup.py"
+    code = f"""
+import runpy, sys
+sys.modules["wheel"] = sys.modules["pybind11"] = None  # as if they were not installed
+sys.argv = ["setup.py", "bdist_wheel"]
+runpy.run_path({str(setup)!r}, run_name="__main__")
+"""
+    done = subprocess.run([sys.executable, "-c", code], capture_output=True, text=True)
+    assert done.returncode == 1
+    first = done.stderr.splitlines()[0]
+    assert first == f"vdw-thermo: this Python ({sys.executable}) lacks wheel and pybind11, which " \
+                    "building the package needs.", done.stderr
+    assert "python3-pybind11" in done.stderr and "invalid command" not in done.stderr
