@@ -23,9 +23,11 @@ from . import _core
 # No two families share a colour; isotherms run through shades of red, cold
 # to hot, so that neighbours differ while the family stays one.
 FAMILIES = {
-    "saturation": ("saturated liquid and vapour", dict(color="black", linewidth=2.6)),
+    # The dome and the critical point over every other line, as the frame
+    # the rest is read against.
+    "saturation": ("saturated liquid and vapour", dict(color="black", linewidth=2.6, zorder=3)),
     "critical point": ("critical point", dict(color="black", marker="o", markersize=7,
-                                              linestyle="none")),
+                                              linestyle="none", zorder=4)),
     "quality": ("lines of constant quality x", dict(color="#777777", linewidth=0.9,
                                                     linestyle=(0, (2, 2)))),
     "isotherm": ("isotherms", dict(linewidth=1.5)),
