@@ -16,6 +16,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "vdw/model/curves.hpp"
@@ -348,6 +349,21 @@ py::array_t<double> derivative(const vdw::Fluid& fluid, const Values& values,
   return out;
 }
 
+// States along a line as rows of their fields and their phase codes.
+std::pair<py::array_t<double>, py::array_t<std::uint8_t>> state_rows(
+    const std::vector<vdw::State>& states) {
+  const std::size_t n = states.size();
+  auto values = rows<vdw::STATE_FIELDS.size()>(n);
+  auto phase = column<std::uint8_t>(n);
+  double* o = values.mutable_data();
+  std::uint8_t* ph = phase.mutable_data();
+  for (std::size_t i = 0; i < n; ++i) {
+    store(states[i], o, n, i);
+    ph[i] = static_cast<std::uint8_t>(states[i].phase);
+  }
+  return {values, phase};
+}
+
 vdw::Diagram diagram_named(const std::string& name) {
   if (const auto diagram = vdw::diagram_named(name)) return *diagram;
   throw py::value_error("unknown diagram '" + name + "'");
@@ -382,18 +398,9 @@ py::list diagram(const vdw::Fluid& fluid, const std::string& name, const Lines& 
   if (drawn.problem.reason != vdw::DiagramProblem::ok) {
     throw py::value_error(vdw::describe(drawn.problem));
   }
-  const std::vector<vdw::DiagramCurve>& curves = drawn.curves;
   py::list out;
-  for (const vdw::DiagramCurve& curve : curves) {
-    const std::size_t n = curve.points.size();
-    auto values = rows<vdw::STATE_FIELDS.size()>(n);
-    auto phase = column<std::uint8_t>(n);
-    double* o = values.mutable_data();
-    std::uint8_t* ph = phase.mutable_data();
-    for (std::size_t i = 0; i < n; ++i) {
-      store(curve.points[i], o, n, i);
-      ph[i] = static_cast<std::uint8_t>(curve.points[i].phase);
-    }
+  for (const vdw::DiagramCurve& curve : drawn.curves) {
+    auto [values, phase] = state_rows(curve.points);
     out.append(py::make_tuple(curve.name, values, phase));
   }
   return out;
@@ -425,15 +432,7 @@ py::tuple process(const vdw::Fluid& fluid, const std::string& kind, const Values
   if (path.problem.reason != vdw::ProcessProblem::ok) {
     throw py::value_error(vdw::describe(path.problem));
   }
-  const std::size_t n = path.points.size();
-  auto values = rows<vdw::STATE_FIELDS.size()>(n);
-  auto phase = column<std::uint8_t>(n);
-  double* o = values.mutable_data();
-  std::uint8_t* ph = phase.mutable_data();
-  for (std::size_t i = 0; i < n; ++i) {
-    store(path.points[i], o, n, i);
-    ph[i] = static_cast<std::uint8_t>(path.points[i].phase);
-  }
+  auto [values, phase] = state_rows(path.points);
   return py::make_tuple(values, phase, path.du, path.dh, path.ds, path.q, path.w);
 }
 

@@ -167,3 +167,12 @@ def test_asdict_holds_every_field_and_the_phase():
     record = state.asdict()
     assert list(record) == [*vdw_thermo.State.fields(), "phase"]
     assert record["phase"] == "two-phase" and record["x"] == state.x
+
+
+def test_the_lowest_pressure_as_printed_gives_states(program):
+    # The reasons print the lowest pressure as 7.17e-146, a little below it:
+    # typed back, it is that bound, as on the command line.
+    want = program.state("T=0.5", "P=7.17e-146")
+    got = vdw_thermo.state(T=0.5, P=7.17e-146)
+    assert got.P == want["P"] == vdw_thermo.saturation(T=0.01).P
+    assert got.V == want["V"] and got.phase == want["phase"] == "vapour"
