@@ -14,7 +14,6 @@ import sys
 import numpy as np
 
 import vdw_thermo
-from vdw_thermo import _api
 
 FLAGS = doctest.ELLIPSIS | doctest.NORMALIZE_WHITESPACE
 
@@ -25,11 +24,21 @@ def main(guides):
         matplotlib.use("Agg")
     except ImportError:
         pass
-    failed = tried = 0
-    for module in (vdw_thermo, _api):
-        result = doctest.testmod(module, extraglobs={"vdw_thermo": vdw_thermo, "np": np},
-                                 optionflags=FLAGS)
-        failed, tried = failed + result.failed, tried + result.attempted
+    # Every public name's docstrings, its classes' methods included, found
+    # by name: the classes say they are vdw_thermo's, their methods live in
+    # _api, and doctest's own search by module would pass them over.
+    finder = doctest.DocTestFinder(exclude_empty=True)
+    runner = doctest.DocTestRunner(optionflags=FLAGS)
+    tests = doctest.DocTestFinder(recurse=False).find(vdw_thermo, "vdw_thermo", module=False)
+    for name in vdw_thermo.__all__:
+        tests += finder.find(getattr(vdw_thermo, name), f"vdw_thermo.{name}", module=False,
+                             globs={"vdw_thermo": vdw_thermo, "np": np})
+    seen = set()
+    for test in tests:
+        if (test.filename, test.lineno, test.name) not in seen and test.examples:
+            seen.add((test.filename, test.lineno, test.name))
+            runner.run(test)
+    failed, tried = runner.failures, runner.tries
     for guide in guides:
         result = doctest.testfile(guide, module_relative=False, optionflags=FLAGS,
                                   globs={"np": np}, encoding="utf-8")

@@ -176,3 +176,21 @@ def test_the_lowest_pressure_as_printed_gives_states(program):
     got = vdw_thermo.state(T=0.5, P=7.17e-146)
     assert got.P == want["P"] == vdw_thermo.saturation(T=0.01).P
     assert got.V == want["V"] and got.phase == want["phase"] == "vapour"
+
+
+def test_bounds_and_units_as_the_library_gives_them():
+    # The numbers the reasons name: T from 0.01 to 1e6, P from the
+    # saturation pressure at T = 0.01 to 1e6, V above 1/3, x from 0 to 1.
+    T, P, V, x, h = (vdw_thermo.bounds(name) for name in "TPVxh")
+    assert (T.lowest, T.highest, T.lowest_text, T.highest_text) == (0.01, 1e6, "0.01", "1e6")
+    assert P.lowest == vdw_thermo.saturation(T=0.01).P and P.lowest_text == "7.17e-146"
+    assert V.lowest == 1 / 3 and not V.lowest_included and V.highest == math.inf
+    assert (x.lowest, x.highest, x.lowest_included, x.highest_included) == (0, 1, True, True)
+    assert (h.lowest, h.highest) == (-math.inf, math.inf)
+    with pytest.raises(ValueError, match="unknown property 'g'"):
+        vdw_thermo.bounds("g")
+    units = vdw_thermo.State.units()
+    assert list(units) == list(vdw_thermo.State.fields())
+    assert (units["T"], units["P"], units["V"], units["h"], units["s"], units["Z"]) == \
+        ("Tc", "Pc", "Vc", "R*Tc", "R", "")
+    assert vdw_thermo.State.meanings()["cp"] == "heat capacity at constant pressure"

@@ -9,6 +9,7 @@ same compiled model.
                                 command takes them (any of pairs(), branch=
                                 "liquid" or "vapour"); NoStateError if none
     states(T=0.9, h=2)          every state a pair fixes
+    bounds("T"), State.units()  the bounds of what a pair takes; the units
     state(...).derivative("V", "T", "P"), .liquid, .vapour
                                 any first derivative; a mixture's phases
     second_virial_coefficient(T)
@@ -36,18 +37,18 @@ each other and give numpy.float64 arrays of their shape.
 
 from importlib.metadata import version as _version
 
-from ._api import (CurvePoint, Fluid, NoStateError, Process, Saturation, Spinodal, State, boyle,
-                   boyle_pressure, default_fluid, diagram, diagrams, inversion,
+from ._api import (Bounds, CurvePoint, Fluid, NoStateError, Process, Saturation, Spinodal, State,
+                   bounds, boyle, boyle_pressure, default_fluid, diagram, diagrams, inversion,
                    inversion_pressure, pairs, plot, process, saturation,
                    second_virial_coefficient, spinodal, state, states)
 
 # Shown as vdw_thermo.NoStateError, not as the module that defines them.
-for _class in (CurvePoint, Fluid, NoStateError, Process, Saturation, Spinodal, State):
+for _class in (Bounds, CurvePoint, Fluid, NoStateError, Process, Saturation, Spinodal, State):
     _class.__module__ = __name__
 del _class
 
 __version__ = _version("vdw-thermo")
-__all__ = ["CurvePoint", "Fluid", "NoStateError", "Process", "Saturation", "Spinodal", "State",
-           "boyle", "boyle_pressure", "default_fluid", "diagram", "diagrams", "inversion",
+__all__ = ["Bounds", "CurvePoint", "Fluid", "NoStateError", "Process", "Saturation", "Spinodal",
+           "State", "bounds", "boyle", "boyle_pressure", "default_fluid", "diagram", "diagrams", "inversion",
            "inversion_pressure", "pairs", "plot", "process", "saturation",
            "second_virial_coefficient", "spinodal", "state", "states"]

@@ -1,5 +1,6 @@
 # Types of the package's interface, for editors and type checkers.
-from typing import Any, Generic, Literal, Optional, Sequence, TypeVar, Union, overload
+from typing import (Any, Generic, Literal, NamedTuple, Optional, Sequence, TypeVar, Union,
+                    overload)
 
 import numpy as np
 import numpy.typing as npt
@@ -72,6 +73,10 @@ class State(Generic[_N]):
     def problem(self) -> Union[str, npt.NDArray[np.object_]]: ...
     @classmethod
     def fields(cls) -> tuple[str, ...]: ...
+    @classmethod
+    def units(cls) -> dict[str, str]: ...
+    @classmethod
+    def meanings(cls) -> dict[str, str]: ...
     def asdict(self) -> dict[str, Any]: ...
 
 class Process:
@@ -113,6 +118,16 @@ def state(branch: BranchName = None, **given: ArrayLike) -> State[Array]: ...
 def states(branch: BranchName = None, *, T: float = ..., P: float = ..., V: float = ...,
            u: float = ..., h: float = ..., s: float = ..., x: float = ...) -> list[State[float]]: ...
 def pairs() -> list[tuple[str, bool, int, str]]: ...
+
+class Bounds(NamedTuple):
+    lowest: float
+    highest: float
+    lowest_included: bool
+    highest_included: bool
+    lowest_text: str
+    highest_text: str
+
+def bounds(name: Literal["T", "P", "V", "u", "h", "s", "x"]) -> Bounds: ...
 @overload
 def second_virial_coefficient(T: float) -> float: ...
 @overload

@@ -6,6 +6,7 @@ function and gives back floats for scalars and arrays of the broadcast shape
 for arrays.
 """
 
+import collections
 import functools
 import math
 
@@ -22,6 +23,8 @@ __all__ = [
     "state",
     "states",
     "pairs",
+    "bounds",
+    "Bounds",
     "second_virial_coefficient",
     "saturation",
     "diagram",
@@ -125,6 +128,25 @@ class State(_Record):
     mixture of (NaN elsewhere); derivative() gives any first derivative."""
 
     _fields = tuple(name for name, _, _ in _core.STATE_FIELDS)
+
+    @classmethod
+    def units(cls):
+        """Each field's unit in reduced form ("Tc", "R*Tc", "" for a pure
+        number), as the library gives it:
+
+            >>> vdw_thermo.State.units()["h"], vdw_thermo.State.units()["Z"]
+            ('R*Tc', '')
+        """
+        return {name: unit for name, unit, _ in _core.STATE_FIELDS}
+
+    @classmethod
+    def meanings(cls):
+        """What each field is, in a short phrase, as the library gives it:
+
+            >>> vdw_thermo.State.meanings()["mu_JT"]
+            'Joule-Thomson coefficient'
+        """
+        return {name: meaning for name, _, meaning in _core.STATE_FIELDS}
 
     def __init__(self, values, phase, problem, count=1, source=None):
         super().__init__(values)
@@ -407,6 +429,27 @@ def saturation(T=None, P=None, fluid=None):
 _PAIRS = {frozenset(pair[0]): pair[0] for pair in _core.PAIRS}
 _NAMES = "".join(dict.fromkeys("".join(pair[0] for pair in _core.PAIRS)))
 _BRANCHES = {None: 0, "stable": 0, "liquid": 1, "vapour": 2, "vapor": 2}
+
+
+Bounds = collections.namedtuple(
+    "Bounds", "lowest highest lowest_included highest_included lowest_text highest_text")
+Bounds.__doc__ = """The values a property given in a pair may take, from lowest to
+highest, each end included or not, and each end as the reasons print it
+("" for an end at infinity)."""
+
+
+def bounds(name):
+    """The bounds of T, P, V, u, h, s or x given in a pair, and of a
+    diagram's lines of it, as the library gives them: T from 0.01 to 1e6,
+    P from 7.17e-146 to 1e6, V above 1/3, x from 0 to 1; u, h and s any
+    finite number, whose range depends on the pair's other value.
+
+        >>> vdw_thermo.bounds("V")
+        Bounds(lowest=0.3333333333333333, highest=inf, lowest_included=False, highest_included=False, lowest_text='1/3', highest_text='')
+    """
+    if name not in _NAMES:
+        raise ValueError(f"unknown property {name!r}: choose " + _listed(_NAMES, "or"))
+    return Bounds(*_core.bounds(name))
 
 
 def pairs():
