@@ -112,3 +112,21 @@ def test_plot_takes_an_axes_and_every_list():
         vdw_thermo.plot("hs", isentropes=[3])
     for name in vdw_thermo.diagrams():
         assert f'"{name}"' in vdw_thermo.plot.__doc__
+
+
+@pytest.mark.parametrize("name,size", [("ph", (8, 6)), ("pv", (6, 4.5)), ("ts", (5, 5))])
+def test_on_an_axes_of_the_caller_s_the_legend_stays_in_view(name, size):
+    # A figure without a layout that makes room below: the legend goes
+    # inside the axes, and the labels keep clear of it.
+    fig, ax = plt.subplots(figsize=size)
+    vdw_thermo.plot(name, ax=ax)
+    fig.canvas.draw()
+    renderer = fig.canvas.get_renderer()
+    frame = ax.get_window_extent(renderer)
+    legend = ax.get_legend().get_window_extent(renderer)
+    assert frame.x0 <= legend.x0 and legend.x1 <= frame.x1
+    assert frame.y0 <= legend.y0 and legend.y1 <= frame.y1
+    assert labels(ax)
+    for text in labels(ax):
+        assert not text.get_window_extent(renderer).overlaps(legend), text.get_text()
+    plt.close(fig)

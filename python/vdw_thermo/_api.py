@@ -662,8 +662,10 @@ def plot(name, ax=None, isotherms=None, isobars=None, qualities=None, isochores=
     on a new figure's. Each family of curves has a colour of its own
     (isotherms in shades of red from cold to hot); with `labels`, each
     isoline is named by its value at a place along it where no other label
-    lies; with `legend`, the families are named below the diagram. h and s
-    are those of `fluid` (default_fluid unless given). Returns the Axes.
+    lies; with `legend`, the families are named below the diagram (on a
+    figure with constrained layout, as the one plot() makes) or inside it,
+    clear of the labels. h and s are those of `fluid` (default_fluid unless
+    given). Returns the Axes.
     matplotlib is needed for this function only.
     """
     from . import _plot

@@ -185,8 +185,15 @@ def add_legend(ax, curves):
     if "loop" in present:
         handles.append(Patch(facecolor="#c8c8c8", label="the areas they cut off, equal above "
                                                         "and below"))
-    ax.legend(handles=handles, loc="upper center", bbox_to_anchor=(0.5, -0.09), ncol=2,
-              fontsize=9, frameon=False)
+    # Below the diagram where the figure's layout makes room for it (the
+    # figures plot() makes); on an Axes of the caller's, whose figure may
+    # have none, inside it, where the labels then keep clear of it.
+    engine = getattr(ax.figure, "get_layout_engine", lambda: None)()
+    if engine is not None and type(engine).__name__ == "ConstrainedLayoutEngine":
+        ax.legend(handles=handles, loc="upper center", bbox_to_anchor=(0.5, -0.09), ncol=2,
+                  fontsize=9, frameon=False)
+    else:
+        ax.legend(handles=handles, loc="best", fontsize=8, framealpha=0.9)
 
 
 def renderer_of(figure):
@@ -213,6 +220,9 @@ def place_labels(ax, name, drawn):
         if keep.any():
             screen.append((curve, dense(to_screen(np.column_stack([x[keep], y[keep]])))))
     taken = []
+    legend = ax.get_legend()
+    if legend is not None:
+        taken.append(legend.get_window_extent(renderer))
     critical = [c for c in drawn if c[0] == "critical point"]
     if critical and np.isfinite(critical[0][2]).all() and np.isfinite(critical[0][3]).all():
         _, line, x, y = critical[0]
