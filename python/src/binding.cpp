@@ -197,22 +197,16 @@ vdw::NoState saturation_problem(vdw::Property given, double value) {
 }
 
 // The saturation states at each of `values`, temperatures ('T') or
-// pressures ('P'): rows of (T, P, Vf, Vg); the saturated liquid's and
-// vapour's fields (rows of STATE_FIELDS), the states at (T, Vf) and (T, Vg)
-// as the saturation table finds them; and each element's problem (a
+// pressures ('P'): rows of (T, P, Vf, Vg), and each element's problem (a
 // NoState code, 0 where it has its states, NaN in every field where not).
-py::tuple saturation(const vdw::Fluid& fluid, char given, const Values& values) {
+py::tuple saturation(char given, const Values& values) {
   if (given != 'T' && given != 'P') throw py::value_error("saturation is given T or P");
   const vdw::Property property = given == 'T' ? vdw::Property::T : vdw::Property::P;
   const auto n = static_cast<std::size_t>(values.size());
   auto curve = rows<4>(n);
-  auto liquid = rows<vdw::STATE_FIELDS.size()>(n);
-  auto vapour = rows<vdw::STATE_FIELDS.size()>(n);
   auto problem = column<std::uint8_t>(n);
   const double* in = values.data();
   double* c = curve.mutable_data();
-  double* l = liquid.mutable_data();
-  double* v = vapour.mutable_data();
   std::uint8_t* pr = problem.mutable_data();
   {
     const py::gil_scoped_release release;
@@ -222,21 +216,46 @@ py::tuple saturation(const vdw::Fluid& fluid, char given, const Values& values) 
       const vdw::NoState why = saturation_problem(property, value);
       pr[i] = static_cast<std::uint8_t>(why);
       vdw::Saturation at{nan, nan, nan, nan};
-      vdw::State f = nan_state();
-      vdw::State g = f;
       if (why == vdw::NoState::ok) {
         at = given == 'T' ? vdw::saturation_at_temperature(value)
                           : vdw::saturation_at_pressure(value);
-        f = vdw::state_from(fluid, vdw::Property::T, at.T, vdw::Property::V, at.Vf).state;
-        g = vdw::state_from(fluid, vdw::Property::T, at.T, vdw::Property::V, at.Vg).state;
       }
       const double fields[] = {at.T, at.P, at.Vf, at.Vg};
       for (std::size_t k = 0; k < 4; ++k) c[k * n + i] = fields[k];
-      store(f, l, n, i);
-      store(g, v, n, i);
     }
   }
-  return py::make_tuple(curve, liquid, vapour, problem);
+  return py::make_tuple(curve, problem);
+}
+
+// The saturated liquid's and vapour's fields (rows of STATE_FIELDS) at each
+// (T, Vf, Vg) of the saturation curve: the states at (T, Vf) and (T, Vg), as
+// the saturation table finds them; NaN where T is.
+py::tuple saturated_states(const vdw::Fluid& fluid, const Values& T, const Values& Vf,
+                           const Values& Vg) {
+  if (T.size() != Vf.size() || T.size() != Vg.size()) {
+    throw py::value_error("the arrays differ in size");
+  }
+  const auto n = static_cast<std::size_t>(T.size());
+  auto liquid = rows<vdw::STATE_FIELDS.size()>(n);
+  auto vapour = rows<vdw::STATE_FIELDS.size()>(n);
+  const double* t = T.data();
+  const double* f = Vf.data();
+  const double* g = Vg.data();
+  double* l = liquid.mutable_data();
+  double* v = vapour.mutable_data();
+  {
+    const py::gil_scoped_release release;
+    for (std::size_t i = 0; i < n; ++i) {
+      const bool on_curve = std::isfinite(t[i]);
+      const auto at = [&](double V) {
+        return on_curve ? vdw::state_from(fluid, vdw::Property::T, t[i], vdw::Property::V, V).state
+                        : nan_state();
+      };
+      store(at(f[i]), l, n, i);
+      store(at(g[i]), v, n, i);
+    }
+  }
+  return py::make_tuple(liquid, vapour);
 }
 
 // The states that the pair `names` fixes at each (a[i], b[i]) on `branch`
@@ -513,7 +532,9 @@ PYBIND11_MODULE(_core, m) {
   m.def("fluid_is_valid", &vdw::fluid_is_valid, py::arg("fluid"));
   m.def("with_reference", &vdw::with_reference, py::arg("fluid"), py::arg("T"), py::arg("V"));
 
-  m.def("saturation", &saturation, py::arg("fluid"), py::arg("given"), py::arg("values"));
+  m.def("saturation", &saturation, py::arg("given"), py::arg("values"));
+  m.def("saturated_states", &saturated_states, py::arg("fluid"), py::arg("T"), py::arg("Vf"),
+        py::arg("Vg"));
 
   m.attr("STATE_FIELDS") = state_fields();
   m.attr("PHASES") = phase_names();

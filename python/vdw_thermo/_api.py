@@ -106,9 +106,31 @@ class Saturation(_Record):
     _fields = ("T", "P", "Vf", "Vg") + tuple(name + side for name in _SATURATED
                                              for side in ("f", "g"))
 
-    def __init__(self, values, problem=""):
+    def __init__(self, values, problem, source):
         super().__init__(values)
-        self.problem = problem
+        self._problem = problem
+        # (fluid, rows of T, P, Vf, Vg, shape, scalar): the saturated
+        # phases' states, found when one of their fields is first read, so
+        # that the curve alone costs no more than the curve.
+        self._source = source
+
+    @property
+    def problem(self):
+        if isinstance(self._problem, tuple):  # the codes, named when first asked
+            self._problem = _reasons(*self._problem)
+        return self._problem
+
+    def __getattr__(self, name):
+        if name not in self._fields or "_source" not in self.__dict__:
+            raise AttributeError(f"'Saturation' object has no attribute {name!r}")
+        fluid, curve, shape, scalar = self._source
+        T, _, Vf, Vg = curve
+        liquid, vapour = _core.saturated_states(fluid._core, T, Vf, Vg)
+        for side, rows in (("f", liquid), ("g", vapour)):
+            for field, row in zip(State._fields, rows):
+                if field in _SATURATED:
+                    self.__dict__[field + side] = float(row[0]) if scalar else row.reshape(shape)
+        return self.__dict__[name]
 
 
 class State(_Record):
@@ -384,19 +406,15 @@ def _one_of(**given):
 def _saturation(fluid, T, P):
     given, values = _one_of(T=T, P=P)
     (flat,), shape, scalar = _inputs(values)
-    curve, liquid, vapour, problem = _core.saturation(fluid._core, given, flat)
+    curve, problem = _core.saturation(given, flat)
     pair = given + "x"
     if scalar and problem[0] != 0:
         raise NoStateError(_reason_named(int(problem[0]), pair, {given: values}),
                            {given: values}, what="saturation state")
-    values = _unpack(("T", "P", "Vf", "Vg"), curve, shape, scalar)
-    for side, rows in (("f", liquid), ("g", vapour)):
-        for name, row in zip(State._fields, rows):
-            if name in _SATURATED:
-                values[name + side] = float(row[0]) if scalar else row.reshape(shape)
     nan = np.full(len(problem), math.nan)
-    return Saturation(values, "" if scalar else _reasons(problem, shape, pair, nan, nan,
-                                                         {given: flat}))
+    return Saturation(_unpack(("T", "P", "Vf", "Vg"), curve, shape, scalar),
+                      "" if scalar else (problem, shape, pair, nan, nan, {given: flat}),
+                      (fluid, curve, shape, scalar))
 
 
 def saturation(T=None, P=None, fluid=None):
