@@ -365,9 +365,11 @@
 
   function plotSize() {
     const width = Math.max(280, $('plot').clientWidth);
-    const narrow = window.innerWidth < 1000;
-    const room = narrow ? window.innerHeight * 0.62 : window.innerHeight - 260;
-    const height = Math.round(Math.min(width * 0.8, Math.max(260, room)));
+    // Beside the panel, the diagram and its legend fit the window; above
+    // it, most of the window; on a phone, about square.
+    const room = window.innerWidth >= 1000 ? window.innerHeight - 260 : window.innerHeight * 0.62;
+    const shape = window.innerWidth <= 600 ? 1.05 : 0.8;
+    const height = Math.round(Math.min(width * shape, Math.max(260, room)));
     return {width, height};
   }
 
@@ -670,8 +672,13 @@
         if (x >= left && x <= left + width && y >= top && y <= top + height) shown.push([x, y]);
       }
       if (shown.length === 0) continue;
-      // Quality lines meet at the critical point: each is named from its cold end.
-      if (family !== 'quality') shown.reverse();
+      // Quality lines meet at the critical point: each is named from its cold
+      // end. Other lines from their right-hand end, where a reader of a
+      // textbook's figure looks for them.
+      if (family === 'quality' ? shown[0][1] < shown[shown.length - 1][1]
+        : shown[0][0] < shown[shown.length - 1][0]) {
+        shown.reverse();
+      }
       const w = context.measureText(text).width + 2 * ratio;
       let best = null;
       const steps = 24;

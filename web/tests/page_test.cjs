@@ -417,8 +417,9 @@ async function runChecks(base, context) {
         return {dark, green};
       });
       assert.ok(inked.dark > 5000, `${inked.dark} pixels drawn`);
-      // On P-T the path's two-phase stretch lies under the saturation curve.
-      const green = {pt: 25, zp: 0}[diagram] ?? 50;
+      // On P-T the path's two-phase stretch lies under the saturation
+      // curve, and its ends under the pins: a few pixels show.
+      const green = {pt: 10, zp: 0}[diagram] ?? 50;
       assert.ok(inked.green >= green, `${inked.green} pixels of the process line`);
       const seen = await page.evaluate(() => {
         const u = window.vdwPage.plot;
