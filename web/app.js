@@ -787,13 +787,38 @@
 
   // The state at the diagram's point (x, y), where its quantities are a
   // pair of the library: {states, problem}.
-  function stateAt(x, y) {
+  function stateAt(u, left, top) {
     const d = DIAGRAMS[view.diagram];
-    if (!LETTERS.includes(d.x.field) || !LETTERS.includes(d.y.field)) {
-      return {states: [], problem: `the library gives no state from ${d.x.field} and ${d.y.field}: ` +
-        'place states with the form'};
+    if (LETTERS.includes(d.x.field) && LETTERS.includes(d.y.field)) {
+      return vdw.states(d.y.field, u.posToVal(top, 'y'), d.x.field, u.posToVal(left, 'x'), cvValue(), '');
     }
-    return vdw.states(d.y.field, y, d.x.field, x, cvValue(), '');
+    return nearestPoint(u, left, top);
+  }
+
+  // Where the diagram's quantities are no pair (Z-P), the state of the
+  // nearest point of a drawn curve, within reach of the pointer: every
+  // point of a curve is a true state of the library's. Found again from its
+  // T and V for a mixture's saturated phases.
+  const REACH = 12;
+  function nearestPoint(u, left, top) {
+    const d = DIAGRAMS[view.diagram];
+    let best = null;
+    curves.forEach((curve, i) => {
+      const [xs, ys] = u.data[i + 1];
+      for (let k = 0; k < xs.length; ++k) {
+        if (xs[k] === null || ys[k] === null) continue;
+        const distance = Math.hypot(u.valToPos(xs[k], 'x') - left, u.valToPos(ys[k], 'y') - top);
+        if (distance <= REACH && (!best || distance < best.distance)) best = {distance, curve, k};
+      }
+    });
+    if (!best) {
+      return {states: [], problem: `the library gives states from two of ${listed(LETTERS, 'and')}, ` +
+        `not from ${d.x.field} and ${d.y.field}: point at a curve`};
+    }
+    const {T, V} = best.curve.columns;
+    const found = vdw.states('T', T[best.k], 'V', V[best.k], cvValue(), '');
+    found.on = best.curve.name;
+    return found;
   }
 
   function showPointer(u) {
@@ -802,14 +827,14 @@
     const d = DIAGRAMS[view.diagram];
     const x = u.posToVal(left, 'x');
     const y = u.posToVal(top, 'y');
-    const found = stateAt(x, y);
+    const found = stateAt(u, left, top);
     const state = found.states[0] || null;
     page.pointer = {diagram: view.diagram, x, y, state};
     const at = $('pointer-at');
     at.dataset.x = String(x);
     at.dataset.y = String(y);
     at.textContent = `${d.x.field} = ${x.toPrecision(6)}, ${d.y.field} = ${y.toPrecision(6)}` +
-      (state ? '' : `: no state here (${found.problem})`);
+      (state ? (found.on ? `: on the ${found.on}` : '') : `: no state here (${found.problem})`);
     // Always the same three columns, so that the readout keeps its height
     // and width whether or not the state is a mixture.
     fillTable($('readout'), [

@@ -589,6 +589,19 @@ async function runChecks(base, context) {
     assert.deepEqual(seen.axes, ['P / Pc', 'Z']);
     assert.ok(seen.series.includes('isotherm T=0.9') && seen.series.includes('isotherm T=1.5'), seen.series.join());
     assert.deepEqual(seen.labels.filter((l) => l !== 'critical point').sort(), ['T=0.9', 'T=1.5']);
+    // No pair is made of P and Z: the readout is the nearest curve's state.
+    const state = json('T=1.5', 'P=2');
+    const [cx, cy] = await pixelOf(linked, state.P, state.Z);
+    await linked.mouse.move(cx + 3, cy + 3);
+    await linked.waitForFunction(() => document.querySelector('#readout tbody td').textContent !== '');
+    assert.match(await linked.locator('#pointer-at').textContent(), /on the isotherm T=1\.5$/);
+    const rows = new Map((await columns(linked.locator('#readout')))[0].rows.map(([n, v]) => [n, v]));
+    assert.equal(rows.get('T'), '1.5000');
+    assert.equal(rows.get('phase'), 'supercritical');
+    // Points lie as densely as the curve bends: the nearest may be a way along it.
+    assert.ok(Math.abs(Number(rows.get('P')) - 2) < 0.3, rows.get('P'));
+    await linked.mouse.move(cx + 60, cy - 150);
+    assert.match(await linked.locator('#pointer-at').textContent(), /no state here \(.*point at a curve\)/);
     await linked.close();
   });
 
