@@ -260,8 +260,10 @@ async function runChecks(base, context) {
     assert.equal(await page.locator('#pins li').count(), 1);
   });
 
-  check('the form places T=0.9 s=3 and x=0.3 h=2 (two states, one a mixture), as the program does', async () => {
-    for (const pair of [['T=0.9', 's=3'], ['h=2', 'x=0.3']]) {
+  // Beside a mixture and a pair of two states: the lowest pressure as the
+  // reasons print it, which the command line takes as the bound itself.
+  check('the form places T=0.9 s=3, x=0.3 h=2 (a mixture) and T=0.02 P=7.17e-146 as the program does', async () => {
+    for (const pair of [['T=0.9', 's=3'], ['h=2', 'x=0.3'], ['T=0.02', 'P=7.17e-146']]) {
       const pins = await page.locator('#pins li').count();
       await page.fill('#first', pair[0]);
       await page.fill('#second', pair[1]);
