@@ -387,7 +387,7 @@
         range = [0, 1];
       } else if (d[key].log) {
         const pad = Math.pow(max / min, 0.03);
-        range = [min / pad, max * pad];
+        range = [nice(min / pad, Math.floor), nice(max * pad, Math.ceil)];
       } else {
         const pad = (max - min) * 0.03 || 1;
         range = [min - pad, max + pad];
@@ -395,6 +395,18 @@
       page.home = {...page.home, [key]: range};
       return range;
     };
+  }
+
+  // The nearest of 1, 2, 3 and 5 times a power of ten below (round =
+  // Math.floor) or above (Math.ceil) a positive value: where a logarithmic
+  // axis begins and ends, so that its end ticks read as round numbers.
+  function nice(value, round) {
+    const decade = Math.pow(10, Math.floor(Math.log10(value)));
+    const steps = [1, 2, 3, 5, 10];
+    const scaled = value / decade;
+    const pick = round === Math.floor ? steps.filter((m) => m <= scaled).pop()
+      : steps.find((m) => m >= scaled * (1 - 1e-12));
+    return pick * decade;
   }
 
   function buildPlot() {
@@ -526,6 +538,8 @@
       drag.moved = true;
       panBy(drag.start, dx, dy);
     });
+    // A touch the browser takes for scrolling the page is no drag.
+    window.addEventListener('pointercancel', () => { drag = null; });
     window.addEventListener('pointerup', () => {
       // A drag is a pan; a press and release where it began pins the state.
       if (drag && !drag.moved) pinPointer();
@@ -641,6 +655,16 @@
     const boxesAt = (x, y, w) => [[x - w - 2 * ratio, y - h], [x + 2 * ratio, y - h],
       [x - w - 2 * ratio, y + ratio], [x + 2 * ratio, y + ratio], [x - w / 2, y - h - 3 * ratio]]
       .map(([bx, by]) => [bx, by, w, h]);
+    // The pins and their numbers, which markPoints draws over the labels.
+    const d = DIAGRAMS[view.diagram];
+    for (const state of view.states) {
+      const x = state.states[0][d.x.field];
+      const y = state.states[0][d.y.field];
+      if (Number.isNaN(x) || Number.isNaN(y) || (d.x.log && x <= 0) || (d.y.log && y <= 0)) continue;
+      const px = u.valToPos(x, 'x', true);
+      const py = u.valToPos(y, 'y', true);
+      placed.push([px - 8 * ratio, py - 20 * ratio, 26 * ratio, 28 * ratio]);
+    }
     u.series.forEach((series, i) => {
       if (series.label !== 'critical point') return;
       const [xs, ys] = u.data[i];

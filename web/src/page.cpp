@@ -223,7 +223,7 @@ val states(const std::string& first, double a, const std::string& second, double
   return value;
 }
 
-// {curves: [{name, columns: {T: Float64Array, ...}, phases: [...]}], problem}:
+// {curves: [{name, columns: {T: Float64Array, ...}}], problem}:
 // the diagram's curves for the lists given (an object of arrays by list
 // name; a list it lacks is the diagram's own), or none and the reason.
 val diagram(const std::string& name, double cv, const val& given) {
@@ -255,9 +255,6 @@ val diagram(const std::string& name, double cv, const val& given) {
       columns.set(field.name, float_array(column));
     }
     item.set("columns", columns);
-    item.set("phases", names_of(curve.points, [](const vdw::State& point) {
-               return vdw::phase_name(point.phase);
-             }));
     list.call<void>("push", item);
   }
   return value;
