@@ -386,8 +386,7 @@
       } else if (min === null || max === null) {
         range = [0, 1];
       } else if (d[key].log) {
-        const pad = Math.pow(max / min, 0.03);
-        range = [nice(min / pad, Math.floor), nice(max * pad, Math.ceil)];
+        range = [nice(min / 1.1, Math.floor), nice(max * 1.1, Math.ceil)];
       } else {
         const pad = (max - min) * 0.03 || 1;
         range = [min - pad, max + pad];
@@ -397,16 +396,18 @@
     };
   }
 
-  // The nearest of 1, 2, 3 and 5 times a power of ten below (round =
-  // Math.floor) or above (Math.ceil) a positive value: where a logarithmic
-  // axis begins and ends, so that its end ticks read as round numbers.
+  // The nearest round number (1, 1.5, 2, 3, 4, 5 or 7 times a power of
+  // ten) at or below (round = Math.floor) or above (Math.ceil) a positive
+  // value: where a logarithmic axis begins and ends, so that its end ticks
+  // read as round numbers.
   function nice(value, round) {
     const decade = Math.pow(10, Math.floor(Math.log10(value)));
-    const steps = [1, 2, 3, 5, 10];
+    const steps = [1, 1.5, 2, 3, 4, 5, 7, 10];
     const scaled = value / decade;
-    const pick = round === Math.floor ? steps.filter((m) => m <= scaled).pop()
+    // A value on a round number stays there, whatever the rounding of the decade.
+    const pick = round === Math.floor ? steps.filter((m) => m <= scaled * (1 + 1e-12)).pop()
       : steps.find((m) => m >= scaled * (1 - 1e-12));
-    return pick * decade;
+    return pick === undefined ? value : pick * decade;
   }
 
   function buildPlot() {
@@ -438,7 +439,8 @@
       mode: 2,
       width,
       height,
-      title: d.title,
+      // On a phone the switch above names the diagram, and the room goes to it.
+      title: window.innerWidth > 600 ? d.title : undefined,
       legend: {show: false},
       scales: {
         x: {time: false, auto: true, distr: d.x.log ? 3 : 1, range: rangeOf('x')},
@@ -504,6 +506,14 @@
       const c = forward(key, at[key]);
       next[key] = [backward(key, c - (c - min) * factor), backward(key, c + (max - c) * factor)];
     }
+    // Out no further than the whole diagram, and in no further than a
+    // double's digits tell the ends apart.
+    const span = (key, range) => forward(key, range[1]) - forward(key, range[0]);
+    if (['x', 'y'].some((key) => span(key, next[key]) >= span(key, page.home[key]))) {
+      showRange(null);
+      return;
+    }
+    if (['x', 'y'].some((key) => span(key, next[key]) < 1e-9 * span(key, page.home[key]))) return;
     showRange(next);
   }
 
@@ -679,7 +689,10 @@
       context.font = `bold ${11 * ratio}px system-ui, sans-serif`;
       const w = context.measureText('critical point').width + 2 * ratio;
       const boxes = boxesAt(x + 4 * ratio, y - 2 * ratio, w).filter(inside);
-      if (boxes.length > 0) put('critical point', boxes[1] || boxes[0], '#111', true);
+      // Clear of the pins where it can be; to the right and above unless a pin is there.
+      const order = [boxes[1], ...boxes].filter(Boolean);
+      const free = order.find((box) => overlap(box) === 0) || order[0];
+      if (free) put('critical point', free, '#111', true);
     });
     context.font = `${11 * ratio}px system-ui, sans-serif`;
     for (let i = 1; i < u.series.length; ++i) {

@@ -490,6 +490,11 @@ async function runChecks(base, context) {
     assert.notDeepEqual(await ranges(), whole);
     await page.keyboard.press('0');
     assert.deepEqual(await ranges(), whole);
+    // No further out than the whole diagram.
+    await page.mouse.move(box.x + box.width / 3, box.y + box.height / 3);
+    await page.mouse.wheel(0, 300);
+    await page.mouse.wheel(0, 300);
+    assert.deepEqual(await ranges(), whole);
   });
 
   check('pins of a clicked point show 5 significant digits on one line with their ×', async () => {
