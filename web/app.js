@@ -191,6 +191,10 @@
       if (PROCESSES.some((p) => p.name === name)) view.process = name;
       else refuse('process', name, `choose ${PROCESSES.map((p) => p.name).join(', ')}`);
     }
+    const known = new Set(['diagram', 'cv', 'state', 'process', 'from', 'to', ...LISTS.map((l) => l.name)]);
+    for (const [name, value] of params) {
+      if (!known.has(name)) refuse(name, value, `not a setting of this page; it takes ${[...known].join(', ')}`);
+    }
     for (const end of ['from', 'to']) {
       if (!params.has(end)) continue;
       const text = params.get(end);

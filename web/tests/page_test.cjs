@@ -570,7 +570,7 @@ async function runChecks(base, context) {
 
   check('bad values of the address are named in a notice and left out of the link', async () => {
     const linked = await openPage(context, base +
-      '?diagram=PH&cv=abc&state=T=0.9;P=0.5&state=T=0.9,V=0.2&isotherms=0.005,2&isobars=0.5&process=adiabatic');
+      '?diagram=PH&cv=abc&state=T=0.9;P=0.5&state=T=0.9,V=0.2&isotherms=0.005,2&isobars=0.5&process=adiabatic&zoom=2');
     const notice = await linked.locator('#notice li').allTextContents();
     assert.deepEqual(notice, [
       "diagram 'PH': choose hs, ts, ph, pv, pt or zp",
@@ -578,6 +578,8 @@ async function runChecks(base, context) {
       "isotherms '0.005,2': temperature 0.005 of the isotherms: T must be at least 0.01",
       "state 'T=0.9;P=0.5': write it as NAME=VALUE,NAME=VALUE, and if you like ,liquid or ,vapour",
       "process 'adiabatic': choose isentropic, isenthalpic, isobaric, isothermal, isochoric",
+      "zoom '2': not a setting of this page; it takes diagram, cv, state, process, from, to, " +
+        'isotherms, isobars, qualities, isochores, isentropes, isenthalps',
       `state 'T=0.9,V=0.2': ${reason('T=0.9', 'V=0.2')}`,
     ]);
     assert.ok(await linked.locator('#notice').isVisible());
