@@ -1,22 +1,54 @@
 """Builds the extension vdw_thermo._core with this project's CMake.
 
 The extension is a CMake target (python/CMakeLists.txt) linked against the
-model and report libraries as CMake builds them for the program, with the
+installed model library as CMake builds it for the program, with the
 same compiler options (no fused multiply-adds, no fast math): its results are
 the program's doubles, bit for bit. Everything it needs is in this tree or on
 the machine (CMake, a C++20 compiler, pybind11, Python's headers); nothing is
 downloaded.
 """
 
+import importlib
 import os
 import re
+import shutil
 import subprocess
 import sys
 import sysconfig
 from pathlib import Path
 
-from setuptools import Extension, setup
-from setuptools.command.build_ext import build_ext
+# What building needs, by module, as a user installs it. Without them pip
+# says no more than "invalid command 'bdist_wheel'": say which are missing,
+# before anything else fails.
+BUILD_REQUIREMENTS = {"setuptools": "setuptools", "wheel": "wheel", "pybind11": "pybind11",
+                      "numpy": "NumPy"}
+
+
+def missing_requirements():
+    missing = []
+    for module, name in BUILD_REQUIREMENTS.items():
+        try:
+            importlib.import_module(module)
+        except ImportError:
+            missing.append(name)
+    if shutil.which("cmake") is None:
+        missing.append("CMake (the cmake program)")
+    return missing
+
+
+MISSING = missing_requirements()
+if MISSING:
+    LISTED = MISSING[0] if len(MISSING) == 1 else ", ".join(MISSING[:-1]) + " and " + MISSING[-1]
+    sys.exit(
+        f"vdw-thermo: this Python ({sys.executable}) lacks {LISTED}, which building the "
+        "package needs.\n"
+        "On Debian: apt-get install python3-setuptools python3-wheel python3-pybind11 "
+        "python3-numpy cmake, then build with /usr/bin/python3, or in a virtual environment "
+        "made with `/usr/bin/python3 -m venv --system-site-packages`. With another Python, "
+        "install them into that Python first (pip install setuptools wheel pybind11 numpy).")
+
+from setuptools import Extension, setup  # noqa: E402
+from setuptools.command.build_ext import build_ext  # noqa: E402
 
 ROOT = Path(__file__).resolve().parent
 

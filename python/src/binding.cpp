@@ -13,8 +13,10 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "vdw/model/curves.hpp"
@@ -22,6 +24,7 @@
 #include "vdw/model/diagram.hpp"
 #include "vdw/model/fluid.hpp"
 #include "vdw/model/pairs.hpp"
+#include "vdw/model/process.hpp"
 #include "vdw/model/saturation.hpp"
 #include "vdw/model/state.hpp"
 
@@ -36,13 +39,6 @@ template <class Record>
 struct Field {
   const char* name;
   double Record::*member;
-};
-
-constexpr Field<vdw::Saturation> kSaturationFields[] = {
-    {"T", &vdw::Saturation::T},
-    {"P", &vdw::Saturation::P},
-    {"Vf", &vdw::Saturation::Vf},
-    {"Vg", &vdw::Saturation::Vg},
 };
 
 constexpr Field<vdw::CurvePoint> kPointFields[] = {
@@ -97,10 +93,71 @@ py::tuple field_names(const Field<Record> (&fields)[N]) {
   return names;
 }
 
-py::tuple state_field_names() {
-  py::tuple names(vdw::STATE_FIELDS.size());
-  for (std::size_t i = 0; i < vdw::STATE_FIELDS.size(); ++i) names[i] = vdw::STATE_FIELDS[i].name;
+// A State with NaN in every number, where there is none.
+vdw::State nan_state() {
+  vdw::State state{};
+  for (const vdw::StateField& field : vdw::STATE_FIELDS) {
+    state.*field.value = std::numeric_limits<double>::quiet_NaN();
+  }
+  return state;
+}
+
+// The library's tables as Python reads them: tuples of plain values.
+
+// (name, unit, meaning) of every number of a State, in its order.
+py::tuple state_fields() {
+  py::tuple table(vdw::STATE_FIELDS.size());
+  for (std::size_t i = 0; i < vdw::STATE_FIELDS.size(); ++i) {
+    const vdw::StateField& field = vdw::STATE_FIELDS[i];
+    table[i] = py::make_tuple(field.name, field.unit, field.meaning);
+  }
+  return table;
+}
+
+// Every phase's name, in the order of the codes.
+py::tuple phase_names() {
+  py::tuple names(vdw::PHASES.size());
+  for (std::size_t i = 0; i < vdw::PHASES.size(); ++i) names[i] = vdw::phase_name(vdw::PHASES[i]);
   return names;
+}
+
+py::tuple axis(const vdw::DiagramAxis& axis) {
+  return py::make_tuple(axis.field, axis.label, axis.logarithmic);
+}
+
+// (name, title, x axis, y axis, the names of the lists it draws) of every
+// diagram, each axis (State field, label, logarithmic).
+py::tuple diagram_table() {
+  py::tuple table(vdw::DIAGRAMS.size());
+  for (std::size_t i = 0; i < vdw::DIAGRAMS.size(); ++i) {
+    const vdw::DiagramInfo& info = vdw::DIAGRAMS[i];
+    py::list draws;
+    for (const vdw::DiagramListInfo& list : vdw::DIAGRAM_LISTS) {
+      if (vdw::diagram_draws(info.diagram, list.list)) draws.append(list.name);
+    }
+    table[i] = py::make_tuple(info.name, info.title, axis(info.x), axis(info.y), py::tuple(draws));
+  }
+  return table;
+}
+
+// (name, the first word of its curves' names, the letter of its values'
+// property, that property's word) of every list a diagram may be given.
+py::tuple diagram_list_table() {
+  py::tuple table(vdw::DIAGRAM_LISTS.size());
+  for (std::size_t i = 0; i < vdw::DIAGRAM_LISTS.size(); ++i) {
+    const vdw::DiagramListInfo& list = vdw::DIAGRAM_LISTS[i];
+    table[i] = py::make_tuple(list.name, list.curve,
+                              std::string(1, vdw::property_letter(list.quantity)), list.value_name);
+  }
+  return table;
+}
+
+// The bounds of the property `letter` in a pair: (lowest, highest, each
+// included, each as the reasons print it).
+py::tuple bounds(char letter) {
+  const vdw::Bounds b = vdw::bounds_of(property_named(letter));
+  return py::make_tuple(b.lowest, b.highest, b.lowest_included, b.highest_included, b.lowest_text,
+                        b.highest_text);
 }
 
 // A (fields, n) array of doubles, row f holding field f of every element.
@@ -128,19 +185,77 @@ void store(const vdw::State& state, double* out, std::size_t n, std::size_t i) {
   }
 }
 
-// The saturation states at each of `values`, temperatures ('T') or pressures ('P').
-py::array_t<double> saturation(char given, const Values& values) {
+// Why `value`, the T or P of a saturation state, has none: the bounds of
+// that property in a pair, and no two phases above the critical point; the
+// critical point itself is the curve's end.
+vdw::NoState saturation_problem(vdw::Property given, double value) {
+  if (std::isfinite(value) && value > 1) {
+    return given == vdw::Property::T ? vdw::NoState::no_two_phases_at_temperature
+                                     : vdw::NoState::no_two_phases_at_pressure;
+  }
+  return vdw::check_given(given, value);
+}
+
+// The saturation states at each of `values`, temperatures ('T') or
+// pressures ('P'): rows of (T, P, Vf, Vg), and each element's problem (a
+// NoState code, 0 where it has its states, NaN in every field where not).
+py::tuple saturation(char given, const Values& values) {
   if (given != 'T' && given != 'P') throw py::value_error("saturation is given T or P");
+  const vdw::Property property = given == 'T' ? vdw::Property::T : vdw::Property::P;
   const auto n = static_cast<std::size_t>(values.size());
-  auto out = rows<std::size(kSaturationFields)>(n);
+  auto curve = rows<4>(n);
+  auto problem = column<std::uint8_t>(n);
   const double* in = values.data();
-  double* o = out.mutable_data();
+  double* c = curve.mutable_data();
+  std::uint8_t* pr = problem.mutable_data();
   {
     const py::gil_scoped_release release;
-    const auto at = given == 'T' ? vdw::saturation_at_temperature : vdw::saturation_at_pressure;
-    for (std::size_t i = 0; i < n; ++i) store(at(in[i]), kSaturationFields, o, n, i);
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    for (std::size_t i = 0; i < n; ++i) {
+      const double value = given == 'P' ? vdw::typed_pressure(in[i]) : in[i];
+      const vdw::NoState why = saturation_problem(property, value);
+      pr[i] = static_cast<std::uint8_t>(why);
+      vdw::Saturation at{nan, nan, nan, nan};
+      if (why == vdw::NoState::ok) {
+        at = given == 'T' ? vdw::saturation_at_temperature(value)
+                          : vdw::saturation_at_pressure(value);
+      }
+      const double fields[] = {at.T, at.P, at.Vf, at.Vg};
+      for (std::size_t k = 0; k < 4; ++k) c[k * n + i] = fields[k];
+    }
   }
-  return out;
+  return py::make_tuple(curve, problem);
+}
+
+// The saturated liquid's and vapour's fields (rows of STATE_FIELDS) at each
+// (T, Vf, Vg) of the saturation curve: the states at (T, Vf) and (T, Vg), as
+// the saturation table finds them; NaN where T is.
+py::tuple saturated_states(const vdw::Fluid& fluid, const Values& T, const Values& Vf,
+                           const Values& Vg) {
+  if (T.size() != Vf.size() || T.size() != Vg.size()) {
+    throw py::value_error("the arrays differ in size");
+  }
+  const auto n = static_cast<std::size_t>(T.size());
+  auto liquid = rows<vdw::STATE_FIELDS.size()>(n);
+  auto vapour = rows<vdw::STATE_FIELDS.size()>(n);
+  const double* t = T.data();
+  const double* f = Vf.data();
+  const double* g = Vg.data();
+  double* l = liquid.mutable_data();
+  double* v = vapour.mutable_data();
+  {
+    const py::gil_scoped_release release;
+    for (std::size_t i = 0; i < n; ++i) {
+      const bool on_curve = std::isfinite(t[i]);
+      const auto at = [&](double V) {
+        return on_curve ? vdw::state_from(fluid, vdw::Property::T, t[i], vdw::Property::V, V).state
+                        : nan_state();
+      };
+      store(at(f[i]), l, n, i);
+      store(at(g[i]), v, n, i);
+    }
+  }
+  return py::make_tuple(liquid, vapour);
 }
 
 // The states that the pair `names` fixes at each (a[i], b[i]) on `branch`
@@ -165,6 +280,11 @@ py::tuple states(const vdw::Fluid& fluid, const std::string& names, const Values
   auto highest = column<double>(n);
   const double* in_a = a.data();
   const double* in_b = b.data();
+  // A pressure as the command line reads it: the lowest one a reason
+  // names, typed back, gives states.
+  const auto typed = [](vdw::Property property, double value) {
+    return property == vdw::Property::P ? vdw::typed_pressure(value) : value;
+  };
   double* o = out.mutable_data();
   std::uint8_t* ph = phase.mutable_data();
   std::uint8_t* c = count.mutable_data();
@@ -174,8 +294,9 @@ py::tuple states(const vdw::Fluid& fluid, const std::string& names, const Values
   {
     const py::gil_scoped_release release;
     for (std::size_t i = 0; i < n; ++i) {
-      const vdw::States found = vdw::states_from(fluid, pair.first, in_a[i], pair.second, in_b[i],
-                                                 static_cast<vdw::Branch>(branch));
+      const vdw::States found =
+          vdw::states_from(fluid, pair.first, typed(pair.first, in_a[i]), pair.second,
+                           typed(pair.second, in_b[i]), static_cast<vdw::Branch>(branch));
       for (std::size_t k = 0; k < K; ++k) {
         store(found.states[k], o, K * n, k * n + i);
         ph[k * n + i] = static_cast<std::uint8_t>(found.states[k].phase);
@@ -247,9 +368,24 @@ py::array_t<double> derivative(const vdw::Fluid& fluid, const Values& values,
   return out;
 }
 
+// States along a line as rows of their fields and their phase codes.
+std::pair<py::array_t<double>, py::array_t<std::uint8_t>> state_rows(
+    const std::vector<vdw::State>& states) {
+  const std::size_t n = states.size();
+  auto values = rows<vdw::STATE_FIELDS.size()>(n);
+  auto phase = column<std::uint8_t>(n);
+  double* o = values.mutable_data();
+  std::uint8_t* ph = phase.mutable_data();
+  for (std::size_t i = 0; i < n; ++i) {
+    store(states[i], o, n, i);
+    ph[i] = static_cast<std::uint8_t>(states[i].phase);
+  }
+  return {values, phase};
+}
+
 vdw::Diagram diagram_named(const std::string& name) {
   if (const auto diagram = vdw::diagram_named(name)) return *diagram;
-  throw py::value_error("unknown diagram '" + name + "': choose hs, ts, ph, pv, pt or zp");
+  throw py::value_error("unknown diagram '" + name + "'");
 }
 
 using Lines = std::optional<std::vector<double>>;
@@ -265,7 +401,10 @@ py::list diagram(const vdw::Fluid& fluid, const std::string& name, const Lines& 
   const vdw::Diagram which = diagram_named(name);
   vdw::DiagramLines lines = vdw::default_diagram_lines(which);
   if (isotherms) lines.isotherms = *isotherms;
-  if (isobars) lines.isobars = *isobars;
+  if (isobars) {
+    lines.isobars = *isobars;
+    for (double& P : lines.isobars) P = vdw::typed_pressure(P);
+  }
   if (qualities) lines.qualities = *qualities;
   if (isochores) lines.isochores = *isochores;
   if (isentropes) lines.isentropes = *isentropes;
@@ -278,21 +417,54 @@ py::list diagram(const vdw::Fluid& fluid, const std::string& name, const Lines& 
   if (drawn.problem.reason != vdw::DiagramProblem::ok) {
     throw py::value_error(vdw::describe(drawn.problem));
   }
-  const std::vector<vdw::DiagramCurve>& curves = drawn.curves;
   py::list out;
-  for (const vdw::DiagramCurve& curve : curves) {
-    const std::size_t n = curve.points.size();
-    auto values = rows<vdw::STATE_FIELDS.size()>(n);
-    auto phase = column<std::uint8_t>(n);
-    double* o = values.mutable_data();
-    std::uint8_t* ph = phase.mutable_data();
-    for (std::size_t i = 0; i < n; ++i) {
-      store(curve.points[i], o, n, i);
-      ph[i] = static_cast<std::uint8_t>(curve.points[i].phase);
-    }
+  for (const vdw::DiagramCurve& curve : drawn.curves) {
+    auto [values, phase] = state_rows(curve.points);
     out.append(py::make_tuple(curve.name, values, phase));
   }
   return out;
+}
+
+// The state whose fields are the first column of `values`.
+vdw::State one_state(const Values& values, int phase) {
+  if (static_cast<std::size_t>(values.size()) != vdw::STATE_FIELDS.size()) {
+    throw py::value_error("a state has one value of each field");
+  }
+  const auto code = static_cast<std::uint8_t>(phase);
+  return state_at(values.data(), &code, 1, 0);
+}
+
+// The process `kind` (its name in PROCESSES) from state a towards state b,
+// each given as its fields and phase code: (rows of the path's fields, their
+// phase codes, du, dh, ds, q, w), or ValueError with the model's words.
+py::tuple process(const vdw::Fluid& fluid, const std::string& kind, const Values& a, int a_phase,
+                  const Values& b, int b_phase, int count) {
+  const auto named = vdw::process_named(kind);
+  if (!named) throw py::value_error("unknown process '" + kind + "'");
+  const vdw::State first = one_state(a, a_phase);
+  const vdw::State last = one_state(b, b_phase);
+  vdw::Process path;
+  {
+    const py::gil_scoped_release release;
+    path = vdw::process(fluid, *named, first, last, count);
+  }
+  if (path.problem.reason != vdw::ProcessProblem::ok) {
+    throw py::value_error(vdw::describe(path.problem));
+  }
+  auto [values, phase] = state_rows(path.points);
+  return py::make_tuple(values, phase, path.du, path.dh, path.ds, path.q, path.w);
+}
+
+// (name, the letter of what it holds, the letter of what of B it ends at) of
+// every process.
+py::tuple process_table() {
+  py::tuple table(vdw::PROCESSES.size());
+  for (std::size_t i = 0; i < vdw::PROCESSES.size(); ++i) {
+    const vdw::ProcessInfo& info = vdw::PROCESSES[i];
+    table[i] = py::make_tuple(info.name, std::string(1, vdw::property_letter(info.held)),
+                              std::string(1, vdw::property_letter(info.ends_at)));
+  }
+  return table;
 }
 
 template <class Curve, std::size_t N>
@@ -360,12 +532,16 @@ PYBIND11_MODULE(_core, m) {
   m.def("fluid_is_valid", &vdw::fluid_is_valid, py::arg("fluid"));
   m.def("with_reference", &vdw::with_reference, py::arg("fluid"), py::arg("T"), py::arg("V"));
 
-  m.attr("SATURATION_FIELDS") = field_names(kSaturationFields);
   m.def("saturation", &saturation, py::arg("given"), py::arg("values"));
+  m.def("saturated_states", &saturated_states, py::arg("fluid"), py::arg("T"), py::arg("Vf"),
+        py::arg("Vg"));
 
-  m.attr("STATE_FIELDS") = state_field_names();
+  m.attr("STATE_FIELDS") = state_fields();
+  m.attr("PHASES") = phase_names();
+  m.def("bounds", &bounds, py::arg("letter"));
   m.attr("PAIRS") = pair_table();
   m.attr("STATES_MOST") = vdw::STATES_MOST;
+  m.attr("NOT_FINITE") = static_cast<int>(vdw::NoState::not_finite);
   m.def("states", &states, py::arg("fluid"), py::arg("pair"), py::arg("a"), py::arg("b"),
         py::arg("branch"), py::arg("most"));
   m.def("saturated_phases", &saturated_phases, py::arg("fluid"), py::arg("values"),
@@ -383,16 +559,17 @@ PYBIND11_MODULE(_core, m) {
       },
       py::arg("code"), py::arg("pair"), py::arg("lowest") = NAN, py::arg("highest") = NAN);
 
+  m.attr("DIAGRAMS") = diagram_table();
+  m.attr("DIAGRAM_LISTS") = diagram_list_table();
   m.def("diagram", &diagram, py::arg("fluid"), py::arg("name"), py::arg("isotherms"),
         py::arg("isobars"), py::arg("qualities"), py::arg("isochores"), py::arg("isentropes"),
         py::arg("isenthalps"));
 
+  m.attr("PROCESSES") = process_table();
+  m.def("process", &process, py::arg("fluid"), py::arg("kind"), py::arg("a"), py::arg("a_phase"),
+        py::arg("b"), py::arg("b_phase"), py::arg("count"));
+
   m.attr("POINT_FIELDS") = field_names(kPointFields);
   m.def("curve_points", &curve_points, py::arg("name"), py::arg("T"));
   m.def("curve_pressures", &curve_pressures, py::arg("name"), py::arg("T"));
-
-  m.attr("SATURATION_T_LOWEST") = vdw::SATURATION_T_LOWEST;
-  m.attr("SATURATION_P_LOWEST") = vdw::SATURATION_P_LOWEST;
-  m.attr("STATE_T_MAX") = vdw::STATE_T_MAX;
-  m.attr("STATE_P_MAX") = vdw::STATE_P_MAX;
 }

@@ -69,7 +69,7 @@ def test_arrays_with_a_branch_give_the_scalars_doubles():
             try:
                 one = vdw_thermo.state(T=T[i, 0], P=P[j], branch=branch)
             except vdw_thermo.NoStateError as error:
-                assert states.problem[i, j] == str(error) and states.count[i, j] == 0
+                assert states.problem[i, j] == error.reason and states.count[i, j] == 0
                 assert all(math.isnan(getattr(states, f)[i, j]) for f in FIELDS)
                 continue
             assert [getattr(states, f)[i, j] for f in FIELDS] == \
@@ -103,14 +103,15 @@ def test_no_state_gives_the_program_s_reason(program):
         reason = done.stderr.split(f"{first} and {second}: ", 1)[1].split("\n")[0]
         with pytest.raises(vdw_thermo.NoStateError) as raised:
             vdw_thermo.state(branch=branch, **given)
-        assert str(raised.value) == reason, given
+        assert raised.value.reason == reason, given
         array = vdw_thermo.state(branch=branch, **{k: [v, v] for k, v in given.items()})
         assert list(array.problem) == [reason, reason]
         reasons.append(reason)
     assert len(set(reasons)) == len(reasons)
     # The command line refuses a branch it cannot take as a usage error; the
     # library's reason for it.
-    with pytest.raises(vdw_thermo.NoStateError, match="^no branch for V and x$"):
+    with pytest.raises(vdw_thermo.NoStateError,
+                       match="^no state with V=2 and x=0.5: no branch for V and x$"):
         vdw_thermo.state(V=2, x=0.5, branch="liquid")
     with pytest.raises(ValueError, match="invalid branch 'gas'"):
         vdw_thermo.state(T=0.9, P=0.6, branch="gas")

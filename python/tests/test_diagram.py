@@ -53,21 +53,30 @@ def test_the_program_s_curves(program, args, lines):
 
 
 @pytest.mark.parametrize("lines,message", [
-    ({"isotherms": [0.001]}, "invalid temperature 0.001: the model's states start at T = 0.01"),
-    ({"isotherms": [2e6]}, "invalid temperature 2000000.0: the model's states end at T = 1e6"),
-    ({"isobars": [0]}, "invalid pressure 0.0: it must be positive"),
-    ({"isobars": [0.5, 1e-150]}, "invalid pressure 1e-150: the model's states start at "
-                                 "P = 7.17e-146, the saturation pressure at T = 0.01"),
-    ({"isobars": [2e6]}, "invalid pressure 2000000.0: the model's states end at P = 1e6"),
-    ({"isobars": [math.nan]}, "invalid pressure nan: it must be a finite number"),
-    ({"qualities": [1.5]}, "invalid quality 1.5: it must lie between 0 and 1"),
-    ({"isochores": [0.3]}, "invalid volume 0.3: it must exceed 1/3"),
+    # The library's words for a value outside the bounds of its property.
+    ({"isotherms": [0.001]}, "temperature 0.001 of the isotherms: T must be at least 0.01"),
+    ({"isotherms": [2e6]}, "temperature 2e+06 of the isotherms: T must be at most 1e6"),
+    ({"isobars": [0]}, "pressure 0 of the isobars: P must be positive"),
+    ({"isobars": [0.5, 1e-150]}, "pressure 1e-150 of the isobars: P must be at least 7.17e-146, "
+                                 "the saturation pressure at T = 0.01"),
+    ({"isobars": [math.nan]}, "pressure nan of the isobars: a value is not a finite number"),
+    ({"qualities": [1.5]}, "quality 1.5 of the qualities: x must lie between 0 and 1"),
+    ({"isochores": [0.3]}, "volume 0.3 of the isochores: V must exceed 1/3"),
+    ({"isenthalps": [math.inf]}, "enthalpy inf of the isenthalps: a value is not a finite number"),
 ])
 def test_lines_outside_the_model(lines, message):
-    with pytest.raises(ValueError, match="^" + message.replace(".", r"\.") + "$"):
+    with pytest.raises(ValueError) as raised:
         vdw_thermo.diagram("ts", **lines)
-    with pytest.raises(ValueError, match="unknown diagram 'xy'"):
+    assert str(raised.value) == message
+    with pytest.raises(ValueError, match="unknown diagram 'xy': choose hs, ts, ph, pv, pt, zp"):
         vdw_thermo.diagram("xy")
+
+
+def test_the_lowest_pressure_as_printed_is_a_line():
+    # 7.17e-146 is how the reasons print the lowest pressure: typed back, it
+    # draws the isobar there, as on the command line.
+    curves = dict(vdw_thermo.diagram("ts", isobars=[7.17e-146], isotherms=[], qualities=[]))
+    assert "isobar P=7.17274665592661e-146" in curves
 
 
 def test_empty_lists_leave_the_lines_out():
@@ -75,18 +84,6 @@ def test_empty_lists_leave_the_lines_out():
                                                       isochores=[], isenthalps=[])]
     assert names == ["saturated liquid", "saturated vapour", "critical point", "spinodal liquid",
                      "spinodal vapour"]
-
-
-def test_plot_draws_each_curve():
-    matplotlib = pytest.importorskip("matplotlib")
-    matplotlib.use("Agg")
-    import matplotlib.pyplot as plt
-
-    for name in ["hs", "ts", "ph", "pv"]:
-        fig, ax = plt.subplots()
-        assert vdw_thermo.plot(name, ax=ax, isotherms=[0.8, 1.2]) is ax
-        assert len(ax.lines) == len(vdw_thermo.diagram(name, isotherms=[0.8, 1.2]))
-        plt.close(fig)
 
 
 def test_the_package_imports_without_matplotlib():

@@ -41,8 +41,7 @@ def comes_back(state):
 @settings(max_examples=150, deadline=None, derandomize=True)
 @given(T=st.floats(0.3, 20.0), P=st.floats(1e-3, 50.0))
 def test_one_phase(T, P):
-    sat = vdw_thermo.saturation(T=T)
-    if T < 1 and math.isclose(P, sat.P, rel_tol=1e-6):
+    if T < 1 and math.isclose(P, vdw_thermo.saturation(T=T).P, rel_tol=1e-6):
         return  # on the saturation line: (T, P) is no state there
     comes_back(vdw_thermo.state(T=T, P=P))
 
@@ -77,8 +76,7 @@ def every_pair_finds_it(state, branch=None):
 @settings(max_examples=60, deadline=None, derandomize=True)
 @given(T=st.floats(0.3, 20.0), P=st.floats(1e-3, 50.0))
 def test_one_phase_from_every_pair(T, P):
-    sat = vdw_thermo.saturation(T=T)
-    if T < 1 and math.isclose(P, sat.P, rel_tol=1e-6):
+    if T < 1 and math.isclose(P, vdw_thermo.saturation(T=T).P, rel_tol=1e-6):
         return
     every_pair_finds_it(vdw_thermo.state(T=T, P=P))
 

@@ -84,21 +84,40 @@ NO_STATE = [
 ]
 
 
-def test_no_state_raises_the_program_s_reason(program):
+def test_no_state_raises_the_program_s_message(program):
+    # The message is the program's, without its name: the inputs as typed,
+    # then the library's reason.
     reasons = []
     for first, second, words in NO_STATE:
         given = {pair.split("=")[0]: float(pair.split("=")[1]) for pair in (first, second)}
         reason = program.state_error(first, second)
         with pytest.raises(vdw_thermo.NoStateError) as raised:
             vdw_thermo.state(**given)
-        assert str(raised.value) == reason and raised.value.given == given
+        assert raised.value.reason == reason and raised.value.given == given
+        shown = " and ".join(f"{name}={value!r}" for name, value in given.items())
+        assert str(raised.value) == f"no state with {shown}: {reason}"
         assert words is None or reason == words
         assert isinstance(raised.value, ValueError)
         reasons.append(reason)
     assert len(set(reasons)) >= 14
-    # The command line takes no NaN; the library's reason for one.
-    with pytest.raises(vdw_thermo.NoStateError, match="^a value is not a finite number$"):
-        vdw_thermo.state(T=math.nan, P=0.1)
+    with pytest.raises(vdw_thermo.NoStateError,
+                       match=r"^no state with T=0\.9 and V=0\.2: V must exceed 1/3$"):
+        vdw_thermo.state(T=0.9, V=0.2)
+
+
+@pytest.mark.parametrize("given,message", [
+    # The command line takes no NaN: the value that is not finite is named.
+    ({"T": math.nan, "P": 0.1}, "no state with T=nan and P=0.1: T is not a finite number"),
+    ({"P": 0.1, "h": math.inf}, "no state with P=0.1 and h=inf: h is not a finite number"),
+    ({"s": -math.inf, "P": 0.1}, "no state with s=-inf and P=0.1: s is not a finite number"),
+])
+def test_a_value_not_finite_is_named(given, message):
+    with pytest.raises(vdw_thermo.NoStateError) as raised:
+        vdw_thermo.state(**given)
+    assert str(raised.value) == message
+    states = vdw_thermo.state(T=[0.9, math.nan, math.nan, 0.9], P=[0.5, 0.5, math.nan, math.inf])
+    assert list(states.problem) == ["", "T is not a finite number", "T is not a finite number",
+                                    "P is not a finite number"]
 
 
 def test_the_saturation_line_has_no_single_state(program):
@@ -121,11 +140,57 @@ def test_one_bad_element_keeps_the_rest():
 
 
 @pytest.mark.parametrize("given,message", [
-    ({"T": 0.9}, "give two of"),
-    ({"T": 0.9, "P": 0.5, "V": 1.0}, "give two of"),
-    ({"T": 0.9, "Q": 0.5}, "give two of"),
-    ({"T": 0.9, "g": 0.5}, "give two of"),
+    ({"T": 0.9}, "give two of T, P, V, u, h, s and x, as in T=0.9, P=0.5"),
+    ({"T": 0.9, "P": 0.5, "V": 1.0}, "give two of T, P, V, u, h, s and x, as in T=0.9, P=0.5"),
+    ({"T": 0.9, "Q": 0.5}, "unknown property 'Q': choose T, P, V, u, h, s or x"),
+    ({"T": 0.9, "g": 0.5}, "unknown property 'g': choose T, P, V, u, h, s or x"),
+    ({"T": 0.9, "P": None}, "P must be a number, not None"),
 ])
 def test_a_pair_it_does_not_take(given, message):
-    with pytest.raises(TypeError, match=message):
+    with pytest.raises(TypeError) as raised:
         vdw_thermo.state(**given)
+    assert str(raised.value) == message
+
+
+def test_branches_as_the_command_line_names_them(program):
+    # "vapor" is "vapour"; a metastable state on each branch, as `--branch`.
+    for branch, P in [("liquid", 0.6), ("vapour", 0.7), ("vapor", 0.7)]:
+        want = program.state("T=0.9", f"P={P}", "--branch", branch.replace("vapor", "vapour"))
+        got = vdw_thermo.state(T=0.9, P=P, branch=branch)
+        assert got.phase == want["phase"] and got.V == want["V"]
+    with pytest.raises(ValueError, match="invalid branch 'gas'"):
+        vdw_thermo.state(T=0.9, P=0.7, branch="gas")
+
+
+def test_asdict_holds_every_field_and_the_phase():
+    state = vdw_thermo.state(T=0.9, V=1.0)
+    record = state.asdict()
+    assert list(record) == [*vdw_thermo.State.fields(), "phase"]
+    assert record["phase"] == "two-phase" and record["x"] == state.x
+
+
+def test_the_lowest_pressure_as_printed_gives_states(program):
+    # The reasons print the lowest pressure as 7.17e-146, a little below it:
+    # typed back, it is that bound, as on the command line.
+    want = program.state("T=0.5", "P=7.17e-146")
+    got = vdw_thermo.state(T=0.5, P=7.17e-146)
+    assert got.P == want["P"] == vdw_thermo.saturation(T=0.01).P
+    assert got.V == want["V"] and got.phase == want["phase"] == "vapour"
+
+
+def test_bounds_and_units_as_the_library_gives_them():
+    # The numbers the reasons name: T from 0.01 to 1e6, P from the
+    # saturation pressure at T = 0.01 to 1e6, V above 1/3, x from 0 to 1.
+    T, P, V, x, h = (vdw_thermo.bounds(name) for name in "TPVxh")
+    assert (T.lowest, T.highest, T.lowest_text, T.highest_text) == (0.01, 1e6, "0.01", "1e6")
+    assert P.lowest == vdw_thermo.saturation(T=0.01).P and P.lowest_text == "7.17e-146"
+    assert V.lowest == 1 / 3 and not V.lowest_included and V.highest == math.inf
+    assert (x.lowest, x.highest, x.lowest_included, x.highest_included) == (0, 1, True, True)
+    assert (h.lowest, h.highest) == (-math.inf, math.inf)
+    with pytest.raises(ValueError, match="unknown property 'g'"):
+        vdw_thermo.bounds("g")
+    units = vdw_thermo.State.units()
+    assert list(units) == list(vdw_thermo.State.fields())
+    assert (units["T"], units["P"], units["V"], units["h"], units["s"], units["Z"]) == \
+        ("Tc", "Pc", "Vc", "R*Tc", "R", "")
+    assert vdw_thermo.State.meanings()["cp"] == "heat capacity at constant pressure"

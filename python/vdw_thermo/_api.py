@@ -6,6 +6,7 @@ function and gives back floats for scalars and arrays of the broadcast shape
 for arrays.
 """
 
+import collections
 import functools
 import math
 
@@ -22,10 +23,15 @@ __all__ = [
     "state",
     "states",
     "pairs",
+    "bounds",
+    "Bounds",
     "second_virial_coefficient",
     "saturation",
     "diagram",
+    "diagrams",
     "plot",
+    "Process",
+    "process",
     "CurvePoint",
     "Spinodal",
     "spinodal",
@@ -36,12 +42,25 @@ __all__ = [
 ]
 
 
-class NoStateError(ValueError):
-    """No state from the given pair: `reason` says why, in the words of the
-    `vdw-thermo state` command, and `given` holds the pair as passed."""
+def _shown(value):
+    """A value as a message names it: as typed where it is a Python number."""
+    if isinstance(value, (int, float)) and not isinstance(value, bool):
+        return repr(value)
+    try:
+        return repr(float(value))
+    except (TypeError, ValueError):
+        return repr(value)
 
-    def __init__(self, reason, given):
-        super().__init__(reason)
+
+class NoStateError(ValueError):
+    """No state from the given values: the message names them and says why,
+    as the `vdw-thermo state` command does ("no state with T=0.9 and V=0.2:
+    V must exceed 1/3"); `reason` is the why alone, in the library's words,
+    and `given` holds the values as passed."""
+
+    def __init__(self, reason, given, what="state"):
+        shown = " and ".join(f"{name}={_shown(value)}" for name, value in given.items())
+        super().__init__(f"no {what} with {shown}: {reason}")
         self.reason = reason
         self.given = given
 
@@ -68,12 +87,50 @@ class _Record:
         return f"{type(self).__name__}({inner})"
 
 
-class Saturation(_Record):
-    """A point of the saturation curve: T, P, and the saturated liquid's (Vf)
-    and vapour's (Vg) volumes. At and above the critical point every field is
-    1; below T = 0.01 (P = 7.17e-146), or for NaN, every field is NaN."""
+# The saturated phases' properties a Saturation names, as the saturation
+# table does: hf is the liquid's h, hg the vapour's.
+_SATURATED = ("Z", "u", "h", "s", "g")
 
-    _fields = tuple(_core.SATURATION_FIELDS)
+
+class Saturation(_Record):
+    """A point of the saturation curve: T, P, the saturated liquid's (Vf)
+    and vapour's (Vg) volumes, and as the saturation table names them the
+    liquid's (f) and vapour's (g) Z, u, h, s and g: Zf, Zg, uf, ug, hf, hg,
+    sf, sg, gf, gg, as the saturation table gives them; at the critical
+    point both sides are the critical state. state(T=..., x=...).liquid
+    gives every property of a saturated phase. `problem` is '' where there
+    is a state, else why there is none
+    (array calls only, whose such elements are NaN in every field; a scalar
+    call raises NoStateError)."""
+
+    _fields = ("T", "P", "Vf", "Vg") + tuple(name + side for name in _SATURATED
+                                             for side in ("f", "g"))
+
+    def __init__(self, values, problem, source):
+        super().__init__(values)
+        self._problem = problem
+        # (fluid, rows of T, P, Vf, Vg, shape, scalar): the saturated
+        # phases' states, found when one of their fields is first read, so
+        # that the curve alone costs no more than the curve.
+        self._source = source
+
+    @property
+    def problem(self):
+        if isinstance(self._problem, tuple):  # the codes, named when first asked
+            self._problem = _reasons(*self._problem)
+        return self._problem
+
+    def __getattr__(self, name):
+        if name not in self._fields or "_source" not in self.__dict__:
+            raise AttributeError(f"'Saturation' object has no attribute {name!r}")
+        fluid, curve, shape, scalar = self._source
+        T, _, Vf, Vg = curve
+        liquid, vapour = _core.saturated_states(fluid._core, T, Vf, Vg)
+        for side, rows in (("f", liquid), ("g", vapour)):
+            for field, row in zip(State._fields, rows):
+                if field in _SATURATED:
+                    self.__dict__[field + side] = float(row[0]) if scalar else row.reshape(shape)
+        return self.__dict__[name]
 
 
 class State(_Record):
@@ -92,7 +149,26 @@ class State(_Record):
     `liquid` and `vapour` are the saturated phases a two-phase state is a
     mixture of (NaN elsewhere); derivative() gives any first derivative."""
 
-    _fields = tuple(_core.STATE_FIELDS) if hasattr(_core, "STATE_FIELDS") else ()
+    _fields = tuple(name for name, _, _ in _core.STATE_FIELDS)
+
+    @classmethod
+    def units(cls):
+        """Each field's unit in reduced form ("Tc", "R*Tc", "" for a pure
+        number), as the library gives it:
+
+            >>> vdw_thermo.State.units()["h"], vdw_thermo.State.units()["Z"]
+            ('R*Tc', '')
+        """
+        return {name: unit for name, unit, _ in _core.STATE_FIELDS}
+
+    @classmethod
+    def meanings(cls):
+        """What each field is, in a short phrase, as the library gives it:
+
+            >>> vdw_thermo.State.meanings()["mu_JT"]
+            'Joule-Thomson coefficient'
+        """
+        return {name: meaning for name, _, meaning in _core.STATE_FIELDS}
 
     def __init__(self, values, phase, problem, count=1, source=None):
         super().__init__(values)
@@ -149,6 +225,10 @@ class State(_Record):
         fluid, rows, codes, shape, scalar = self._source
         result = _core.derivative(fluid._core, rows, codes, of, by, held)
         return float(result[0]) if scalar else result.reshape(shape)
+
+    def asdict(self):
+        """The fields as a dict, in order, and the phase."""
+        return {**super().asdict(), "phase": self.phase}
 
     def __repr__(self):
         inner = ", ".join(f"{name}={getattr(self, name)!r}" for name in self._fields)
@@ -251,9 +331,13 @@ def _named(codes, name_of):
     return names
 
 
-@functools.lru_cache(maxsize=None)
+_PHASE_CODES = {name: code for code, name in enumerate(_core.PHASES)}
+# The code of an element with no state, whose phase is named ''.
+_NO_PHASE = 255
+
+
 def _phase_name(code):
-    return _core.phase_name(code) if code != 255 else ""
+    return _core.PHASES[code] if code < len(_core.PHASES) else ""
 
 
 @functools.lru_cache(maxsize=None)
@@ -261,13 +345,34 @@ def _reason(code, pair, lowest=math.nan, highest=math.nan):
     return _core.no_state_reason(code, pair, lowest, highest)
 
 
-def _reasons(codes, shape, pair, lowest, highest):
+# The code of a value that is NaN or infinite, whose reason names the value.
+_NOT_FINITE = _core.NOT_FINITE
+
+
+def _not_finite(name):
+    return f"{name} is not a finite number"
+
+
+def _reason_named(code, pair, given, lowest=math.nan, highest=math.nan):
+    """The reason for one element, naming the value that is not finite."""
+    if code == _NOT_FINITE:
+        for name in pair:
+            if name in given and not np.isfinite(float(given[name])):
+                return _not_finite(name)
+    return _reason(code, pair, lowest, highest)
+
+
+def _reasons(codes, shape, pair, lowest, highest, given):
     """The reasons of an array call, '' where there is a state. A reason that
-    names the range of the second value is made for each element."""
+    names the range of the second value is made for each element, and one
+    for a value not finite names it."""
     reasons = _named(codes, functools.partial(_reason, pair=pair))
     ranged = np.flatnonzero(np.isfinite(lowest) & (codes != 0))
     for i in ranged:
         reasons[i] = _reason(int(codes[i]), pair, float(lowest[i]), float(highest[i]))
+    not_finite = codes == _NOT_FINITE
+    for name in reversed([name for name in pair if name in given]):
+        reasons[not_finite & ~np.isfinite(given[name])] = _not_finite(name)
     return reasons.reshape(shape)
 
 
@@ -278,6 +383,11 @@ def _inputs(*values):
     arrays = np.broadcast_arrays(*(np.asarray(v, dtype=np.float64) for v in values))
     shape = arrays[0].shape
     return [np.ascontiguousarray(a).reshape(-1) for a in arrays], shape, scalar
+
+
+def _listed(names, conjunction):
+    """"T, P or V": names as a sentence lists them."""
+    return ", ".join(names[:-1]) + f" {conjunction} " + names[-1]
 
 
 def _unpack(names, rows, shape, scalar):
@@ -293,26 +403,71 @@ def _one_of(**given):
     return chosen[0]
 
 
-def saturation(T=None, P=None):
-    """The saturation state at temperatures T or at pressures P (give one).
-
-    T from 0.01 to 1 and P from 7.17e-146 to 1 lie on the curve; at and
-    above the critical point every field is 1, and below the lowest (or for
-    NaN) every field is NaN. Scalars give floats, arrays give arrays of their
-    shape:
-
-        >>> vdw_thermo.saturation(T=[0.5, 0.9]).P
-        array([0.0336..., 0.6470...])
-    """
+def _saturation(fluid, T, P):
     given, values = _one_of(T=T, P=P)
     (flat,), shape, scalar = _inputs(values)
-    rows = _core.saturation(given, flat)
-    return Saturation(_unpack(Saturation._fields, rows, shape, scalar))
+    curve, problem = _core.saturation(given, flat)
+    pair = given + "x"
+    if scalar and problem[0] != 0:
+        raise NoStateError(_reason_named(int(problem[0]), pair, {given: values}),
+                           {given: values}, what="saturation state")
+    nan = np.full(len(problem), math.nan)
+    return Saturation(_unpack(("T", "P", "Vf", "Vg"), curve, shape, scalar),
+                      "" if scalar else (problem, shape, pair, nan, nan, {given: flat}),
+                      (fluid, curve, shape, scalar))
+
+
+def saturation(T=None, P=None, fluid=None):
+    """The saturation state at temperatures T or at pressures P (give one).
+
+    T from 0.01 to 1 and P from 7.17e-146 to 1, where the curve ends at the
+    critical point, as `vdw-thermo table` takes them. Scalars give floats
+    and raise NoStateError for a value off the curve; arrays give arrays of
+    their shape, NaN where an element is off the curve and the reason in
+    `problem`:
+
+        >>> vdw_thermo.saturation(T=[0.5, 0.9]).P
+        array([0.0277887 , 0.64699835])
+        >>> at = vdw_thermo.saturation(T=0.9)
+        >>> round(at.hg - at.hf, 6), round(at.sg - at.sf, 6)
+        (1.808956, 2.009951)
+        >>> vdw_thermo.saturation(P=[0.5, 2.0]).problem
+        array(['', 'no two phases at or above the critical pressure, P = 1'], dtype=object)
+        >>> vdw_thermo.saturation(T=1.01)
+        Traceback (most recent call last):
+        ...
+        vdw_thermo.NoStateError: no saturation state with T=1.01: no two phases at or above the critical temperature, T = 1
+
+    h, s, u and g are those of `fluid` (default_fluid unless given); T, P
+    and the volumes do not depend on it.
+    """
+    return _saturation(default_fluid if fluid is None else fluid, T, P)
 
 
 _PAIRS = {frozenset(pair[0]): pair[0] for pair in _core.PAIRS}
 _NAMES = "".join(dict.fromkeys("".join(pair[0] for pair in _core.PAIRS)))
-_BRANCHES = {None: 0, "stable": 0, "liquid": 1, "vapour": 2}
+_BRANCHES = {None: 0, "stable": 0, "liquid": 1, "vapour": 2, "vapor": 2}
+
+
+Bounds = collections.namedtuple(
+    "Bounds", "lowest highest lowest_included highest_included lowest_text highest_text")
+Bounds.__doc__ = """The values a property given in a pair may take, from lowest to
+highest, each end included or not, and each end as the reasons print it
+("" for an end at infinity)."""
+
+
+def bounds(name):
+    """The bounds of T, P, V, u, h, s or x given in a pair, and of a
+    diagram's lines of it, as the library gives them: T from 0.01 to 1e6,
+    P from 7.17e-146 to 1e6, V above 1/3, x from 0 to 1; u, h and s any
+    finite number, whose range depends on the pair's other value.
+
+        >>> vdw_thermo.bounds("V")
+        Bounds(lowest=0.3333333333333333, highest=inf, lowest_included=False, highest_included=False, lowest_text='1/3', highest_text='')
+    """
+    if name not in _NAMES:
+        raise ValueError(f"unknown property {name!r}: choose " + _listed(_NAMES, "or"))
+    return Bounds(*_core.bounds(name))
 
 
 def pairs():
@@ -330,21 +485,25 @@ def pairs():
 def _solve(fluid, given, branch, most=1):
     """The raw answer of the compiled half for the keyword pair `given`."""
     names = list(given)
-    if len(names) != 2 or any(name not in _NAMES for name in names):
-        raise TypeError("give two of " + ", ".join(_NAMES) + ", as in T=0.9, P=0.5")
-    pair = _PAIRS.get(frozenset(names))
-    if pair is None:
-        raise TypeError(f"no state from {names[0]} and {names[1]}: give two different ones of "
-                        + ", ".join(_NAMES))
+    for name in names:
+        if name not in _NAMES:
+            raise TypeError(f"unknown property {name!r}: choose " + _listed(_NAMES, "or"))
+        if given[name] is None:
+            raise TypeError(f"{name} must be a number, not None")
+    if len(names) != 2:
+        raise TypeError("give two of " + _listed(_NAMES, "and") + ", as in T=0.9, P=0.5")
+    pair = _PAIRS[frozenset(names)]
     if branch not in _BRANCHES:
-        raise ValueError(f"invalid branch {branch!r}: choose 'liquid', 'vapour' or None")
+        raise ValueError(f"invalid branch {branch!r}: choose 'liquid', 'vapour' (or 'vapor') "
+                         "or None")
     (a, b), shape, scalar = _inputs(given[pair[0]], given[pair[1]])
     found = _core.states(fluid._core, pair, a, b, _BRANCHES[branch], most)
-    return pair, shape, scalar, found
+    return pair, shape, scalar, {pair[0]: a, pair[1]: b}, found
 
 
-def _kth(fluid, k, shape, scalar, rows, phase, count, problem, pair, lowest, highest):
-    """The k-th state of each element as a State."""
+def _kth(fluid, k, shape, scalar, rows, phase, count, problem):
+    """The k-th state of each element as a State; `problem` is what its
+    reasons are made from: (codes, pair, lowest, highest, given values)."""
     values_k = np.ascontiguousarray(rows[:, k, :])
     codes = phase[k].copy()
     values = _unpack(State._fields, values_k, shape, scalar)
@@ -353,32 +512,35 @@ def _kth(fluid, k, shape, scalar, rows, phase, count, problem, pair, lowest, hig
         return State(values, _phase_name(int(codes[0])), "", int(count[0]), source)
     # Where there is no k-th state, the phase means nothing: its name is ''.
     codes_named = codes.copy()
-    codes_named[count <= k] = 255
-    return State(values, (codes_named, shape), (problem, shape, pair, lowest, highest),
+    codes_named[count <= k] = _NO_PHASE
+    codes, pair, lowest, highest, given = problem
+    return State(values, (codes_named, shape), (codes, shape, pair, lowest, highest, given),
                  count.astype(np.int64).reshape(shape), source)
 
 
 def _state(fluid, given, branch=None):
     """The first state that the two keyword arguments in `given` fix."""
-    pair, shape, scalar, (rows, phase, count, problem, lowest, highest) = _solve(
+    pair, shape, scalar, values, (rows, phase, count, problem, lowest, highest) = _solve(
         fluid, given, branch)
     if scalar and count[0] == 0:
-        raise NoStateError(_reason(int(problem[0]), pair, float(lowest[0]), float(highest[0])),
-                           dict(given))
-    return _kth(fluid, 0, shape, scalar, rows, phase, count, problem, pair, lowest, highest)
+        raise NoStateError(_reason_named(int(problem[0]), pair, given, float(lowest[0]),
+                                         float(highest[0])), dict(given))
+    return _kth(fluid, 0, shape, scalar, rows, phase, count, (problem, pair, lowest, highest,
+                                                             values))
 
 
 def _states(fluid, given, branch=None):
     """Every state that the two scalar keyword arguments in `given` fix."""
-    pair, shape, scalar, (rows, phase, count, problem, lowest, highest) = _solve(
+    pair, shape, scalar, values, (rows, phase, count, problem, lowest, highest) = _solve(
         fluid, given, branch, _core.STATES_MOST)
     if not scalar:
         raise TypeError("states() takes scalars: state() takes arrays and gives the first "
                         "state of each element, and how many there are in `count`")
     if count[0] == 0:
-        raise NoStateError(_reason(int(problem[0]), pair, float(lowest[0]), float(highest[0])),
-                           dict(given))
-    return [_kth(fluid, k, shape, scalar, rows, phase, count, problem, pair, lowest, highest)
+        raise NoStateError(_reason_named(int(problem[0]), pair, given, float(lowest[0]),
+                                         float(highest[0])), dict(given))
+    return [_kth(fluid, k, shape, scalar, rows, phase, count, (problem, pair, lowest, highest,
+                                                              values))
             for k in range(int(count[0]))]
 
 
@@ -387,12 +549,14 @@ def state(branch=None, **given):
 
     Give two of T, P, V, u, h, s and x as keywords, as the `vdw-thermo state`
     command takes them: any of the 21 pairs (pairs() lists them). `branch`
-    ("liquid" or "vapour", as `state --branch`) asks for the state on that
-    branch of the isotherm, metastable between the saturation curve and the
-    spinodal, for the pairs pairs() marks; None gives the stable state.
+    ("liquid" or "vapour", also spelt "vapor", as `state --branch`) asks for
+    the state on that branch of the isotherm, metastable between the
+    saturation curve and the spinodal, for the pairs pairs() marks; None
+    gives the stable state. Another keyword raises TypeError naming it.
 
     Scalars give a State of floats, or raise NoStateError with the command's
-    reason; arrays (broadcast against each other and against scalars) give a
+    message, which names the values and says why (a value that is NaN or
+    infinite is named); arrays (broadcast against each other and against scalars) give a
     State of arrays, NaN where there is no state and the reason in its
     `problem` array. Where a pair gives several states (T with h, V with x,
     u with h, ...), this is the first, by increasing T, then V, and `count`
@@ -404,6 +568,10 @@ def state(branch=None, **given):
         array(['', 'V must exceed 1/3'], dtype=object)
         >>> vdw_thermo.state(T=0.9, P=0.6, branch="liquid").phase
         'metastable liquid'
+        >>> vdw_thermo.state(T=0.9, V=0.2)
+        Traceback (most recent call last):
+        ...
+        vdw_thermo.NoStateError: no state with T=0.9 and V=0.2: V must exceed 1/3
     """
     return _state(default_fluid, given, branch)
 
@@ -423,98 +591,35 @@ def second_virial_coefficient(T):
     return _pressures("second virial coefficient", T)
 
 
-# Which property each diagram draws over which, and its logarithmic axes.
-_AXES = {
-    "hs": ("s", "h", False, False),
-    "ts": ("s", "T", False, False),
-    "ph": ("h", "P", False, True),
-    "pv": ("V", "P", True, True),
-    "pt": ("T", "P", False, True),
-    "zp": ("P", "Z", True, False),
-}
-_LABELS = {
-    "T": "temperature  T / Tc",
-    "P": "pressure  P / Pc",
-    "V": "volume  V / Vc",
-    "h": "enthalpy  h / (R Tc)",
-    "s": "entropy  s / R",
-    "Z": "compressibility factor  Z",
-}
+# The library's diagrams: name -> (title, x axis, y axis, the lists it
+# draws), each axis (State field, label, logarithmic); and the lists a
+# diagram may be given, by name.
+_DIAGRAMS = {name: (title, x, y, draws) for name, title, x, y, draws in _core.DIAGRAMS}
+_LISTS = tuple(name for name, *_ in _core.DIAGRAM_LISTS)
 
 
-def _lines(values, what, check):
+def _line_values(kind, values):
+    """A list of lines as the compiled half takes it: floats, or None."""
     if values is None:
         return None
-    values = [float(v) for v in np.atleast_1d(np.asarray(values, dtype=np.float64))]
-    for v in values:
-        why = check(v)
-        if why:
-            raise ValueError(f"invalid {what} {v!r}: {why}")
-    return values
-
-
-def _check_temperature(T):
-    if not math.isfinite(T):
-        return "it must be a finite number"
-    if T < _core.SATURATION_T_LOWEST:
-        return "the model's states start at T = 0.01"
-    if T > _core.STATE_T_MAX:
-        return "the model's states end at T = 1e6"
-    return ""
-
-
-def _check_pressure(P):
-    if not math.isfinite(P):
-        return "it must be a finite number"
-    if P <= 0:
-        return "it must be positive"
-    if P < _core.SATURATION_P_LOWEST:
-        return "the model's states start at P = 7.17e-146, the saturation pressure at T = 0.01"
-    if P > _core.STATE_P_MAX:
-        return "the model's states end at P = 1e6"
-    return ""
-
-
-def _check_quality(x):
-    return "" if 0 <= x <= 1 else "it must lie between 0 and 1"
-
-
-def _check_volume(V):
-    if not math.isfinite(V):
-        return "it must be a finite number"
-    return "" if V > 1 / 3 else "it must exceed 1/3"
-
-
-def _check_finite(value):
-    return "" if math.isfinite(value) else "it must be a finite number"
-
-
-# The lines a diagram may be given: what each value is and how it is checked.
-_LINES = {
-    "isotherms": ("temperature", _check_temperature),
-    "isobars": ("pressure", _check_pressure),
-    "qualities": ("quality", _check_quality),
-    "isochores": ("volume", _check_volume),
-    "isentropes": ("entropy", _check_finite),
-    "isenthalps": ("enthalpy", _check_finite),
-}
+    return [float(v) for v in np.atleast_1d(np.asarray(values, dtype=np.float64)).reshape(-1)]
 
 
 def _diagram(fluid, name, **lines):
-    if name not in _AXES:
-        raise ValueError(f"unknown diagram {name!r}: choose " + ", ".join(_AXES))
+    if name not in _DIAGRAMS:
+        raise ValueError(f"unknown diagram {name!r}: choose " + ", ".join(_DIAGRAMS))
     for kind in lines:
-        if kind not in _LINES:
-            raise TypeError(f"no lines {kind!r}: choose " + ", ".join(_LINES))
-    checked = {kind: _lines(lines.get(kind), what, check) for kind, (what, check) in _LINES.items()}
-    curves = _core.diagram(fluid._core, name, **checked)
+        if kind not in _LISTS:
+            raise TypeError(f"no lines {kind!r}: choose " + ", ".join(_LISTS))
+    given = {kind: _line_values(kind, lines.get(kind)) for kind in _LISTS}
+    curves = _core.diagram(fluid._core, name, **given)
     result = []
     for curve, rows, phase in curves:
         values = _unpack(State._fields, rows, rows.shape[1:], False)
         no_problem = np.zeros(len(phase), dtype=np.uint8)
         nan = np.full(len(phase), math.nan)
         result.append((curve, State(values, (phase, phase.shape),
-                                    (no_problem, phase.shape, "TP", nan, nan),
+                                    (no_problem, phase.shape, "TP", nan, nan, {}),
                                     np.ones(len(phase), dtype=np.int64),
                                     (fluid, rows, phase, phase.shape, False))))
     return result
@@ -524,22 +629,29 @@ def diagram(name, isotherms=None, isobars=None, qualities=None, isochores=None, 
             isenthalps=None, fluid=None):
     """The curves of a diagram, as `vdw-thermo chart --diagram NAME` writes them.
 
-    `name` is "hs", "ts", "ph", "pv", "pt" (the phase diagram: saturation
-    curve, spinodals, inversion and Boyle curves, isochores) or "zp" (the
-    compressibility chart, Z over P, with isotherms). isotherms
-    (temperatures), isobars (pressures), qualities (x from 0 to 1),
-    isochores (volumes, on ts and pt), isentropes (on ph) and isenthalps (on
-    ts) replace the diagram's own lines where given; [] leaves them out.
+    `name` is "hs" (h over s, the Mollier diagram), "ts", "ph", "pv", "pt"
+    (the phase diagram: saturation curve, spinodals, inversion and Boyle
+    curves, isochores) or "zp" (the compressibility chart, Z over P, with
+    isotherms); diagrams() tells what each draws. isotherms (temperatures),
+    isobars (pressures), qualities (x from 0 to 1), isochores (volumes, on
+    ts and pt), isentropes (on ph) and isenthalps (on ts) replace the
+    diagram's own lines where given; [] leaves them out. A list the diagram
+    does not draw, or a value outside the model's bounds, raises ValueError
+    with the model's words.
+
     Returns a list of (name, State) in the file's order. Each State holds
     arrays of every property along its curve: each point is the state that
     state() gives at its T and V on the branch it lies on (metastable on the
     spinodals and parts of the loops, inversion and Boyle curves; two-phase
     only in the dome, with its x), and between the spinodals, which no pair
-    gives, 'unstable', with cp, w, kappa_T, alpha_P and mu_JT NaN. A list
-    the diagram does not draw raises ValueError.
+    gives, 'unstable', with cp, w, kappa_T, alpha_P and mu_JT NaN.
 
         >>> [name for name, _ in vdw_thermo.diagram("ts", isotherms=[], isobars=[0.5])][:4]
         ['saturated liquid', 'saturated vapour', 'critical point', 'quality x=0.1']
+        >>> vdw_thermo.diagram("hs", isochores=[1])
+        Traceback (most recent call last):
+        ...
+        ValueError: isochores are drawn on the ts or pt diagram, not on hs
 
     h and s are those of `fluid` (default_fluid unless given).
     """
@@ -548,64 +660,99 @@ def diagram(name, isotherms=None, isobars=None, qualities=None, isochores=None, 
                     isentropes=isentropes, isenthalps=isenthalps)
 
 
-def _style(curve):
-    """Colour and line of a curve by its kind, and the kind's legend label."""
-    kinds = [
-        ("saturated", dict(color="black", linewidth=2.0), "saturation"),
-        ("critical point", dict(color="black", marker="o", linestyle="none"), "critical point"),
-        ("quality", dict(color="0.6", linewidth=0.8, linestyle="--"), "quality"),
-        ("isotherm", dict(color="tab:red", linewidth=1.0), "isotherms"),
-        ("isobar", dict(color="tab:blue", linewidth=1.0), "isobars"),
-        ("loop", dict(color="tab:red", linewidth=0.8, linestyle=":"), "van der Waals loops"),
-        ("tie line", dict(color="tab:green", linewidth=0.8), "tie lines"),
-    ]
-    for prefix, style, label in kinds:
-        if curve.startswith(prefix):
-            return style, label
-    return {}, curve
+def diagrams():
+    """What each diagram shows, as the library describes it: a dict from
+    its name to (title, x axis, y axis, the lists it draws), each axis a
+    tuple (State field, label, logarithmic).
 
-
-def plot(name, ax=None, isotherms=None, isobars=None, qualities=None, labels=True, fluid=None):
-    """Draws the diagram `name` ("hs", "ts", "ph" or "pv") with matplotlib.
-
-    Takes the lines of diagram(); draws on `ax` (a matplotlib Axes), or on a
-    new figure's. With `labels`, each isotherm and isobar is named at its
-    end; h and s are those of `fluid` (default_fluid unless given). Returns
-    the Axes. matplotlib is needed for this function only.
+        >>> vdw_thermo.diagrams()["pt"]
+        ('P-T (phase) diagram', ('T', 'T / Tc', False), ('P', 'P / Pc', False), ('isochores',))
     """
-    try:
-        import matplotlib.pyplot as plt
-    except ImportError as error:
-        raise ImportError("vdw_thermo.plot needs matplotlib (apt-get install "
-                          "python3-matplotlib)") from error
-    x_name, y_name, log_x, log_y = _AXES.get(name, (None,) * 4)
-    curves = _diagram(default_fluid if fluid is None else fluid, name, isotherms=isotherms,
-                      isobars=isobars, qualities=qualities)
-    if ax is None:
-        _, ax = plt.subplots(figsize=(8, 6))
-    seen = set()
-    for curve, points in curves:
-        style, label = _style(curve)
-        x, y = getattr(points, x_name), getattr(points, y_name)
-        ax.plot(x, y, label=None if label in seen else label, **style)
-        seen.add(label)
-        if labels and curve.startswith(("isotherm", "isobar")) and len(x):
-            end = np.flatnonzero(np.isfinite(x) & np.isfinite(y))
-            if len(end):
-                ax.annotate(curve.split()[1], (x[end[-1]], y[end[-1]]), fontsize=7,
-                            color=style.get("color"), xytext=(2, 0), textcoords="offset points")
-    if log_x:
-        ax.set_xscale("log")
-    if log_y:
-        ax.set_yscale("log")
-    ax.set_xlabel(_LABELS[x_name])
-    ax.set_ylabel(_LABELS[y_name])
-    ax.set_title({"hs": "h-s (Mollier) diagram", "ts": "T-s diagram", "ph": "P-h diagram",
-                  "pv": "P-v diagram", "pt": "P-T phase diagram",
-                  "zp": "compressibility chart"}[name])
-    ax.legend(fontsize=8)
-    return ax
+    return dict(_DIAGRAMS)
 
+
+def plot(name, ax=None, isotherms=None, isobars=None, qualities=None, isochores=None,
+         isentropes=None, isenthalps=None, labels=True, legend=True, fluid=None):
+    """Draws the diagram `name` ("hs", "ts", "ph", "pv", "pt" or "zp") with
+    matplotlib, as the program's plot script draws `chart --diagram`.
+
+    Takes every list diagram() takes; draws on `ax` (a matplotlib Axes), or
+    on a new figure's. Each family of curves has a colour of its own
+    (isotherms in shades of red from cold to hot); with `labels`, each
+    isoline is named by its value at a place along it where no other label
+    lies; with `legend`, the families are named below the diagram (on a
+    figure with constrained layout, as the one plot() makes) or inside it,
+    clear of the labels. h and s are those of `fluid` (default_fluid unless
+    given). Returns the Axes.
+    matplotlib is needed for this function only.
+    """
+    from . import _plot
+
+    curves = _diagram(default_fluid if fluid is None else fluid, name, isotherms=isotherms,
+                      isobars=isobars, qualities=qualities, isochores=isochores,
+                      isentropes=isentropes, isenthalps=isenthalps)
+    return _plot.draw(name, _DIAGRAMS[name], curves, ax=ax, labels=labels, legend=legend)
+
+
+class Process:
+    """An ideal process between two states: `kind`, `states` (a State of
+    arrays along the path, every one the stable state there), and du, dh,
+    ds, q (the heat the fluid takes in) and w (the work it does), floats in
+    the reduced units of State, with q - w = du to rounding."""
+
+    def __init__(self, kind, states, du, dh, ds, q, w):
+        self.kind = kind
+        self.states = states
+        self.du, self.dh, self.ds, self.q, self.w = du, dh, ds, q, w
+
+    def __repr__(self):
+        return (f"Process({self.kind!r}, {len(self.states.T)} states, du={self.du!r}, "
+                f"dh={self.dh!r}, ds={self.ds!r}, q={self.q!r}, w={self.w!r})")
+
+
+# The library's processes: name -> (what it holds, what of B it ends at).
+_PROCESSES = {name: (held, ends_at) for name, held, ends_at in _core.PROCESSES}
+
+
+def _one(state, which):
+    """A scalar State's fields and phase code, as the compiled half takes them."""
+    if not isinstance(state, State) or not isinstance(state.T, float):
+        raise TypeError(f"{which} must be a State of one state, as state() gives it")
+    values = np.array([getattr(state, name) for name in State._fields], dtype=np.float64)
+    return values, _PHASE_CODES.get(state.phase, 0)
+
+
+def _process(fluid, kind, a, b, count=401):
+    if kind not in _PROCESSES:
+        raise ValueError(f"unknown process {kind!r}: choose " + ", ".join(_PROCESSES))
+    a_values, a_phase = _one(a, "a")
+    b_values, b_phase = _one(b, "b")
+    rows, phase, du, dh, ds, q, w = _core.process(fluid._core, kind, a_values, a_phase, b_values,
+                                                  b_phase, int(count))
+    n = len(phase)
+    nan = np.full(n, math.nan)
+    states = State(_unpack(State._fields, rows, (n,), False), (phase, (n,)),
+                   (np.zeros(n, dtype=np.uint8), (n,), "TP", nan, nan, {}),
+                   np.ones(n, dtype=np.int64), (fluid, rows, phase, (n,), False))
+    return Process(kind, states, du, dh, ds, q, w)
+
+
+def process(kind, a, b, count=401, fluid=None):
+    """The ideal process `kind` from the state `a` towards the state `b`:
+    "isentropic", "isenthalpic" or "isothermal" (ending at b's pressure),
+    "isobaric" or "isochoric" (ending at b's temperature), through `count`
+    stable states. Raises ValueError with the model's words where it has no
+    path (a metastable end, an end on the saturation line, a path that
+    leaves the model's states).
+
+        >>> a = vdw_thermo.state(T=1.2, P=1.5)
+        >>> expansion = vdw_thermo.process("isentropic", a, vdw_thermo.state(T=0.9, P=0.3))
+        >>> round(expansion.states.x[-1], 4), expansion.q, round(expansion.w, 4)
+        (0.7372, 0.0, 0.5828)
+
+    h and s are those of `fluid` (default_fluid unless given).
+    """
+    return _process(default_fluid if fluid is None else fluid, kind, a, b, count)
 
 class CurvePoint(_Record):
     """A point of a curve in the P-T plane: T, P and V."""

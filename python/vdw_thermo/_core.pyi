@@ -4,14 +4,17 @@ from typing import Optional
 import numpy as np
 import numpy.typing as npt
 
-SATURATION_FIELDS: tuple[str, ...]
-STATE_FIELDS: tuple[str, ...]
+STATE_FIELDS: tuple[tuple[str, str, str], ...]  # name, unit, meaning
+PHASES: tuple[str, ...]
 PAIRS: tuple[tuple[str, bool, int, str], ...]
 STATES_MOST: int
-SATURATION_T_LOWEST: float
-SATURATION_P_LOWEST: float
-STATE_T_MAX: float
-STATE_P_MAX: float
+NOT_FINITE: int
+# name, title, x and y axes (field, label, logarithmic), the lists drawn
+DIAGRAMS: tuple[tuple[str, str, tuple[str, str, bool], tuple[str, str, bool], tuple[str, ...]], ...]
+# name, curve, letter of its property, that property's word
+DIAGRAM_LISTS: tuple[tuple[str, str, str, str], ...]
+# name, letter held, letter of what of B it ends at
+PROCESSES: tuple[tuple[str, str, str], ...]
 
 class Fluid:
     def __init__(self, cv: float, h0: float, s0: float) -> None: ...
@@ -24,7 +27,12 @@ class Fluid:
 
 def fluid_is_valid(fluid: Fluid) -> bool: ...
 def with_reference(fluid: Fluid, T: float, V: float) -> Optional[Fluid]: ...
-def saturation(given: str, values: npt.NDArray[np.float64]) -> npt.NDArray[np.float64]: ...
+def bounds(letter: str) -> tuple[float, float, bool, bool, str, str]: ...
+def saturation(given: str, values: npt.NDArray[np.float64]
+               ) -> tuple[npt.NDArray[np.float64], npt.NDArray[np.uint8]]: ...
+def saturated_states(fluid: Fluid, T: npt.NDArray[np.float64], Vf: npt.NDArray[np.float64],
+                     Vg: npt.NDArray[np.float64]
+                     ) -> tuple[npt.NDArray[np.float64], npt.NDArray[np.float64]]: ...
 def states(fluid: Fluid, pair: str, a: npt.NDArray[np.float64], b: npt.NDArray[np.float64],
            branch: int, most: int) -> tuple[npt.NDArray[np.float64], npt.NDArray[np.uint8],
                                  npt.NDArray[np.uint8], npt.NDArray[np.uint8],
@@ -39,6 +47,10 @@ def diagram(fluid: Fluid, name: str, isotherms: Optional[list[float]],
             isobars: Optional[list[float]], qualities: Optional[list[float]],
             isochores: Optional[list[float]], isentropes: Optional[list[float]],
             isenthalps: Optional[list[float]]) -> list[tuple[str, npt.NDArray[np.float64], npt.NDArray[np.uint8]]]: ...
+def process(fluid: Fluid, kind: str, a: npt.NDArray[np.float64], a_phase: int,
+            b: npt.NDArray[np.float64], b_phase: int, count: int
+            ) -> tuple[npt.NDArray[np.float64], npt.NDArray[np.uint8], float, float, float, float,
+                       float]: ...
 POINT_FIELDS: tuple[str, ...]
 def curve_points(name: str, T: npt.NDArray[np.float64]) -> npt.NDArray[np.float64]: ...
 def curve_pressures(name: str, T: npt.NDArray[np.float64]) -> npt.NDArray[np.float64]: ...

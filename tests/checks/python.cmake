@@ -6,6 +6,8 @@
 #   STEP=pytest    runs python/tests there against the installed package:
 #                  with --import-mode=importlib and from WORK_DIR, so that
 #                  nothing of the source tree is on sys.path
+#   STEP=doctest   runs the examples of the installed package's docstrings
+#                  and of docs/python.md there, as doctest does
 #   STEP=notebook  executes the notebooks of examples/python with nbclient in
 #                  that environment's kernel
 #
@@ -39,6 +41,13 @@ elseif(STEP STREQUAL "pytest")
   # 5 is pytest's "no tests collected": a failure too.
   if(NOT status EQUAL 0)
     vdw_fail("pytest ended with ${status}")
+  endif()
+elseif(STEP STREQUAL "doctest")
+  execute_process(
+    COMMAND ${python} ${SOURCE_DIR}/python/tests/doctests.py ${SOURCE_DIR}/docs/python.md
+    WORKING_DIRECTORY ${WORK_DIR} RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    vdw_fail("the examples of the docstrings or docs/python.md failed (${status})")
   endif()
 elseif(STEP STREQUAL "notebook")
   file(GLOB notebooks ${SOURCE_DIR}/examples/python/*.ipynb)

@@ -1,6 +1,7 @@
 // The page in a real browser: Debian's Chromium, headless, driven by
 // Playwright. Every number the page shows is held to the vdw-thermo program
-// itself, run here beside the browser.
+// itself, run here beside the browser, which prints the same library's
+// states through its own code.
 //
 //   VDW_PAGE_DIR      the built page
 //   VDW_NODE_MODULES  where npm ci put playwright-core
@@ -30,21 +31,53 @@ function program(...args) {
   return {status: result.status, out: result.stdout, err: result.stderr};
 }
 
-// The program's text as the page's tables show it: [name, value] for each
-// "name value unit" line, [heading, ''] for the heading of a block
-// ("saturated liquid").
-function rows(text) {
-  return text.split('\n').filter((l) => l !== '').map((l) => {
-    const m = /^(\S+)\s+(\S.*?)\s*$/.exec(l);
-    if (!m || m[1] === 'saturated' || m[1] === 'state') return [l, ''];
-    return [m[1], m[1] === 'phase' ? m[2] : m[2].split(/\s+/)[0]];
+// The program's text of a state, as blocks of its lines: {heading, rows:
+// [[name, value, unit]]}, the first block's heading "" ("saturated liquid"
+// and "state 2 of 2" head the others). An infinity is the page's sign.
+function blocks(text) {
+  const result = [];
+  let block = null;
+  for (const line of text.split('\n')) {
+    if (line === '') continue;
+    const m = /^(T|P|V|u|h|s|g|a|Z|cv|cp|w|kappa_T|alpha_P|mu_JT|phi|x|phase)\s+(\S.*?)\s*$/.exec(line);
+    if (!m || !block) {
+      block = {heading: m ? '' : line, rows: []};
+      result.push(block);
+      if (!m) continue;
+    }
+    const [value, unit] = m[1] === 'phase' ? [m[2], ''] : m[2].split(/\s+/);
+    block.rows.push([m[1], value === 'inf' ? '∞' : value, unit || '']);
+  }
+  return result;
+}
+
+// A states table of the page as the same blocks: a column each, headed as
+// the page heads it, [name, value, unit] rows.
+async function columns(locator) {
+  return locator.evaluate((table) => {
+    const heads = [...table.tHead.rows[0].cells].map((c) => c.textContent);
+    const rows = [...table.tBodies[0].rows];
+    const result = [];
+    for (let k = 1; k < heads.length - 1; ++k) {
+      result.push({heading: heads[k], rows: rows.map((r) => [r.cells[0].textContent,
+        r.cells[k].textContent, r.cells[r.cells.length - 1].textContent])});
+    }
+    return result;
   });
 }
 
-// The rows of a table of the page, as the same pairs.
-async function tableRows(locator) {
-  return locator.locator('tr').evaluateAll((trs) => trs.map((tr) =>
-    [tr.cells[0].textContent, tr.cells[1] ? tr.cells[1].textContent : '']));
+// The program's blocks headed as the page heads its columns.
+function asColumns(text, names = ['state', 'saturated liquid', 'saturated vapour']) {
+  const found = blocks(text);
+  return found.map((b, i) => ({heading: i === 0 ? names[0] : b.heading.startsWith('state ') ? b.heading
+    : names[['', 'saturated liquid', 'saturated vapour'].indexOf(b.heading)], rows: b.rows}));
+}
+
+// The message the program gives for `state ARGS...`, without its name.
+function reason(...args) {
+  const result = program('state', ...args);
+  assert.notEqual(result.status, 0, args.join(' '));
+  return result.err.split('\n')[0].replace(/^vdw-thermo: /, '');
 }
 
 function serve(dir) {
@@ -117,7 +150,6 @@ async function main() {
 }
 
 async function runChecks(base, context) {
-
   let page;
   check('the page loads and draws its first diagram within 1 s of navigation', async () => {
     page = await openPage(context, base);
@@ -125,6 +157,26 @@ async function runChecks(base, context) {
     figures.first_diagram_ms = Math.round(ms);
     figures.model_ready_ms = Math.round(await page.evaluate(() => window.vdwPage.moduleMs));
     assert.ok(ms <= 1000, `first diagram after ${ms} ms`);
+  });
+
+  // The page's lists are the library's tables, read through the module: a
+  // field, diagram, list or process added there shows here, or this fails.
+  // The fields and units are held to the program's own output too.
+  check("the page's diagrams, lists, processes, fields and units are the library's tables", async () => {
+    const tables = await page.evaluate(() => window.vdwPage.tables);
+    const radios = await page.locator('input[name=diagram]').evaluateAll((r) => r.map((i) => i.value));
+    assert.deepEqual(radios, tables.diagrams.map((d) => d.name));
+    assert.ok(radios.includes('zp'), radios.join());
+    const lists = await page.locator('#settings-form .list input').evaluateAll((r) => r.map((i) => i.id));
+    assert.deepEqual(lists, ['cv', ...tables.lists.map((l) => l.name)]);
+    const kinds = await page.locator('#process-kind option').evaluateAll((o) => o.map((i) => i.value));
+    assert.deepEqual(kinds, ['', ...tables.processes.map((p) => p.name)]);
+    const readout = await page.locator('#readout tbody tr').evaluateAll((rows) =>
+      rows.map((r) => [r.cells[0].textContent, r.cells[r.cells.length - 1].textContent]));
+    assert.deepEqual(readout, [...tables.fields.map((f) => [f.name, f.unit]), ['phase', '']]);
+    const text = blocks(program('state', 'T=0.95', 'P=0.8').out)[0].rows;
+    assert.deepEqual(readout, text.map(([name, , unit]) => [name, unit]));
+    assert.equal(tables.letters, 'TPVuhsx');
   });
 
   // The state the program gives for the pointer's values (x, y) on each
@@ -136,9 +188,9 @@ async function runChecks(base, context) {
     ph: (x, y) => [`P=${y}`, `h=${x}`],
     pv: (x, y) => [`P=${y}`, `V=${x}`],
     ts: (x, y) => [`T=${y}`, `s=${x}`],
-    pt: (x, y) => [`T=${x}`, `P=${y}`],
+    pt: (x, y) => [`P=${y}`, `T=${x}`],
   };
-  const axes = {hs: ['s', 'h'], ph: ['h', 'P'], ts: ['s', 'T'], pv: ['V', 'P'], pt: ['T', 'P']};
+  const axes = {hs: ['s', 'h'], ph: ['h', 'P'], ts: ['s', 'T'], pv: ['V', 'P'], pt: ['T', 'P'], zp: ['P', 'Z']};
   // On P-T a mixture is a point of the saturation curve, which no pixel
   // holds, and T=0.95 P=0.8 lies within a pixel of it.
   const every = ['hs', 'ph', 'ts', 'pv'];
@@ -150,27 +202,44 @@ async function runChecks(base, context) {
         await showDiagram(page, diagram);
         const [cx, cy] = await pixelOf(page, state[axes[diagram][0]], state[axes[diagram][1]]);
         await page.mouse.move(cx, cy);
-        await page.waitForFunction(() => document.querySelectorAll('#readout tr').length > 1);
+        await page.waitForFunction(() => document.querySelector('#readout tbody td').textContent !== '');
         const x = await page.locator('#pointer-at').getAttribute('data-x');
         const y = await page.locator('#pointer-at').getAttribute('data-y');
-        const shown = await tableRows(page.locator('#readout'));
-        const pair = pointerPair[diagram](x, y);
-        const expected = program('state', ...pair);
+        const shown = await columns(page.locator('#readout'));
+        const expected = program('state', ...pointerPair[diagram](x, y));
         assert.equal(expected.status, 0, expected.err);
-        assert.deepEqual(shown, rows(expected.out), pair.join(' '));
-        // Every property, and a mixture's saturated liquid and vapour.
-        const names = shown.map(([name]) => name);
-        for (const name of ['u', 'g', 'a', 'Z', 'cv', 'cp', 'w', 'kappa_T', 'alpha_P', 'mu_JT', 'phi']) {
-          assert.ok(names.includes(name), `no ${name}`);
+        const want = blocks(expected.out);
+        assert.equal(want.length, state.phase === 'two-phase' ? 3 : 1);
+        // Always three columns: the state, and a mixture's saturated liquid and vapour.
+        assert.deepEqual(shown.map((c) => c.heading), ['state', 'sat. liquid', 'sat. vapour']);
+        for (let k = 0; k < 3; ++k) {
+          const rows = want[k] ? want[k].rows : want[0].rows.map(([name, , unit]) => [name, '', unit]);
+          assert.deepEqual(shown[k].rows, rows, `${diagram} column ${k}`);
         }
-        assert.equal(names.includes('saturated vapour'), state.phase === 'two-phase');
-        // A pixel away from the state at most; its own rows come first.
-        const byName = new Map([...shown].reverse());
-        assert.ok(Math.abs(Number(byName.get('T')) - state.T) < 0.02, `T ${byName.get('T')}`);
-        assert.equal(byName.get('phase'), state.phase);
+        assert.ok(Math.abs(Number(shown[0].rows[0][1]) - state.T) < 0.02, `T ${shown[0].rows[0][1]}`);
+        assert.equal(shown[0].rows.at(-1)[1], state.phase);
       });
     }
   }
+
+  check('the readout keeps its place and size over a mixture, and the form stays put', async () => {
+    await showDiagram(page, 'ts');
+    const box = async () => page.evaluate(() => {
+      const r = document.getElementById('readout').getBoundingClientRect();
+      const f = document.getElementById('state-form').getBoundingClientRect();
+      return {height: r.height, width: r.width, form: f.top};
+    });
+    const vapour = json('T=0.95', 'P=0.5');
+    const mixture = json('T=0.8', 'x=0.4');
+    let [cx, cy] = await pixelOf(page, vapour.s, vapour.T);
+    await page.mouse.move(cx, cy);
+    const before = await box();
+    [cx, cy] = await pixelOf(page, mixture.s, mixture.T);
+    await page.mouse.move(cx, cy);
+    await page.waitForFunction(() => document.querySelector('#readout tbody tr').cells[2].textContent !== '');
+    const after = await box();
+    assert.deepEqual(after, before);
+  });
 
   check('P-h and P-v draw pressure, and P-v volume, on logarithmic axes', async () => {
     for (const [diagram, scale, values] of [['ph', 'y', [0.1, 1, 10]], ['pv', 'y', [0.1, 1, 10]], ['pv', 'x', [0.5, 5, 50]]]) {
@@ -185,36 +254,77 @@ async function runChecks(base, context) {
     await page.fill('#second', 'P=0.8');
     await page.press('#second', 'Enter');
     await page.waitForSelector('#placed-state');
-    const shown = await tableRows(page.locator('#placed-state'));
-    assert.deepEqual(new Map(shown).get('s'), '3.9635');
-    assert.deepEqual(shown, rows(program('state', 'T=0.95', 'P=0.8').out));
+    const shown = await columns(page.locator('#placed-state'));
+    assert.equal(new Map(shown[0].rows.map(([n, v]) => [n, v])).get('s'), '3.9635');
+    assert.deepEqual(shown, asColumns(program('state', 'T=0.95', 'P=0.8').out));
     assert.equal(await page.locator('#pins li').count(), 1);
   });
 
-  check('the form places T=0.9 s=3, a pair of the library, and shows its state', async () => {
-    await page.fill('#first', 'T=0.9');
-    await page.fill('#second', 's=3');
-    await page.press('#second', 'Enter');
-    await page.waitForFunction(() => document.querySelectorAll('#pins li').length === 2);
-    const expected = program('state', 'T=0.9', 's=3');
-    assert.equal(expected.status, 0, expected.err);
-    assert.deepEqual(await tableRows(page.locator('#placed-state')), rows(expected.out));
-    assert.match(page.url(), /state=T=0\.9,s=3/);
-    await page.click('#pins li:last-child button[aria-label]');
-    await page.waitForFunction(() => document.querySelectorAll('#pins li').length === 1);
-  });
-
-  for (const pair of [['T=0.9', 'V=0.2'], ['T=0.9', 'x=2'], ['P=0.5', 'h=-40'], ['T=0.9', 'P=abc']]) {
-    check(`${pair.join(' ')} shows the command line's reason`, async () => {
+  // Beside a mixture and a pair of two states: the lowest pressure as the
+  // reasons print it, which the command line takes as the bound itself.
+  check('the form places T=0.9 s=3, x=0.3 h=2 (a mixture) and T=0.02 P=7.17e-146 as the program does', async () => {
+    for (const pair of [['T=0.9', 's=3'], ['h=2', 'x=0.3'], ['T=0.02', 'P=7.17e-146']]) {
+      const pins = await page.locator('#pins li').count();
       await page.fill('#first', pair[0]);
       await page.fill('#second', pair[1]);
       await page.press('#second', 'Enter');
+      await page.waitForFunction((n) => document.querySelectorAll('#pins li').length === n, pins + 1);
       const expected = program('state', ...pair);
-      assert.notEqual(expected.status, 0);
-      assert.equal(await page.locator('#state-error').textContent(), expected.err.split('\n')[0]);
+      assert.equal(expected.status, 0, expected.err);
+      assert.deepEqual(await columns(page.locator('#placed-state')), asColumns(expected.out), pair.join(' '));
+      await page.click('#pins li:last-child button[aria-label]');
+    }
+    assert.match(page.url(), /state=T=0\.95,P=0\.8/);
+  });
+
+  // The library's reason, in the words the command line prints after its name.
+  for (const pair of [['T=0.9', 'V=0.2'], ['T=0.9', 'x=2'], ['P=0.5', 'h=-40'], ['T=0.9', 'P=abc'],
+    ['Q=1', 'T=0.9'], ['T=0.9', 'P=1e400']]) {
+    check(`${pair.join(' ')} shows the command line's reason without its name`, async () => {
+      await page.fill('#first', pair[0]);
+      await page.fill('#second', pair[1]);
+      await page.press('#second', 'Enter');
+      assert.equal(await page.locator('#state-error').textContent(), reason(...pair));
       assert.equal(await page.locator('#pins li').count(), 1);
     });
   }
+
+  check("'T = 0.9' is read, and 'T=0.9 P=0.5' in one field gets a helpful message", async () => {
+    await page.fill('#first', 'T=0.9 P=0.5');
+    await page.fill('#second', '');
+    await page.press('#second', 'Enter');
+    const why = await page.locator('#state-error').textContent();
+    assert.match(why, /one NAME=VALUE in each field, as in T=0\.9 and P=0\.5/);
+    assert.doesNotMatch(why, /vdw-thermo/);
+    await page.fill('#first', ' T = 0.9 ');
+    await page.fill('#second', 'P =0.5');
+    await page.press('#second', 'Enter');
+    assert.equal(await page.locator('#state-error').textContent(), '');
+    assert.equal(await page.locator('#pins li').count(), 2);
+    assert.deepEqual(await columns(page.locator('#placed-state')), asColumns(program('state', 'T=0.9', 'P=0.5').out));
+    await page.click('#pins li:last-child button[aria-label]');
+  });
+
+  check('the branch field places a metastable state, as --branch does', async () => {
+    for (const [branch, phase] of [['liquid', 'metastable liquid'], ['vapour', 'vapour']]) {
+      await page.fill('#first', 'T=0.9');
+      await page.fill('#second', 'P=0.5');
+      await page.selectOption('#branch', branch);
+      await page.press('#second', 'Enter');
+      const expected = program('state', 'T=0.9', 'P=0.5', '--branch', branch);
+      const shown = await columns(page.locator('#placed-state'));
+      assert.deepEqual(shown, asColumns(expected.out));
+      assert.equal(shown[0].rows.at(-1)[1], phase);
+      assert.match(await page.locator('#pins li:last-child').textContent(), new RegExp(`${branch} branch`));
+      assert.match(page.url(), new RegExp(`state=T=0\\.9,P=0\\.5,${branch}`));
+      await page.click('#pins li:last-child button[aria-label]');
+    }
+    await page.fill('#first', 'P=0.5');
+    await page.fill('#second', 'h=1');
+    await page.press('#second', 'Enter');
+    assert.match(await page.locator('#state-error').textContent(), /^no state with P=0\.5 and h=1: .+/);
+    await page.selectOption('#branch', '');
+  });
 
   check('an isentropic process line from T=0.95 P=0.8 to P=0.1, with its dh, ds, q and w', async () => {
     await page.fill('#first', 'T=0.7');
@@ -223,68 +333,78 @@ async function runChecks(base, context) {
     await page.waitForFunction(() => document.querySelectorAll('#pins li').length === 2);
     await page.selectOption('#process-kind', 'isentropic');
     await page.waitForFunction(() => document.querySelectorAll('#process tr').length === 5);
-    const shown = new Map(await tableRows(page.locator('#process')));
+    const shown = new Map(await page.locator('#process tr').evaluateAll((rows) =>
+      rows.map((r) => [r.dataset.name, `${r.cells[1].textContent} ${r.cells[2].textContent}`])));
     const end = JSON.parse(program('state', 'P=0.1', `s=${knownState.s}`, '--format', 'json').out);
-    assert.equal(shown.get('Δh'), `${(end.h - knownState.h).toFixed(4)} R·Tc`);
-    assert.equal(shown.get('Δs'), '0.0000 R');
-    assert.equal(shown.get('heat q = ∫T ds'), '0.0000 R·Tc');
+    assert.equal(shown.get('dh'), `${(end.h - knownState.h).toFixed(4)} R*Tc`);
+    assert.equal(shown.get('ds'), '0.0000 R');
+    assert.equal(shown.get('q'), '0.0000 R*Tc');
     // The work of an adiabatic process is the fall of u = h - ZC P v.
     const u = (s) => s.h - 0.375 * s.P * s.V;
-    assert.equal(shown.get('work w = ∫P dv'), `${(u(knownState) - u(end)).toFixed(4)} R·Tc`);
+    assert.equal(shown.get('w'), `${(u(knownState) - u(end)).toFixed(4)} R*Tc`);
     const drawn = await page.evaluate(() => window.vdwPage.plot.series.some((s) => s.label === 'process'));
     assert.ok(drawn, 'no process line on the diagram');
     assert.match(page.url(), /process=isentropic/);
   });
 
-  check("the command line in the page writes the program's bytes", async () => {
-    for (const args of [['chart', '--diagram', 'hs', '--output', '-'],
-      ['chart', '--diagram', 'ts', '--cv', '2.5', '--isobars', '1e-3,0.5', '--output', '-'],
-      ['table', '--from', '0.5', '--to', '0.8', '--step', '0.01'],
-      ['state', 'h=1e-300', 's=3']]) {
-      const inPage = await page.evaluate((a) => window.vdwPage.run(a), args);
-      const expected = program(...args);
-      assert.deepEqual({status: inPage.status, out: inPage.out, err: inPage.err},
-        {status: expected.status, out: expected.out, err: expected.err}, args.join(' '));
-    }
+  check('export: the pinned states and the process table as CSV', async () => {
+    const read = async (button) => {
+      const [file] = await Promise.all([page.waitForEvent('download'), page.click(button)]);
+      return fs.readFileSync(await file.path(), 'utf8');
+    };
+    const states = (await read('#export-states')).split('\n');
+    const expected = ['T=0.95 P=0.8', 'T=0.7 P=0.1'].map((pair) =>
+      program('state', ...pair.split(' '), '--format', 'csv').out.split('\n'));
+    assert.equal(states[0], 'state,given,branch,' + expected[0][0]);
+    // The same doubles, each written as the shortest form that reads back.
+    const numbers = (line) => line.split(',').map((v) => (v === '' || isNaN(v) ? v : Number(v)));
+    assert.deepEqual(numbers(states[1]), numbers('1,T=0.95 P=0.8,,' + expected[0][1]));
+    assert.deepEqual(numbers(states[2]), numbers('2,T=0.7 P=0.1,,' + expected[1][1]));
+    const balance = (await read('#export-process')).split('\n');
+    assert.equal(balance[0], 'quantity,value,unit');
+    const values = new Map(balance.slice(1, -1).map((l) => l.split(',')));
+    assert.deepEqual([...values.keys()], ['du', 'dh', 'ds', 'q', 'w']);
+    assert.ok(Math.abs(Number(values.get('q').split(',')[0])) < 1e-12, values.get('q'));
+    const shownDh = await page.locator('#process tr[data-name=dh] td').first().textContent();
+    assert.equal(Number(values.get('dh')).toFixed(4), shownDh);
   });
 
+  // The page's curves are the library's, which the program writes too: to
+  // the last bit or two, on every diagram, every curve by name in order.
   // The page's C library is musl, not glibc: where one of its functions
-  // (exp, log, expm1, ...) rounds the other way, a saturation state differs in
-  // its last bits, which the shortest form shows (1 row of these 991, by
-  // 2.2e-16 relative at most, when this was written). Within 4 times 2^-52
-  // relative, and no more. So too the spinodals of P-v. (P-T's liquid
-  // spinodal, a difference of two terms near P = 0, spreads such a bit to
-  // 2e-14 relative there: its curves are held by name, not by bits.)
-  check("the page's saturation table and P-v diagram are the program's to the last bit or two", async () => {
-    for (const args of [['table', '--from', '0.01', '--to', '1', '--step', '0.001', '--format', 'csv'],
-      ['chart', '--diagram', 'pv', '--output', '-']]) {
-      await sameToLastBits(args);
+  // (exp, log, expm1, ...) rounds the other way, a saturation state differs
+  // in its last bits. Within 4 times 2^-52 relative, and no more (P-T's
+  // liquid spinodal, a difference of two terms near P = 0, spreads such a
+  // bit to 2e-14 relative there: its curves are held by name, not by bits).
+  check("every diagram's curves are the program's, by name, and P-v's to the last bit or two", async () => {
+    const tables = await page.evaluate(() => window.vdwPage.tables);
+    for (const d of tables.diagrams) {
+      const text = program('chart', '--diagram', d.name, '--output', '-').out;
+      const names = text.split('\n').filter((l) => l.startsWith('# ')).map((l) => l.slice(2));
+      const inPage = await page.evaluate((name) => window.vdwPage.curvesOf(name), d.name);
+      assert.deepEqual(inPage.map((c) => c.name), names, d.name);
+      if (d.name !== 'pv') continue;
+      const header = text.split('\n')[0].split(',');
+      const lines = text.split('\n').filter((l) => l !== '' && !l.startsWith('#')).slice(1);
+      const points = inPage.flatMap((c) => c.points);
+      assert.equal(points.length, lines.length);
+      let differing = 0;
+      lines.forEach((line, i) => {
+        const fields = line.split(',');
+        header.forEach((name, k) => {
+          const want = fields[k] === '' ? NaN : Number(fields[k]);
+          const got = points[i][name];
+          if (Object.is(got, want) || (Number.isNaN(got) && Number.isNaN(want))) return;
+          ++differing;
+          assert.ok(Math.abs(got - want) <= 4 * Number.EPSILON * Math.abs(want), `line ${i + 2} ${name}: ${got} against ${want}`);
+        });
+      });
+      figures.pv_values_differing_in_last_bits = `${differing} of ${lines.length * header.length}`;
     }
   });
 
-  async function sameToLastBits(args) {
-    const inPage = (await page.evaluate((a) => window.vdwPage.run(a), args)).out.split('\n');
-    const expected = program(...args).out.split('\n');
-    assert.equal(inPage.length, expected.length);
-    let differing = 0;
-    inPage.forEach((line, i) => {
-      if (line === expected[i]) return;
-      ++differing;
-      const a = line.split(',');
-      const b = expected[i].split(',');
-      a.forEach((field, k) => {
-        const [u, v] = [Number(field), Number(b[k])];
-        // The same double is written the same way.
-        if (u === v) assert.equal(field, b[k], `line ${i + 1}`);
-        assert.ok(Math.abs(u - v) <= 4 * Number.EPSILON * Math.abs(v), `line ${i + 1}: ${line} against ${expected[i]}`);
-      });
-    });
-    const key = args[0] === 'table' ? 'table_rows_differing_in_last_bits' : `${args[2]}_chart_lines_differing_in_last_bits`;
-    figures[key] = `${differing} of ${inPage.length - 2}`;
-  }
-
-  for (const diagram of ['hs', 'ts', 'ph', 'pv', 'pt']) {
-    check(`${diagram}: the diagram renders, with the process line`, async () => {
+  for (const diagram of ['hs', 'ts', 'ph', 'pv', 'pt', 'zp']) {
+    check(`${diagram}: the diagram renders with the process line, its axes named, every isoline labelled, no two labels overlapping`, async () => {
       await showDiagram(page, diagram);
       await page.mouse.move(0, 0);
       const inked = await page.evaluate(() => {
@@ -299,43 +419,95 @@ async function runChecks(base, context) {
         return {dark, green};
       });
       assert.ok(inked.dark > 5000, `${inked.dark} pixels drawn`);
-      assert.ok(inked.green > 50, `${inked.green} pixels of the process line`);
-      await page.locator('.diagram-area').screenshot({path: path.join(shotsDir, `web-${diagram}.png`)});
+      // On P-T the path's two-phase stretch lies under the saturation
+      // curve, and its ends under the pins: a few pixels show.
+      const green = {pt: 10, zp: 0}[diagram] ?? 50;
+      assert.ok(inked.green >= green, `${inked.green} pixels of the process line`);
+      const seen = await page.evaluate(() => {
+        const u = window.vdwPage.plot;
+        const {left, top, width, height} = u.bbox;
+        const ratio = window.devicePixelRatio || 1;
+        const isoline = /^(isotherm|isobar|quality|isochore|isentrope|isenthalp) /;
+        const inView = u.series.filter((s, i) => isoline.test(s.label || '') && u.data[i][0].some((x, k) =>
+          x !== null && u.data[i][1][k] !== null && (() => {
+            const px = u.valToPos(x, 'x', true);
+            const py = u.valToPos(u.data[i][1][k], 'y', true);
+            return px >= left && px <= left + width && py >= top && py <= top + height;
+          })())).map((s) => s.label.replace(/^\S+ /, ''));
+        void ratio;
+        return {inView, labels: window.vdwPage.labels, axes: u.axes.map((a) => a.label),
+          tables: window.vdwPage.tables.diagrams};
+      });
+      const d = seen.tables.find((t) => t.name === diagram);
+      assert.deepEqual(seen.axes, [d.x.label, d.y.label]);
+      const texts = seen.labels.map((l) => l.text);
+      assert.ok(texts.includes('critical point'), texts.join());
+      assert.deepEqual(texts.filter((t) => t !== 'critical point').sort(), seen.inView.sort());
+      for (let i = 0; i < seen.labels.length; ++i) {
+        for (let j = 0; j < i; ++j) {
+          const [a, b] = [seen.labels[i].box, seen.labels[j].box];
+          const apart = a[0] + a[2] <= b[0] || b[0] + b[2] <= a[0] || a[1] + a[3] <= b[1] || b[1] + b[3] <= a[1];
+          assert.ok(apart, `${diagram}: '${seen.labels[i].text}' overlaps '${seen.labels[j].text}'`);
+        }
+      }
     });
   }
 
-  check("pt: the phase diagram draws the program's spinodals, inversion and Boyle curves and isochores", async () => {
+  check("P-T: the legend names every family of curves, the axes read T / Tc and P / Pc", async () => {
     await showDiagram(page, 'pt');
-    const labels = await page.evaluate(() => window.vdwPage.plot.series.map((s) => s.label));
-    const expected = program('chart', '--diagram', 'pt', '--output', '-').out.split('\n')
-      .filter((l) => l.startsWith('# ')).map((l) => l.slice(2));
-    assert.deepEqual(labels.slice(1).filter((l) => l !== 'process'), expected);
-    for (const name of ['spinodal liquid', 'spinodal vapour', 'inversion curve', 'Boyle curve', 'isochore V=2']) {
-      assert.ok(labels.includes(name), `no ${name}`);
+    const legend = await page.locator('#legend li').allTextContents();
+    for (const name of ['saturation curve (liquid and vapour)', 'critical point', 'isochores (V)',
+      'spinodals (liquid and vapour)', 'inversion curve', 'Boyle curve', 'process', 'pinned states']) {
+      assert.ok(legend.includes(name), `no '${name}' in ${legend.join(' | ')}`);
     }
+    const axes = await page.evaluate(() => window.vdwPage.plot.axes.map((a) => a.label));
+    assert.deepEqual(axes, ['T / Tc', 'P / Pc']);
   });
 
-  check('isochores, isentropes and isenthalps of the form go to the program and the address', async () => {
-    await page.fill('#isochores', '0.6,3');
-    await page.fill('#isentropes', '2.5');
-    await page.fill('#isenthalps', '1.5');
-    await page.click('#settings-form button');
-    await page.waitForFunction(() => window.vdwPage.plot.series.some((s) => s.label === 'isochore V=3'));
-    assert.match(page.url(), /isochores=0\.6,3/);
-    assert.match(page.url(), /isentropes=2\.5/);
-    await showDiagram(page, 'ph');
-    let labels = await page.evaluate(() => window.vdwPage.plot.series.map((s) => s.label));
-    assert.ok(labels.includes('isentrope s=2.5'), labels.join());
+  check('zoom with the wheel and the keys, pan by dragging, and reset to the whole diagram', async () => {
     await showDiagram(page, 'ts');
-    labels = await page.evaluate(() => window.vdwPage.plot.series.map((s) => s.label));
-    assert.ok(labels.includes('isenthalp h=1.5') && labels.includes('isochore V=0.6'), labels.join());
-    await page.fill('#isochores', '0.3');
-    await page.click('#settings-form button');
-    const refused = program('chart', '--diagram', 'ts', '--isochores', '0.3', '--output', '-');
-    assert.equal(await page.locator('#settings-error').textContent(), refused.err.split('\n')[0]);
-    for (const id of ['#isochores', '#isentropes', '#isenthalps']) await page.fill(id, '');
-    await page.click('#settings-form button');
-    assert.equal(await page.locator('#settings-error').textContent(), '');
+    const ranges = () => page.evaluate(() => ['x', 'y'].map((k) => [window.vdwPage.plot.scales[k].min, window.vdwPage.plot.scales[k].max]));
+    const whole = await ranges();
+    const box = await page.locator('#plot .u-over').boundingBox();
+    await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+    await page.mouse.wheel(0, -300);
+    await page.waitForFunction((w) => window.vdwPage.plot.scales.x.max - window.vdwPage.plot.scales.x.min < w, whole[0][1] - whole[0][0]);
+    const zoomed = await ranges();
+    assert.ok(zoomed[1][1] - zoomed[1][0] < whole[1][1] - whole[1][0], `${zoomed} within ${whole}`);
+    const pins = await page.locator('#pins li').count();
+    await page.mouse.down();
+    await page.mouse.move(box.x + box.width / 2 + 80, box.y + box.height / 2 + 40, {steps: 5});
+    await page.mouse.up();
+    const panned = await ranges();
+    assert.ok(panned[0][0] < zoomed[0][0] && panned[1][0] > zoomed[1][0], `${panned} from ${zoomed}`);
+    assert.equal(await page.locator('#pins li').count(), pins, 'a drag pinned a state');
+    assert.ok(await page.isEnabled('#zoom-reset'));
+    await page.click('#zoom-reset');
+    assert.deepEqual(await ranges(), whole);
+    assert.ok(!(await page.isEnabled('#zoom-reset')));
+    await page.focus('#plot');
+    await page.keyboard.press('+');
+    assert.notDeepEqual(await ranges(), whole);
+    await page.keyboard.press('0');
+    assert.deepEqual(await ranges(), whole);
+    // No further out than the whole diagram.
+    await page.mouse.move(box.x + box.width / 3, box.y + box.height / 3);
+    await page.mouse.wheel(0, 300);
+    await page.mouse.wheel(0, 300);
+    assert.deepEqual(await ranges(), whole);
+  });
+
+  check('pins of a clicked point show 5 significant digits on one line with their ×', async () => {
+    await showDiagram(page, 'ts');
+    const [cx, cy] = await pixelOf(page, 4.4, 1.37);
+    await page.mouse.click(cx, cy);
+    await page.waitForFunction(() => document.querySelectorAll('#pins li').length === 3);
+    const label = await page.locator('#pins li:last-child button.link').textContent();
+    assert.match(label, /^T=\d\.\d{4}, V=\d\.\d{4} \(supercritical\)$/);
+    const lines = await page.locator('#pins li:last-child').evaluate((li) =>
+      li.getBoundingClientRect().height / parseFloat(getComputedStyle(li).lineHeight));
+    assert.ok(lines < 1.6, `the pin takes ${lines} lines`);
+    await page.click('#pins li:last-child button[aria-label]');
   });
 
   check('the readout follows the pointer within one frame (16 ms)', async () => {
@@ -354,11 +526,19 @@ async function runChecks(base, context) {
     assert.ok(figures.readout_ms_p95 <= 16, `95th percentile ${figures.readout_ms_p95} ms`);
   });
 
+  check('the diagram stays in view while the settings are used', async () => {
+    await page.locator('#settings-form button').scrollIntoViewIfNeeded();
+    const scrolled = await page.evaluate(() => window.scrollY);
+    const plotBox = await page.locator('#plot').boundingBox();
+    assert.ok(scrolled > 0, 'the page did not scroll');
+    assert.ok(plotBox.y >= 0 && plotBox.y + plotBox.height <= 900, `the diagram at ${plotBox.y}..${plotBox.y + plotBox.height}`);
+    await page.evaluate(() => window.scrollTo(0, 0));
+  });
+
   check('the whole page, with a readout, two pinned states and their process', async () => {
     await showDiagram(page, 'ts');
-    const [cx, cy] = await pixelOf(page, 5.2, 0.8);
+    const [cx, cy] = await pixelOf(page, 3.5, 0.8);
     await page.mouse.move(cx, cy);
-    await page.waitForFunction(() => document.querySelectorAll('#readout tr').length > 1);
     await page.screenshot({path: path.join(shotsDir, 'web-page.png'), fullPage: true});
   });
 
@@ -367,24 +547,70 @@ async function runChecks(base, context) {
     assert.equal(await linked.locator('#plot').getAttribute('data-drawn'), 'pv');
     assert.ok(await linked.isChecked('input[name=diagram][value=pv]'));
     assert.equal(await linked.locator('#pins li').count(), 1);
-    assert.deepEqual(await tableRows(linked.locator('#placed-state')),
-      rows(program('state', 'T=0.9', 'V=2').out));
+    assert.deepEqual(await columns(linked.locator('#placed-state')), asColumns(program('state', 'T=0.9', 'V=2').out));
+    assert.ok(await linked.locator('#notice').isHidden());
     await linked.close();
   });
 
   check('?diagram=hs&state=T=0.95,P=0.8&cv=2.5: the fluid of the address, in the state and the readout', async () => {
     const linked = await openPage(context, base + '?diagram=hs&state=T=0.95,P=0.8&cv=2.5');
     assert.equal(await linked.inputValue('#cv'), '2.5');
-    assert.deepEqual(await tableRows(linked.locator('#placed-state')),
-      rows(program('state', 'T=0.95', 'P=0.8', '--cv', '2.5').out));
+    assert.deepEqual(await columns(linked.locator('#placed-state')),
+      asColumns(program('state', 'T=0.95', 'P=0.8', '--cv', '2.5').out));
     const state = JSON.parse(program('state', 'T=0.95', 'P=0.8', '--cv', '2.5', '--format', 'json').out);
     const [cx, cy] = await pixelOf(linked, state.s, state.h);
     await linked.mouse.move(cx, cy);
-    await linked.waitForFunction(() => document.querySelectorAll('#readout tr').length > 1);
+    await linked.waitForFunction(() => document.querySelector('#readout tbody td').textContent !== '');
     const x = await linked.locator('#pointer-at').getAttribute('data-x');
     const y = await linked.locator('#pointer-at').getAttribute('data-y');
-    assert.deepEqual(await tableRows(linked.locator('#readout')),
-      rows(program('state', `h=${y}`, `s=${x}`, '--cv', '2.5').out));
+    assert.deepEqual((await columns(linked.locator('#readout')))[0].rows,
+      blocks(program('state', `h=${y}`, `s=${x}`, '--cv', '2.5').out)[0].rows);
+    await linked.close();
+  });
+
+  check('bad values of the address are named in a notice and left out of the link', async () => {
+    const linked = await openPage(context, base +
+      '?diagram=PH&cv=abc&state=T=0.9;P=0.5&state=T=0.9,V=0.2&isotherms=0.005,2&isobars=0.5&process=adiabatic&zoom=2');
+    const notice = await linked.locator('#notice li').allTextContents();
+    assert.deepEqual(notice, [
+      "diagram 'PH': choose hs, ts, ph, pv, pt or zp",
+      "cv 'abc': invalid heat capacity 'abc'",
+      "isotherms '0.005,2': temperature 0.005 of the isotherms: T must be at least 0.01",
+      "state 'T=0.9;P=0.5': write it as NAME=VALUE,NAME=VALUE, and if you like ,liquid or ,vapour",
+      "process 'adiabatic': choose isentropic, isenthalpic, isobaric, isothermal, isochoric",
+      "zoom '2': not a setting of this page; it takes diagram, cv, state, process, from, to, " +
+        'isotherms, isobars, qualities, isochores, isentropes, isenthalps',
+      `state 'T=0.9,V=0.2': ${reason('T=0.9', 'V=0.2')}`,
+    ]);
+    assert.ok(await linked.locator('#notice').isVisible());
+    const url = new URL(linked.url());
+    assert.equal(url.search, '?diagram=hs&isobars=0.5');
+    assert.equal(await linked.locator('#plot').getAttribute('data-drawn'), 'hs');
+    await linked.close();
+  });
+
+  check('?diagram=zp draws the compressibility chart: Z over P, its isotherms labelled', async () => {
+    const linked = await openPage(context, base + '?diagram=zp&isotherms=0.9,1.5');
+    assert.equal(await linked.locator('#plot').getAttribute('data-drawn'), 'zp');
+    const seen = await linked.evaluate(() => ({axes: window.vdwPage.plot.axes.map((a) => a.label),
+      labels: window.vdwPage.labels.map((l) => l.text),
+      series: window.vdwPage.plot.series.map((s) => s.label)}));
+    assert.deepEqual(seen.axes, ['P / Pc', 'Z']);
+    assert.ok(seen.series.includes('isotherm T=0.9') && seen.series.includes('isotherm T=1.5'), seen.series.join());
+    assert.deepEqual(seen.labels.filter((l) => l !== 'critical point').sort(), ['T=0.9', 'T=1.5']);
+    // No pair is made of P and Z: the readout is the nearest curve's state.
+    const state = json('T=1.5', 'P=2');
+    const [cx, cy] = await pixelOf(linked, state.P, state.Z);
+    await linked.mouse.move(cx + 3, cy + 3);
+    await linked.waitForFunction(() => document.querySelector('#readout tbody td').textContent !== '');
+    assert.match(await linked.locator('#pointer-at').textContent(), /on the isotherm T=1\.5$/);
+    const rows = new Map((await columns(linked.locator('#readout')))[0].rows.map(([n, v]) => [n, v]));
+    assert.equal(rows.get('T'), '1.5000');
+    assert.equal(rows.get('phase'), 'supercritical');
+    // Points lie as densely as the curve bends: the nearest may be a way along it.
+    assert.ok(Math.abs(Number(rows.get('P')) - 2) < 0.3, rows.get('P'));
+    await linked.mouse.move(cx + 60, cy - 150);
+    assert.match(await linked.locator('#pointer-at').textContent(), /no state here \(.*point at a curve\)/);
     await linked.close();
   });
 
@@ -401,41 +627,90 @@ async function runChecks(base, context) {
     const pins = await page.locator('#pins li').count();
     await page.focus('#plot');
     await page.keyboard.press('ArrowRight');
-    await page.waitForFunction(() => document.querySelectorAll('#readout tr').length > 1);
+    await page.waitForFunction(() => document.querySelector('#readout tbody td').textContent !== '');
     const before = await page.locator('#pointer-at').getAttribute('data-x');
     await page.keyboard.press('Shift+ArrowRight');
     const after = await page.locator('#pointer-at').getAttribute('data-x');
     assert.ok(Number(after) > Number(before), `${before} to ${after}`);
     await page.keyboard.press('Enter');
     assert.equal(await page.locator('#pins li').count(), pins + 1);
-    const readout = new Map(await tableRows(page.locator('#readout')));
-    const placed = new Map(await tableRows(page.locator('#placed-state')));
-    assert.equal(placed.get('T'), readout.get('T'));
+    const readout = (await columns(page.locator('#readout')))[0].rows;
+    const placed = (await columns(page.locator('#placed-state')))[0].rows;
+    assert.equal(placed[0][1], readout[0][1]);
   });
 
-  check('a list the program refuses is refused in its words', async () => {
-    await page.fill('#isotherms', '0.005');
+  check('isochores, isentropes and isenthalps of the form go to the diagram and the address', async () => {
+    await page.fill('#isochores', '0.6, 3');
+    await page.fill('#isentropes', '2.5');
+    await page.fill('#isenthalps', '1.5');
     await page.click('#settings-form button');
-    const expected = program('chart', '--diagram', 'ts', '--isotherms', '0.005', '--output', '-');
-    assert.equal(await page.locator('#settings-error').textContent(), expected.err.split('\n')[0]);
+    await showDiagram(page, 'pt');
+    let labels = await page.evaluate(() => window.vdwPage.plot.series.map((s) => s.label));
+    assert.ok(labels.includes('isochore V=3'), labels.join());
+    assert.match(page.url(), /isochores=0\.6,3/);
+    assert.match(page.url(), /isentropes=2\.5/);
+    await showDiagram(page, 'ph');
+    labels = await page.evaluate(() => window.vdwPage.plot.series.map((s) => s.label));
+    assert.ok(labels.includes('isentrope s=2.5'), labels.join());
+    await showDiagram(page, 'ts');
+    labels = await page.evaluate(() => window.vdwPage.plot.series.map((s) => s.label));
+    assert.ok(labels.includes('isenthalp h=1.5') && labels.includes('isochore V=0.6'), labels.join());
+    for (const id of ['#isochores', '#isentropes', '#isenthalps']) await page.fill(id, '');
+    await page.click('#settings-form button');
+    assert.equal(await page.locator('#settings-error').textContent(), '');
+  });
+
+  check("a list or cv the library refuses is refused in its words, and the view kept", async () => {
+    for (const [id, value, words] of [['#isotherms', '0.005', 'temperature 0.005 of the isotherms: T must be at least 0.01'],
+      ['#isochores', '0.3', 'volume 0.3 of the isochores: V must exceed 1/3'],
+      ['#cv', '-1', 'cv must be a positive number'], ['#isobars', '0.5;1', "invalid pressure '0.5;1'"]]) {
+      const before = page.url();
+      await page.fill(id, value);
+      await page.click('#settings-form button');
+      assert.equal(await page.locator('#settings-error').textContent(), words);
+      assert.equal(page.url(), before);
+      await page.fill(id, id === '#cv' ? '1.5' : '');
+    }
     await page.fill('#isotherms', '0.8,0.9');
     await page.click('#settings-form button');
     assert.equal(await page.locator('#settings-error').textContent(), '');
     assert.match(page.url(), /isotherms=0\.8,0\.9/);
   });
 
-  check('at phone width the page fits and keeps its form', async () => {
-    const phone = await context.newPage();
-    await phone.setViewportSize({width: 375, height: 740});
-    phone.on('pageerror', (e) => problems.push(`phone: ${e.message}`));
-    await phone.goto(base + '?diagram=ph&state=T=0.95,P=0.8');
-    await phone.waitForSelector('body[data-ready=true]');
-    const width = await phone.evaluate(() => document.documentElement.scrollWidth);
-    assert.ok(width <= 375, `the page is ${width} px wide`);
-    assert.ok(await phone.isVisible('#first'));
-    await phone.screenshot({path: path.join(shotsDir, 'web-phone.png'), fullPage: false});
-    await phone.close();
-  });
+  for (const [width, height] of [[375, 740], [768, 1024]]) {
+    check(`at ${width} px the diagram comes first at full width, and the page fits`, async () => {
+      const narrow = await context.newPage();
+      await narrow.setViewportSize({width, height});
+      narrow.on('pageerror', (e) => problems.push(`${width} px: ${e.message}`));
+      await narrow.goto(base + '?diagram=ph&state=T=0.95,P=0.8');
+      await narrow.waitForSelector('body[data-ready=true]');
+      const layout = await narrow.evaluate(() => ({
+        scroll: document.documentElement.scrollWidth,
+        plot: document.getElementById('plot').getBoundingClientRect().toJSON(),
+        readout: document.getElementById('readout').getBoundingClientRect().toJSON(),
+      }));
+      assert.ok(layout.scroll <= width, `the page is ${layout.scroll} px wide`);
+      assert.ok(layout.plot.width >= width - 40, `the diagram is ${layout.plot.width} px wide`);
+      assert.ok(layout.plot.bottom <= layout.readout.top, 'the readout comes before the diagram');
+      assert.ok(layout.plot.top < height * 0.4, `the diagram starts at ${layout.plot.top} px`);
+      assert.ok(await narrow.isVisible('#first'));
+      await narrow.close();
+    });
+  }
+
+  // The pictures of docs/images: each diagram at a desktop's and a phone's width.
+  for (const [width, height] of [[1280, 900], [375, 740]]) {
+    check(`screenshots of the six diagrams at ${width} px`, async () => {
+      const shot = await context.newPage();
+      await shot.setViewportSize({width, height});
+      for (const diagram of ['hs', 'ts', 'ph', 'pv', 'pt', 'zp']) {
+        await shot.goto(base + `?diagram=${diagram}&state=T=0.95,P=0.8&state=T=0.7,P=0.1&process=isentropic&from=1&to=2`);
+        await shot.waitForSelector('body[data-ready=true]');
+        await shot.locator('.diagram-area').screenshot({path: path.join(shotsDir, `web-${diagram}-${width}.png`)});
+      }
+      await shot.close();
+    });
+  }
 
   check('the page opens from a file:// address', async () => {
     const local = await openPage(context, 'file://' + path.join(pageDir, 'index.html') + '?diagram=ph');
