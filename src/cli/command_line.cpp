@@ -2,19 +2,20 @@
 
 #include <getopt.h>
 
-#include <charconv>
-#include <cmath>
+#include <array>
 #include <cstring>
-#include <iterator>
+#include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
-#include <system_error>
+#include <variant>
 #include <vector>
 
 #include "cli/from_model.hpp"
 #include "cli/read_number.hpp"
+#include "vdw/model/diagram.hpp"
+#include "vdw/model/fluid.hpp"
 #include "vdw/model/pairs.hpp"
-#include "vdw/model/properties.hpp"
 #include "vdw/model/saturation.hpp"
 #include "vdw/model/state.hpp"
 
@@ -24,27 +25,6 @@ namespace {
 
 // More rows than anyone reads, and more than fit in memory as text.
 constexpr double kMaxRows = 10'000'000;
-
-// Long options without a short form get values beyond any character.
-enum LongOnly {
-  kFrom = 256,
-  kTo,
-  kStep,
-  kFormat,
-  kBy,
-  kDiagram,
-  kIsotherms,
-  kIsobars,
-  kQualities,
-  kCv,
-  kIsotherm,
-  kIsobar,
-  kInput,
-  kBranch,
-  kIsochores,
-  kIsentropes,
-  kIsenthalps,
-};
 
 std::string quoted(std::string_view text) {
   std::string result = "'";
@@ -103,8 +83,83 @@ std::string option_error(int result, char* const args[], const option options[])
                                            : " requires an argument");
 }
 
-// Reads the value of --format.
-bool read_format(std::string_view text, TableFormat& format) {
+// Every value given to one option, in order: the last one counts, and each
+// must be valid, so that a wrong value is never hidden by a later one.
+using Given = std::vector<const char*>;
+
+// One option of a command: its long name, its short letter (0 for none), the
+// value it takes as --help names it, and what reads one value of it into
+// the request being built (`Parse`), returning "" or what is wrong with it.
+// A command's options are read in the order of its table, each option's
+// values in the order given: an option whose value depends on another's
+// comes after it.
+template <class Parse>
+struct CommandOption {
+  std::string name;
+  char letter;
+  std::string takes;
+  std::function<std::string(const char* text, Parse& parse)> read;
+};
+
+template <class Parse>
+using OptionTable = std::vector<CommandOption<Parse>>;
+
+// getopt_long's value for an option without a short form: beyond any
+// character, by its place in the table.
+constexpr int kLongOnly = 256;
+
+// The values given to each option of `table`, by its place there, or what
+// the command line asks for instead: the command's help, or a usage error.
+// optind is left at the first operand.
+template <class Parse>
+std::variant<std::vector<Given>, Request> collect_options(int argc, char* const args[],
+                                                          const OptionTable<Parse>& table,
+                                                          const std::string& command) {
+  std::vector<option> options;
+  std::string letters = ":h";
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    const CommandOption<Parse>& o = table[i];
+    options.push_back({o.name.c_str(), required_argument, nullptr,
+                       o.letter != 0 ? o.letter : kLongOnly + static_cast<int>(i)});
+    if (o.letter != 0) (letters += o.letter) += ':';
+  }
+  options.push_back({"help", no_argument, nullptr, 'h'});
+  options.push_back({nullptr, 0, nullptr, 0});
+  std::vector<Given> given(table.size());
+  for (int c = 0; (c = getopt_long(argc, args, letters.c_str(), options.data(), nullptr)) != -1;) {
+    if (c == 'h') return ShowHelp{command};
+    std::size_t index = c >= kLongOnly ? static_cast<std::size_t>(c - kLongOnly) : table.size();
+    for (std::size_t i = 0; c < kLongOnly && i < table.size(); ++i) {
+      if (table[i].letter != 0 && table[i].letter == c) index = i;
+    }
+    if (index >= table.size()) return UsageError{option_error(c, args, options.data()), command};
+    given[index].push_back(optarg);
+  }
+  return given;
+}
+
+// Reads every value given, option by option in the order of `table`;
+// returns "" or what is wrong with the first value that is wrong.
+template <class Parse>
+std::string read_options(const OptionTable<Parse>& table, const std::vector<Given>& given,
+                         Parse& parse) {
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    for (const char* text : given[i]) {
+      if (std::string why = table[i].read(text, parse); !why.empty()) return why;
+    }
+  }
+  return "";
+}
+
+template <class Parse>
+std::vector<OptionUsage> usage_of(const OptionTable<Parse>& table) {
+  std::vector<OptionUsage> usage;
+  for (const CommandOption<Parse>& o : table) usage.push_back({o.name, o.letter, o.takes});
+  return usage;
+}
+
+// Reads the value of --format; returns "" or what is wrong with it.
+std::string check_format(const char* text, TableFormat& format) {
   const struct {
     std::string_view name;
     TableFormat format;
@@ -113,37 +168,52 @@ bool read_format(std::string_view text, TableFormat& format) {
   for (const auto& f : formats) {
     if (text == f.name) {
       format = f.format;
-      return true;
+      return "";
     }
   }
-  return false;
-}
-
-// Reads the value of --cv, the ideal gas's heat capacity at constant volume
-// in R; returns "" or what is wrong with it.
-std::string read_cv(const char* text, double& cv) {
-  std::string what = "invalid heat capacity " + quoted(text);
-  if (const auto why = number_error(text, cv)) return what + *why;
-  if (!(cv > 0)) return what + ": it must be positive";
-  return "";
-}
-
-// Every value given to one option, in order: the last one counts, and each
-// must be valid, so that a wrong value is never hidden by a later one.
-using Given = std::vector<const char*>;
-
-// The option values of `table`, as given.
-struct TableArguments {
-  Given by, from, to, step, format, cv, isotherm, isobar;
-};
-
-// Reads the value of --format; returns "" or what is wrong with it.
-std::string check_format(const char* text, TableFormat& format) {
-  if (read_format(text, format)) return "";
   return "invalid format " + quoted(text) + ": choose text, csv or json";
 }
 
-// Checks one bound of a saturation table; returns "" or what is wrong with it.
+// Reads the value of --cv, the ideal gas's heat capacity at constant volume
+// in R; returns "" or what is wrong with it, in the model's words.
+std::string read_cv(const char* text, double& cv) {
+  std::string what = "invalid heat capacity " + quoted(text);
+  if (const auto why = number_error(text, cv)) return what + *why;
+  const bool above = CV_BOUNDS.lowest_included ? cv >= CV_BOUNDS.lowest : cv > CV_BOUNDS.lowest;
+  const bool below = CV_BOUNDS.highest_included ? cv <= CV_BOUNDS.highest : cv < CV_BOUNDS.highest;
+  if (!above || !below) return what + ": " + describe(Refusal{NoState::fluid_not_valid});
+  return "";
+}
+
+// Reads a value of `property` given to an option that names it with
+// `value_name`, as the model's pairs take it: P as typed_pressure reads it,
+// within bounds_of(property); returns "" or what is wrong, in the model's
+// words.
+std::string read_given(std::string_view text, Property property, const char* value_name,
+                       std::string_view in, double& value) {
+  std::string what = std::string("invalid ") + value_name + " " + quoted(text);
+  what += in;
+  if (const auto why = number_error(text, value)) return what + *why;
+  if (property == Property::P) value = typed_pressure(value);
+  if (const NoState reason = check_given(property, value); reason != NoState::ok) {
+    return what + ": " + describe(Refusal{reason, property, property});
+  }
+  return "";
+}
+
+// The table command's request as its options are read.
+struct TableParse {
+  TableCommand table;
+  bool by_given = false;
+  // The last --from, --to and --step given, or null.
+  const char* from = nullptr;
+  const char* to = nullptr;
+  const char* step = nullptr;
+};
+
+// Checks one bound of a saturation table: the curve from
+// SATURATION_T_LOWEST (or the pressure there) up to 1, the critical point;
+// returns "" or what is wrong with it.
 std::string check_bound(const char* text, TableVariable by, double& value) {
   const bool by_T = by == TableVariable::temperature;
   std::string what = (by_T ? "invalid temperature " : "invalid pressure ") + quoted(text);
@@ -160,42 +230,15 @@ std::string check_bound(const char* text, TableVariable by, double& value) {
   return "";
 }
 
-std::string check_temperature(double T);
-std::string check_pressure(double P);
-
-// Checks a temperature or pressure of the model's states (`pressure` tells
-// which); returns "" or what is wrong with it.
-std::string check_state_value(const char* text, bool pressure, double& value) {
-  std::string what = (pressure ? "invalid pressure " : "invalid temperature ") + quoted(text);
-  if (const auto why = number_error(text, value)) return what + *why;
-  if (pressure) value = typed_pressure(value);
-  if (std::string why = pressure ? check_pressure(value) : check_temperature(value); !why.empty()) {
-    return what + ": " + why;
-  }
-  return "";
-}
-
-// Checks each value of `given` with `check`, which reads it into `value`;
-// returns "" or what is wrong with the first that is wrong. `value` holds
-// the last one's.
-template <class Value, class Check>
-std::string check_each(const Given& given, Value& value, const Check& check) {
-  for (const char* text : given) {
-    if (std::string why = check(text, value); !why.empty()) return why;
-  }
-  return "";
-}
-
-// Reads the value of --by; returns "" or what is wrong with it.
-std::string check_variable(const char* text, TableVariable& by) {
-  if (std::strcmp(text, "temperature") == 0) {
-    by = TableVariable::temperature;
-  } else if (std::strcmp(text, "pressure") == 0) {
-    by = TableVariable::pressure;
-  } else {
-    return "invalid variable " + quoted(text) + ": choose temperature or pressure";
-  }
-  return "";
+// Checks a temperature or pressure of a row, or of the line the rows go along.
+std::string check_row_value(const TableParse& parse, const char* text, double& value) {
+  const TableCommand& table = parse.table;
+  if (!table.line) return check_bound(text, table.by, value);
+  // Along an isotherm the rows step through pressure, along an isobar
+  // through temperature.
+  const bool pressure = table.line->fixed == 'T';
+  return read_given(text, pressure ? Property::P : Property::T,
+                    pressure ? "pressure" : "temperature", "", value);
 }
 
 std::string check_step(const char* text, double& value) {
@@ -204,53 +247,82 @@ std::string check_step(const char* text, double& value) {
   return "";
 }
 
-// What the table goes along: --by, or --isotherm or --isobar into
-// table.line; returns "" or what is wrong.
-std::string read_table_line(const TableArguments& given, TableCommand& table) {
-  if (std::string why = check_each(given.by, table.by, check_variable); !why.empty()) return why;
-  const struct {
-    const Given& values;
-    char fixed;
-  } lines[] = {{given.isotherm, 'T'}, {given.isobar, 'P'}};
-  for (const auto& line : lines) {
-    if (line.values.empty()) continue;
-    if (table.line || !given.by.empty()) return "give one of --by, --isotherm and --isobar";
-    double value = 0;
-    const auto check = [&line](const char* text, double& v) {
-      return check_state_value(text, line.fixed == 'P', v);
-    };
-    if (std::string why = check_each(line.values, value, check); !why.empty()) return why;
-    table.line = StateLine{line.fixed, value};
+// Reads the value of --isotherm (`fixed` 'T') or --isobar ('P').
+std::string read_table_line(const char* text, char fixed, TableParse& parse) {
+  if (parse.by_given || (parse.table.line && parse.table.line->fixed != fixed)) {
+    return "give one of --by, --isotherm and --isobar";
   }
-  return "";
+  const bool pressure = fixed == 'P';
+  double value = 0;
+  std::string why = read_given(text, pressure ? Property::P : Property::T,
+                               pressure ? "pressure" : "temperature", "", value);
+  if (why.empty()) parse.table.line = StateLine{fixed, value};
+  return why;
 }
 
-// The rows: --from, --to and --step, each value given checked, or their
-// defaults; returns "" or what is wrong.
-std::string read_table_rows(const TableArguments& given, TableCommand& table) {
-  // Along an isotherm the rows step through pressure, along an isobar
-  // through temperature, over the model's states; otherwise along the
-  // saturation curve.
+// A bound of the rows (--from, --to), checked against the line or the
+// saturation curve, which the options before it have fixed.
+std::string read_row_bound(const char* text, const char*& bound, TableParse& parse) {
+  double value = 0;
+  bound = text;
+  return check_row_value(parse, text, value);
+}
+
+const OptionTable<TableParse>& table_options() {
+  static const OptionTable<TableParse> options = {
+      {"by", 0, "VAR",
+       [](const char* text, TableParse& p) {
+         p.by_given = true;
+         if (std::strcmp(text, "temperature") == 0) {
+           p.table.by = TableVariable::temperature;
+         } else if (std::strcmp(text, "pressure") == 0) {
+           p.table.by = TableVariable::pressure;
+         } else {
+           return "invalid variable " + quoted(text) + ": choose temperature or pressure";
+         }
+         return std::string();
+       }},
+      {"isotherm", 0, "T",
+       [](const char* text, TableParse& p) { return read_table_line(text, 'T', p); }},
+      {"isobar", 0, "P",
+       [](const char* text, TableParse& p) { return read_table_line(text, 'P', p); }},
+      {"from", 0, "VALUE",
+       [](const char* text, TableParse& p) { return read_row_bound(text, p.from, p); }},
+      {"to", 0, "VALUE",
+       [](const char* text, TableParse& p) { return read_row_bound(text, p.to, p); }},
+      {"step", 0, "STEP",
+       [](const char* text, TableParse& p) {
+         double value = 0;
+         p.step = text;
+         return check_step(text, value);
+       }},
+      {"format", 0, "FMT",
+       [](const char* text, TableParse& p) { return check_format(text, p.table.format); }},
+      {"cv", 0, "C", [](const char* text, TableParse& p) { return read_cv(text, p.table.cv); }},
+  };
+  return options;
+}
+
+// The rows: --from, --to and --step as read, or their defaults; returns ""
+// or what is wrong.
+std::string read_table_rows(TableParse& parse) {
+  TableCommand& table = parse.table;
   const bool along = table.line.has_value();
   const bool rows_by_T = along ? table.line->fixed == 'P' : table.by == TableVariable::temperature;
-  const auto check_row_value = [&table, along, rows_by_T](const char* text, double& value) {
-    return along ? check_state_value(text, !rows_by_T, value) : check_bound(text, table.by, value);
-  };
-  const char* default_from = along ? "0.1" : rows_by_T ? "0.5" : "0.05";
-  const char* default_to = along ? (rows_by_T ? "1.5" : "2") : "1";
-  const char* default_step = along ? "0.1" : rows_by_T ? "0.01" : "0.05";
-  const char* from_text = given.from.empty() ? default_from : given.from.back();
-  const char* to_text = given.to.empty() ? default_to : given.to.back();
-  const char* step_text = given.step.empty() ? default_step : given.step.back();
+  const char* from_text = parse.from != nullptr ? parse.from
+                          : along               ? "0.1"
+                          : rows_by_T           ? "0.5"
+                                                : "0.05";
+  const char* to_text = parse.to != nullptr ? parse.to : along ? (rows_by_T ? "1.5" : "2") : "1";
+  const char* step_text = parse.step != nullptr ? parse.step
+                          : along               ? "0.1"
+                          : rows_by_T           ? "0.01"
+                                                : "0.05";
   double from = 0;
   double to = 0;
   double step = 0;
-  for (const Given* bound : {&given.from, &given.to}) {
-    if (std::string why = check_each(*bound, from, check_row_value); !why.empty()) return why;
-  }
-  if (std::string why = check_row_value(from_text, from); !why.empty()) return why;
-  if (std::string why = check_row_value(to_text, to); !why.empty()) return why;
-  if (std::string why = check_each(given.step, step, check_step); !why.empty()) return why;
+  if (std::string why = check_row_value(parse, from_text, from); !why.empty()) return why;
+  if (std::string why = check_row_value(parse, to_text, to); !why.empty()) return why;
   if (std::string why = check_step(step_text, step); !why.empty()) return why;
   if (from > to) return std::string("--from ") + from_text + " lies above --to " + to_text;
   if (even_step_count(from, to, step) > kMaxRows) {
@@ -260,78 +332,16 @@ std::string read_table_rows(const TableArguments& given, TableCommand& table) {
   return "";
 }
 
-Request table_command(const TableArguments& given) {
-  TableCommand table;
-  std::string why = read_table_line(given, table);
-  if (why.empty()) why = check_each(given.format, table.format, check_format);
-  if (why.empty()) why = check_each(given.cv, table.cv, read_cv);
-  if (why.empty()) why = read_table_rows(given, table);
-  if (!why.empty()) return UsageError{why, "table"};
-  return table;
-}
-
 // `table [OPTION]...`, with args[0] the command's name.
 Request parse_table(int argc, char* const args[]) {
-  static const option kOptions[] = {
-      {"by", required_argument, nullptr, kBy},
-      {"from", required_argument, nullptr, kFrom},
-      {"to", required_argument, nullptr, kTo},
-      {"step", required_argument, nullptr, kStep},
-      {"format", required_argument, nullptr, kFormat},
-      {"cv", required_argument, nullptr, kCv},
-      {"isotherm", required_argument, nullptr, kIsotherm},
-      {"isobar", required_argument, nullptr, kIsobar},
-      {"help", no_argument, nullptr, 'h'},
-      {nullptr, 0, nullptr, 0},
-  };
-  TableArguments given;
-  for (int c = 0; (c = getopt_long(argc, args, ":h", kOptions, nullptr)) != -1;) {
-    switch (c) {
-      case kFrom:
-        given.from.push_back(optarg);
-        break;
-      case kTo:
-        given.to.push_back(optarg);
-        break;
-      case kStep:
-        given.step.push_back(optarg);
-        break;
-      case kFormat:
-        given.format.push_back(optarg);
-        break;
-      case kBy:
-        given.by.push_back(optarg);
-        break;
-      case kCv:
-        given.cv.push_back(optarg);
-        break;
-      case kIsotherm:
-        given.isotherm.push_back(optarg);
-        break;
-      case kIsobar:
-        given.isobar.push_back(optarg);
-        break;
-      case 'h':
-        return ShowHelp{"table"};
-      default:
-        return UsageError{option_error(c, args, kOptions), "table"};
-    }
-  }
+  auto given = collect_options(argc, args, table_options(), "table");
+  if (auto* request = std::get_if<Request>(&given)) return *request;
   if (optind < argc) return UsageError{"extra operand " + quoted(args[optind]), "table"};
-  return table_command(given);
-}
-
-// Reads the value of --branch; returns "" or what is wrong with it.
-std::string check_branch(const char* text, Branch& branch) {
-  const std::string_view name = text;
-  if (name == "liquid") {
-    branch = Branch::liquid;
-  } else if (name == "vapour") {
-    branch = Branch::vapour;
-  } else {
-    return "invalid branch " + quoted(text) + ": choose liquid or vapour";
-  }
-  return "";
+  TableParse parse;
+  std::string why = read_options(table_options(), std::get<std::vector<Given>>(given), parse);
+  if (why.empty()) why = read_table_rows(parse);
+  if (!why.empty()) return UsageError{why, "table"};
+  return parse.table;
 }
 
 // The pairs that take a branch, as a user reads them: "T with P, V, u, h or
@@ -364,9 +374,6 @@ std::string branch_pairs() {
 std::string read_property(const char* text, StateCommand::Given& given) {
   const std::string_view typed = text;
   const std::size_t equals = typed.find('=');
-  if (equals == std::string_view::npos) {
-    return "invalid property " + quoted(typed) + ": write it as NAME=VALUE, as in T=0.9";
-  }
   const std::string_view name = typed.substr(0, equals);
   if (name.size() != 1 || !pair_property(name[0])) {
     return "unknown property " + quoted(name) + " in " + quoted(typed) + ": choose " +
@@ -383,288 +390,193 @@ std::string read_property(const char* text, StateCommand::Given& given) {
   return "";
 }
 
-// `state [OPTION]... NAME=VALUE NAME=VALUE`, with args[0] the command's name.
-Request parse_state(int argc, char* const args[]) {
-  static const option kOptions[] = {
-      {"format", required_argument, nullptr, kFormat},
-      {"cv", required_argument, nullptr, kCv},
-      {"input", required_argument, nullptr, kInput},
-      {"branch", required_argument, nullptr, kBranch},
-      {"help", no_argument, nullptr, 'h'},
-      {nullptr, 0, nullptr, 0},
+const OptionTable<StateCommand>& state_options() {
+  static const OptionTable<StateCommand> options = {
+      {"branch", 0, "B",
+       [](const char* text, StateCommand& state) {
+         const std::string_view name = text;
+         if (name == "liquid") {
+           state.branch = Branch::liquid;
+         } else if (name == "vapour") {
+           state.branch = Branch::vapour;
+         } else {
+           return "invalid branch " + quoted(text) + ": choose liquid or vapour";
+         }
+         return std::string();
+       }},
+      {"input", 0, "FILE",
+       [](const char* text, StateCommand& state) {
+         state.input = text;
+         return *text == '\0' ? std::string("the input file name is empty") : std::string();
+       }},
+      {"format", 0, "FMT",
+       [](const char* text, StateCommand& state) { return check_format(text, state.format); }},
+      {"cv", 0, "C", [](const char* text, StateCommand& state) { return read_cv(text, state.cv); }},
   };
-  const auto error = [](std::string message) { return UsageError{std::move(message), "state"}; };
-  Given format;
-  Given cv;
-  Given input;
-  Given branch;
-  for (int c = 0; (c = getopt_long(argc, args, ":h", kOptions, nullptr)) != -1;) {
-    switch (c) {
-      case kBranch:
-        branch.push_back(optarg);
-        break;
-      case kFormat:
-        format.push_back(optarg);
-        break;
-      case kCv:
-        cv.push_back(optarg);
-        break;
-      case kInput:
-        input.push_back(optarg);
-        break;
-      case 'h':
-        return ShowHelp{"state"};
-      default:
-        return error(option_error(c, args, kOptions));
+  return options;
+}
+
+// The two NAME=VALUE operands of `state`, from args[first]; returns "" or
+// what is wrong with them.
+std::string read_pair(int argc, char* const args[], int first, StateCommand& state) {
+  // Each operand is NAME=VALUE: one without its '=' ("state T 0.9 P 0.5")
+  // is told how to write it before it is counted.
+  for (int i = first; i < argc; ++i) {
+    if (std::strchr(args[i], '=') == nullptr) {
+      return "invalid property " + quoted(args[i]) + ": write it as NAME=VALUE, as in T=0.9";
     }
   }
-  StateCommand state;
-  if (std::string why = check_each(format, state.format, check_format); !why.empty()) {
-    return error(why);
+  if (argc - first < 2) {
+    return "missing operand: give two of " + letters_listed(pair_letters(), "and") +
+           ", as in T=0.9 P=0.5";
   }
-  if (std::string why = check_each(cv, state.cv, read_cv); !why.empty()) return error(why);
-  if (std::string why = check_each(branch, state.branch, check_branch); !why.empty()) {
-    return error(why);
-  }
-  for (const char* file : input) {
-    if (*file == '\0') return error("the input file name is empty");
-  }
-  if (!input.empty()) {
-    if (optind < argc) {
-      return error("extra operand " + quoted(args[optind]) + ": --input gives the states");
-    }
-    state.input = input.back();
-    return state;
-  }
-  if (argc - optind < 2) {
-    return error("missing operand: give two of " + letters_listed(pair_letters(), "and") +
-                 ", as in T=0.9 P=0.5");
-  }
-  if (argc - optind > 2) return error("extra operand " + quoted(args[optind + 2]));
+  if (argc - first > 2) return "extra operand " + quoted(args[first + 2]);
   StateCommand::Given given[2];
   for (int i = 0; i < 2; ++i) {
-    if (std::string why = read_property(args[optind + i], given[i]); !why.empty()) {
-      return error(why);
-    }
+    if (std::string why = read_property(args[first + i], given[i]); !why.empty()) return why;
   }
-  if (given[0].name == given[1].name) {
-    return error(std::string(1, given[0].name) + " is given twice");
-  }
+  if (given[0].name == given[1].name) return std::string(1, given[0].name) + " is given twice";
   const PairInfo* pair = pair_of(*pair_property(given[0].name), *pair_property(given[1].name));
   if (pair == nullptr) {
-    return error(std::string("no state from ") + given[0].name + " and " + given[1].name);
+    return std::string("no state from ") + given[0].name + " and " + given[1].name;
   }
   if (state.branch != Branch::stable && !pair->branches) {
-    return error(std::string("no branch for ") + given[0].name + " and " + given[1].name +
-                 ": --branch takes " + branch_pairs());
+    return std::string("no branch for ") + given[0].name + " and " + given[1].name +
+           ": --branch takes " + branch_pairs();
   }
   // In the order of the model's table: T before P, P before V.
   const bool in_order = property_letter(pair->first) == given[0].name;
   state.first = given[in_order ? 0 : 1];
   state.second = given[in_order ? 1 : 0];
+  return "";
+}
+
+// `state [OPTION]... NAME=VALUE NAME=VALUE`, with args[0] the command's name.
+Request parse_state(int argc, char* const args[]) {
+  auto given = collect_options(argc, args, state_options(), "state");
+  if (auto* request = std::get_if<Request>(&given)) return *request;
+  StateCommand state;
+  std::string why = read_options(state_options(), std::get<std::vector<Given>>(given), state);
+  if (why.empty() && !state.input.empty() && optind < argc) {
+    why = "extra operand " + quoted(args[optind]) + ": --input gives the states";
+  }
+  if (why.empty() && state.input.empty()) why = read_pair(argc, args, optind, state);
+  if (!why.empty()) return UsageError{why, "state"};
   return state;
 }
 
-// A list option of `chart`: what its values are, and what is wrong with one
-// ("" where nothing is).
-struct ValueList {
-  const char* option;      // "--isotherms"
-  const char* value_name;  // "temperature"
-  const char* example;     // a list as a user would write it
-  std::string (*check)(double value);
-};
-
-std::string check_temperature(double T) {
-  if (T < SATURATION_T_LOWEST) {
-    return "the model's states start at T = " + printed_bound(SATURATION_T_LOWEST);
-  }
-  if (T > STATE_T_MAX) return "the model's states end at T = " + printed_bound(STATE_T_MAX);
-  return "";
-}
-
-std::string check_pressure(double P) {
-  if (P <= 0) return "it must be positive";
-  if (P < SATURATION_P_LOWEST) {
-    return "the model's states start at P = " + printed_bound(SATURATION_P_LOWEST) +
-           ", the saturation pressure at T = " + printed_bound(SATURATION_T_LOWEST);
-  }
-  if (P > STATE_P_MAX) return "the model's states end at P = " + printed_bound(STATE_P_MAX);
-  return "";
-}
-
-std::string check_quality(double x) {
-  return x >= 0 && x <= 1 ? "" : "it must lie between 0 and 1";
-}
-
-std::string check_volume(double V) { return V > COVOLUME ? "" : "it must exceed 1/3"; }
-
-std::string check_any(double /*value*/) { return ""; }
-
-constexpr ValueList kIsothermList = {"--isotherms", "temperature", "0.6,0.8,1.2",
-                                     check_temperature};
-constexpr ValueList kIsobarList = {"--isobars", "pressure", "0.1,0.2,0.5", check_pressure};
-constexpr ValueList kQualityList = {"--qualities", "quality", "0.1,0.5,0.9", check_quality};
-constexpr ValueList kIsochoreList = {"--isochores", "volume", "0.5,1,2", check_volume};
-constexpr ValueList kIsentropeList = {"--isentropes", "entropy", "1,2,3", check_any};
-constexpr ValueList kIsenthalpList = {"--isenthalps", "enthalpy", "1,2,3", check_any};
+// A list as a user would write one, for each DiagramList.
+constexpr std::array<const char*, DIAGRAM_LISTS.size()> kListExamples = {
+    "0.6,0.8,1.2", "0.1,0.2,0.5", "0.1,0.5,0.9", "0.5,1,2", "1,2,3", "1,2,3"};
 
 // Reads the comma-separated values of `list` from `text`, each in full as
 // number_error reads a number; returns "" or what is wrong with the first
 // value that is wrong.
-std::string read_list(std::string_view text, const ValueList& list, std::vector<double>& values) {
+std::string read_list(std::string_view text, const DiagramListInfo& list,
+                      std::vector<double>& values) {
   if (text.empty()) {
-    return std::string("empty list for ") + list.option +
-           ": give values separated by commas, as in " + list.example;
+    return std::string("empty list for --") + list.name +
+           ": give values separated by commas, as in " +
+           kListExamples[static_cast<std::size_t>(list.list)];
   }
   values.clear();
   // The whole list is named too where it holds more than the value.
   const std::string in = text.find(',') == std::string_view::npos ? "" : " in " + quoted(text);
   for (std::size_t start = 0;;) {
     const std::size_t comma = text.find(',', start);
-    const std::string_view item = text.substr(start, comma - start);
-    std::string what = std::string("invalid ") + list.value_name + " ";
-    what += quoted(item);
-    what += in;
     double value = 0;
-    if (const auto why = number_error(item, value)) return what + *why;
-    if (list.check == check_pressure) value = typed_pressure(value);
-    if (const std::string why = list.check(value); !why.empty()) return what.append(": ") + why;
+    if (std::string why = read_given(text.substr(start, comma - start), list.quantity,
+                                     list.value_name, in, value);
+        !why.empty()) {
+      return why;
+    }
     values.push_back(value);
     if (comma == std::string_view::npos) return "";
     start = comma + 1;
   }
 }
 
-// Reads the value of --diagram.
-bool read_diagram(std::string_view text, Diagram& diagram) {
-  const std::optional<Diagram> named = diagram_named(text);
-  if (named) diagram = *named;
-  return named.has_value();
-}
-
-// The option values of `chart`, as given. The lists are read once the
-// options are all known, so that --help anywhere wins over a wrong list; in
-// the order of kIsotherms.. and of list_options in chart_command.
-struct ChartArguments {
-  Given output, diagram, cv;
-  Given lists[6];
+// The chart command's request as its options are read: whether any option
+// asks for a diagram rather than the chart of old.
+struct ChartParse {
+  ChartCommand chart;
+  bool diagram_asked = false;
 };
 
-// Reads the lists of isolines into `chart`; returns "" or what is wrong.
-std::string read_chart_lists(const ChartArguments& given, ChartCommand& chart) {
-  const struct {
-    const ValueList& list;
-    std::optional<std::vector<double>>& values;
-  } list_options[] = {{kIsothermList, chart.isotherms},   {kIsobarList, chart.isobars},
-                      {kQualityList, chart.qualities},    {kIsochoreList, chart.isochores},
-                      {kIsentropeList, chart.isentropes}, {kIsenthalpList, chart.isenthalps}};
-  for (std::size_t i = 0; i < std::size(list_options); ++i) {
-    if (given.lists[i].empty()) continue;
-    const ValueList& list = list_options[i].list;
-    // Each list is drawn only where the diagram reads its values.
-    // In the order of DiagramList.
-    const auto kind = static_cast<DiagramList>(i);
-    if (!diagram_draws(*chart.diagram, kind)) {
-      std::string where;
-      for (const DiagramInfo& d : DIAGRAMS) {
-        if (!diagram_draws(d.diagram, kind)) continue;
-        where += where.empty() ? "" : " or ";
-        where += d.name;
-      }
-      return std::string(list.option) + " are drawn on the " + where + " diagram, not on " +
-             diagram_name(*chart.diagram);
+const OptionTable<ChartParse>& chart_options() {
+  static const OptionTable<ChartParse> options = [] {
+    OptionTable<ChartParse> table = {
+        {"diagram", 0, "NAME", [](const char* text, ChartParse& p) {
+           p.diagram_asked = true;
+           p.chart.diagram = diagram_named(text);
+           if (p.chart.diagram) return std::string();
+           std::string names;
+           for (const DiagramInfo& d : DIAGRAMS) {
+             if (!names.empty()) names += d.diagram == DIAGRAMS.back().diagram ? " or " : ", ";
+             names += d.name;
+           }
+           return "invalid diagram " + quoted(text) + ": choose " + names;
+         }}};
+    // The lists of isolines, as the model's diagrams take them; each is
+    // drawn only where its diagram (hs unless one is named) reads its values.
+    for (const DiagramListInfo& list : DIAGRAM_LISTS) {
+      table.push_back({list.name, 0, "LIST", [&list](const char* text, ChartParse& p) {
+                         p.diagram_asked = true;
+                         const Diagram diagram = p.chart.diagram.value_or(Diagram::hs);
+                         if (!diagram_draws(diagram, list.list)) {
+                           return "--" + describe(DiagramRefusal{DiagramProblem::list_not_drawn,
+                                                                 diagram, list.list});
+                         }
+                         std::vector<double>& values =
+                             p.chart.lists[static_cast<std::size_t>(list.list)].emplace();
+                         return read_list(text, list, values);
+                       }});
     }
-    std::vector<double>& values = list_options[i].values.emplace();
-    for (const char* text : given.lists[i]) {
-      if (std::string why = read_list(text, list, values); !why.empty()) return why;
-    }
-  }
-  return "";
-}
-
-std::string check_diagram(const char* text, Diagram& diagram) {
-  if (read_diagram(text, diagram)) return "";
-  return "invalid diagram " + quoted(text) + ": choose hs, ts, ph, pv, pt or zp";
-}
-
-Request chart_command(const ChartArguments& given) {
-  const auto error = [](std::string message) { return UsageError{std::move(message), "chart"}; };
-  ChartCommand chart;
-  // The chart of old has no heat capacity to choose: --cv asks for a diagram
-  // too.
-  bool new_format = !given.diagram.empty() || !given.cv.empty();
-  for (const Given& list : given.lists) new_format = new_format || !list.empty();
-  if (new_format) {
-    chart.diagram = Diagram::hs;
-    if (std::string why = check_each(given.diagram, *chart.diagram, check_diagram); !why.empty()) {
-      return error(why);
-    }
-  }
-  if (std::string why = check_each(given.cv, chart.cv, read_cv); !why.empty()) return error(why);
-  if (std::string why = read_chart_lists(given, chart); !why.empty()) return error(why);
-  for (const char* file : given.output) {
-    if (*file == '\0') return error("the output file name is empty");
-  }
-  // A diagram's data never goes to Mollier.csv by default, where it would
-  // replace a chart of the old format that other programs read.
-  if (!given.output.empty()) {
-    chart.output = given.output.back();
-  } else if (chart.diagram) {
-    chart.output = std::string("diagram-") + diagram_name(*chart.diagram) + ".csv";
-  } else {
-    chart.output = "Mollier.csv";
-  }
-  return chart;
+    // The chart of old has no heat capacity to choose: --cv asks for a
+    // diagram too.
+    table.push_back({"cv", 0, "C", [](const char* text, ChartParse& p) {
+                       p.diagram_asked = true;
+                       return read_cv(text, p.chart.cv);
+                     }});
+    table.push_back({"output", 'o', "FILE", [](const char* text, ChartParse& p) {
+                       p.chart.output = text;
+                       return *text == '\0' ? std::string("the output file name is empty")
+                                            : std::string();
+                     }});
+    return table;
+  }();
+  return options;
 }
 
 // `chart [OPTION]...`, with args[0] the command's name.
 Request parse_chart(int argc, char* const args[]) {
-  static const option kOptions[] = {
-      {"output", required_argument, nullptr, 'o'},
-      {"diagram", required_argument, nullptr, kDiagram},
-      {"isotherms", required_argument, nullptr, kIsotherms},
-      {"isobars", required_argument, nullptr, kIsobars},
-      {"qualities", required_argument, nullptr, kQualities},
-      {"isochores", required_argument, nullptr, kIsochores},
-      {"isentropes", required_argument, nullptr, kIsentropes},
-      {"isenthalps", required_argument, nullptr, kIsenthalps},
-      {"cv", required_argument, nullptr, kCv},
-      {"help", no_argument, nullptr, 'h'},
-      {nullptr, 0, nullptr, 0},
-  };
-  ChartArguments given;
-  for (int c = 0; (c = getopt_long(argc, args, ":ho:", kOptions, nullptr)) != -1;) {
-    switch (c) {
-      case 'o':
-        given.output.push_back(optarg);
-        break;
-      case kDiagram:
-        given.diagram.push_back(optarg);
-        break;
-      case kCv:
-        given.cv.push_back(optarg);
-        break;
-      case kIsotherms:
-      case kIsobars:
-      case kQualities:
-        given.lists[c - kIsotherms].push_back(optarg);
-        break;
-      case kIsochores:
-      case kIsentropes:
-      case kIsenthalps:
-        given.lists[3 + c - kIsochores].push_back(optarg);
-        break;
-      case 'h':
-        return ShowHelp{"chart"};
-      default:
-        return UsageError{option_error(c, args, kOptions), "chart"};
-    }
-  }
+  auto given = collect_options(argc, args, chart_options(), "chart");
+  if (auto* request = std::get_if<Request>(&given)) return *request;
   if (optind < argc) return UsageError{"extra operand " + quoted(args[optind]), "chart"};
-  return chart_command(given);
+  ChartParse parse;
+  if (std::string why = read_options(chart_options(), std::get<std::vector<Given>>(given), parse);
+      !why.empty()) {
+    return UsageError{why, "chart"};
+  }
+  ChartCommand& chart = parse.chart;
+  if (parse.diagram_asked && !chart.diagram) chart.diagram = Diagram::hs;
+  // A diagram's data never goes to Mollier.csv by default, where it would
+  // replace a chart of the old format that other programs read.
+  if (chart.output.empty()) {
+    chart.output = chart.diagram ? std::string("diagram-") + diagram_name(*chart.diagram) + ".csv"
+                                 : "Mollier.csv";
+  }
+  return chart;
 }
 
 }  // namespace
+
+std::vector<OptionUsage> command_options(std::string_view command) {
+  if (command == "table") return usage_of(table_options());
+  if (command == "state") return usage_of(state_options());
+  if (command == "chart") return usage_of(chart_options());
+  return {};
+}
 
 Request parse_command_line(int argc, char* const argv[]) {
   static const option kOptions[] = {

@@ -2,8 +2,10 @@
 // full before anything is written, and the run of it.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -55,17 +57,13 @@ struct StateCommand {
 };
 
 // The Mollier chart of old, or with --diagram, --cv or any list of isolines
-// a diagram's data; a list not given keeps the
-// diagram's own.
+// a diagram's data.
 struct ChartCommand {
   std::string output;              // "-" for standard output
   std::optional<Diagram> diagram;  // none for the Mollier chart of old
-  std::optional<std::vector<double>> isotherms;
-  std::optional<std::vector<double>> isobars;
-  std::optional<std::vector<double>> qualities;
-  std::optional<std::vector<double>> isochores;
-  std::optional<std::vector<double>> isentropes;
-  std::optional<std::vector<double>> isenthalps;
+  // The lists given, by DiagramList; a list not given keeps the diagram's
+  // own (default_diagram_lines).
+  std::array<std::optional<std::vector<double>>, DIAGRAM_LISTS.size()> lists;
   double cv = 1.5;  // the diagram's; the chart of old has its own
 };
 
@@ -77,6 +75,19 @@ struct UsageError {
 
 using Request = std::variant<BareRun, ShowHelp, ShowVersion, TableCommand, StateCommand,
                              ChartCommand, UsageError>;
+
+// One option of a command, as its parser's table holds it: the long name,
+// the short letter (0 for none) and the value it takes, as --help names it
+// ("VAR" in "--by=VAR").
+struct OptionUsage {
+  std::string name;
+  char letter;
+  std::string takes;
+};
+
+// The options of `command` ("table", "state" or "chart") in the order its
+// help lists them, but for --help, which every command takes.
+std::vector<OptionUsage> command_options(std::string_view command);
 
 // Reads the arguments of main (argv[0] is not looked at).
 Request parse_command_line(int argc, char* const argv[]);

@@ -1,5 +1,6 @@
 // One function per request; each returns the exit status.
 #include <cerrno>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -87,14 +88,50 @@ int run_table(const TableCommand& table, bool stdout_closed) {
       stdout_closed);
 }
 
+// Where a line below the critical point crosses the saturation curve: the
+// stepped value there (the saturation pressure of an isotherm, the
+// saturation temperature of an isobar) and the ends of the two-phase
+// region on the line, x = 0 and 1, in the order the rows meet them: vapour
+// first along an isotherm (rows over rising P), liquid first along an
+// isobar. They are the model's states on the line itself, so that the
+// line's own T or P stays as given.
+struct Crossing {
+  double at = NAN;  // NaN where the line does not cross
+  State first{}, second{};
+  const char* first_name = "";
+  const char* second_name = "";
+};
+
+Crossing crossing_of(const Fluid& fluid, const StateLine& line) {
+  Crossing crossing;
+  const bool isotherm = line.fixed == 'T';
+  const Property fixed = isotherm ? Property::T : Property::P;
+  const StateResult liquid = state_from(fluid, fixed, line.value, Property::x, 0);
+  const StateResult vapour = state_from(fluid, fixed, line.value, Property::x, 1);
+  if (liquid.problem.reason != NoState::ok || vapour.problem.reason != NoState::ok) {
+    return crossing;
+  }
+  crossing.at = isotherm ? liquid.state.P : liquid.state.T;
+  crossing.first = isotherm ? vapour.state : liquid.state;
+  crossing.second = isotherm ? liquid.state : vapour.state;
+  crossing.first_name = isotherm ? "saturated vapour" : "saturated liquid";
+  crossing.second_name = isotherm ? "saturated liquid" : "saturated vapour";
+  return crossing;
+}
+
 // A table of states along an isotherm (rows over P) or an isobar (rows over
 // T), with a row for each state and one with its reason where there is none.
+// Where the line crosses the saturation curve between two rows (or on one),
+// the saturated vapour and liquid come between them, so that the table does
+// not jump from one phase to the other without them.
 int run_state_line_table(const TableCommand& table, bool stdout_closed) {
   const Fluid fluid{table.cv};
   const StateTable layout{table.format, false, true};
   const bool isotherm = table.line->fixed == 'T';
   const Property fixed = isotherm ? Property::T : Property::P;
   const Property stepped = isotherm ? Property::P : Property::T;
+  const Crossing crossing = crossing_of(fluid, *table.line);
+  bool crossed = std::isnan(crossing.at);
   constexpr std::size_t kChunk = 1 << 16;
   std::string text;
   append_state_table_header(text, layout);
@@ -102,6 +139,19 @@ int run_state_line_table(const TableCommand& table, bool stdout_closed) {
   for (std::int64_t i = 0; i < table.steps.count; ++i) {
     const double value = step_value(table.steps, i);
     const States states = states_from(fluid, fixed, table.line->value, stepped, value);
+    // A row within rounding of the saturation curve has no state of its
+    // own: the saturated phases stand in its place.
+    const bool on_curve = states.count == 0 && states.problem.reason == NoState::on_saturation_line;
+    if (!crossed && (on_curve || value >= crossing.at)) {
+      crossed = true;
+      if (on_curve || i > 0) {
+        append_state_table_row(text, layout, i + 1, crossing.first, "", first, crossing.first_name);
+        append_state_table_row(text, layout, i + 1, crossing.second, "", false,
+                               crossing.second_name);
+        first = false;
+      }
+      if (on_curve) continue;
+    }
     if (states.count == 0) {
       append_state_table_row(text, layout, i + 1, states.states[0], describe(states.problem),
                              first);
@@ -175,12 +225,10 @@ int run_chart(const ChartCommand& chart, bool stdout_closed) {
   if (chart.diagram) {
     // The diagram's own isolines wherever no list replaces them.
     DiagramLines lines = default_diagram_lines(*chart.diagram);
-    if (chart.isotherms) lines.isotherms = *chart.isotherms;
-    if (chart.isobars) lines.isobars = *chart.isobars;
-    if (chart.qualities) lines.qualities = *chart.qualities;
-    if (chart.isochores) lines.isochores = *chart.isochores;
-    if (chart.isentropes) lines.isentropes = *chart.isentropes;
-    if (chart.isenthalps) lines.isenthalps = *chart.isenthalps;
+    for (const DiagramListInfo& list : DIAGRAM_LISTS) {
+      const auto& given = chart.lists[static_cast<std::size_t>(list.list)];
+      if (given) lines.*list.values = *given;
+    }
     const DiagramCurves curves = diagram_curves(Fluid{chart.cv}, *chart.diagram, lines);
     // The parser has checked every list, so this is the model's word where
     // it would refuse them after all.

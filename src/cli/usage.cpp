@@ -1,6 +1,11 @@
 #include "cli/usage.hpp"
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "cli/from_model.hpp"
+#include "vdw/model/diagram.hpp"
 #include "vdw/model/pairs.hpp"
 #include "vdw/model/state.hpp"
 #include "version.hpp"
@@ -79,24 +84,19 @@ constexpr std::string_view kStateHelp = R"(Usage: vdw-thermo state [OPTION]... N
   or:  vdw-thermo state [OPTION]... --input=FILE
 Print every property of the states that two properties fix, given as
 NAME=VALUE for any two of T, P, V, u, h, s and x (the pairs are listed
-below), in reduced units:
-  T, P, V       temperature, pressure, volume     Tc, Pc, Vc
-  u, h, g, a    internal energy, enthalpy, Gibbs  R*Tc
-                and Helmholtz energies
-  s, cv, cp     entropy, heat capacities          R
-  Z             compressibility factor, P V/(R T)
-  w             speed of sound                    sqrt(R*Tc/M), M the molar
-                                                  mass
-  kappa_T       isothermal compressibility        1/Pc
-  alpha_P       isobaric expansivity              1/Tc
-  mu_JT         Joule-Thomson coefficient         Tc/Pc
-  phi           fugacity coefficient
-  x             quality, the vapour's share (two-phase states only)
-and the phase: liquid, vapour, two-phase, supercritical, metastable liquid or
-metastable vapour. A two-phase state is followed by its saturated liquid and
-vapour; where a pair fixes several states, each is printed. A property with
-no value (cp, w, kappa_T, alpha_P and mu_JT in the two-phase region) is "-"
-in text, empty in CSV and null in JSON.
+below), with these properties, in reduced units:
+)";
+
+// After the state's fields: its phase and the rest of the state command's
+// help.
+constexpr std::string_view kStatePhases = R"(and the phase: )";
+
+constexpr std::string_view kStateAfterPhases =
+    ". A two-phase state is followed by its saturated liquid and vapour; where a pair fixes "
+    "several states, each is printed. A property with no value (cp, w, kappa_T, alpha_P and "
+    "mu_JT in the two-phase region) is \"-\" in text, empty in CSV and null in JSON.";
+
+constexpr std::string_view kStateOptions = R"(
 
 Options:
       --branch=B    liquid or vapour: the state on that branch of the
@@ -171,19 +171,16 @@ positive); two empty lines between curves. Points lie as close as the
 curve's bends need.
 
 Options:
-      --diagram=NAME     hs (the default: h over s), ts (T over s), ph (P
-                           over h), pv (P over V), pt (P over T, the phase
-                           diagram) or zp (Z over P, the compressibility
-                           chart)
+      --diagram=NAME     the diagram (listed below; default hs)
       --isotherms=LIST   temperatures of the isotherms, as in 0.6,0.8,1.2,
                            from 0.01 to 1e6
       --isobars=LIST     pressures of the isobars, as in 0.1,0.2,0.5, from
                            7.17e-146 to 1e6
       --qualities=LIST   qualities of the lines in the dome, as in
                            0.1,0.5,0.9, from 0 to 1
-      --isochores=LIST   volumes of the isochores, above 1/3 (ts and pt)
-      --isentropes=LIST  entropies of the isentropes (ph)
-      --isenthalps=LIST  enthalpies of the isenthalps (ts)
+      --isochores=LIST   volumes of the isochores, above 1/3
+      --isentropes=LIST  entropies of the isentropes
+      --isenthalps=LIST  enthalpies of the isenthalps
       --cv=C             the ideal gas's heat capacity at constant volume,
                            in R (default 1.5)
   -o, --output=FILE      write to FILE (default Mollier.csv, or
@@ -193,24 +190,131 @@ Options:
                            permissions
   -h, --help             display this help and exit
 
-Isotherms, isobars and qualities are drawn on hs, ts, ph and pv, isotherms
-on zp too. A list replaces the diagram's own isolines of that kind; the
-curves span the diagram's range of temperature and pressure, widened to take
-in every value given.
+A list replaces the diagram's own isolines of that kind; the curves span the
+diagram's range of temperature and pressure, widened to take in every value
+given.
 
+)";
+
+constexpr std::string_view kChartExamples = R"(
 Examples:
   vdw-thermo chart --diagram pv
   vdw-thermo chart --diagram ts --isobars 0.05,0.2,0.5,1,2 -o ts.csv
   vdw-thermo chart --diagram pt --isochores 0.5,1,3
 )";
 
+// The state's fields as the state command's help lists them: name,
+// meaning and unit, from the model's table.
+std::string fields_table() {
+  std::string text;
+  for (const StateField& field : STATE_FIELDS) {
+    std::string row = "  ";
+    row += field.name;
+    row.resize(11, ' ');
+    row += field.meaning;
+    if (*field.unit != '\0') {
+      row.resize(std::max<std::size_t>(row.size() + 2, 52), ' ');
+      row += field.unit;
+    }
+    text += row + '\n';
+  }
+  return text;
+}
+
+// `words` as a list a user reads: "a, b and c" (`last` the word before the
+// last).
+std::string words_listed(const std::vector<const char*>& words, const char* last) {
+  std::string text;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    if (i > 0) text += i + 1 == words.size() ? std::string(" ") + last + " " : ", ";
+    text += words[i];
+  }
+  return text;
+}
+
+// The phases a state may have, as a user reads them: "liquid, vapour, ...
+// or metastable vapour". No pair gives an unstable state (it lies between
+// the spinodals); only a diagram's loop passes through one.
+std::string phases_listed() {
+  std::vector<const char*> names;
+  for (const Phase phase : PHASES) {
+    if (phase != Phase::unstable) names.push_back(phase_name(phase));
+  }
+  return words_listed(names, "or");
+}
+
+// The words and lines of `text`, refilled to lines of at most `width`
+// columns.
+std::string filled(const std::string& text, std::size_t width) {
+  std::string out;
+  std::string line;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find(' ', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string word = text.substr(start, end - start);
+    if (!line.empty() && line.size() + 1 + word.size() > width) {
+      out += line + '\n';
+      line.clear();
+    }
+    line += (line.empty() ? "" : " ") + word;
+    start = end + 1;
+  }
+  return out + line;
+}
+
+// The model's diagrams as the chart command's help lists them: the name
+// --diagram takes, the title, and the axes, vertical over horizontal, from
+// the model's table (DIAGRAMS).
+std::string diagrams_table() {
+  std::string text = "  name  diagram                            axes\n";
+  for (const DiagramInfo& d : DIAGRAMS) {
+    std::string row = "  ";
+    row += d.name;
+    row.resize(8, ' ');
+    row += d.title;
+    row.resize(std::max<std::size_t>(row.size() + 1, 43), ' ');
+    const auto axis = [](const DiagramAxis& a) {
+      return std::string(a.field) + (a.logarithmic ? " (log)" : "");
+    };
+    row += axis(d.y) + " over " + axis(d.x);
+    text += row + '\n';
+  }
+  return text;
+}
+
+// Which diagrams draw each list of isolines, from the model's table.
+std::string lists_table() {
+  std::string text;
+  for (const DiagramListInfo& list : DIAGRAM_LISTS) {
+    std::string row = "  --";
+    row += list.name;
+    row.resize(16, ' ');
+    std::vector<const char*> names;
+    for (const DiagramInfo& d : DIAGRAMS) {
+      if (diagram_draws(d.diagram, list.list)) names.push_back(d.name);
+    }
+    row += words_listed(names, "and");
+    text += row + '\n';
+  }
+  return text;
+}
+
 }  // namespace
 
 std::string help_text(std::string_view command) {
   if (command == "table") return std::string(kTableHelp);
-  if (command == "state")
-    return std::string(kStateHelp) + pairs_table() + std::string(kStateExamples);
-  if (command == "chart") return std::string(kChartHelp);
+  if (command == "state") {
+    return std::string(kStateHelp) + fields_table() +
+           filled(std::string(kStatePhases) + phases_listed() + std::string(kStateAfterPhases),
+                  76) +
+           std::string(kStateOptions) + pairs_table() + std::string(kStateExamples);
+  }
+  if (command == "chart") {
+    return std::string(kChartHelp) + "Diagrams:\n" + diagrams_table() +
+           "\nEach list is drawn on these diagrams:\n" + lists_table() +
+           std::string(kChartExamples);
+  }
   return std::string(kProgramHelp);
 }
 

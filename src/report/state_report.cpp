@@ -164,8 +164,13 @@ void append_csv_states(std::string& text, const Fluid& fluid, std::span<const St
   }
 }
 
+// The phase column of a row: `phase` where it is given, else the state's.
+std::string_view phase_shown(const State& state, std::string_view phase) {
+  return phase.empty() ? std::string_view(phase_name(state.phase)) : phase;
+}
+
 void append_text_table_row(std::string& out, const StateTable& table, std::string_view line,
-                           const State* state, std::string_view problem) {
+                           const State* state, std::string_view problem, std::string_view phase) {
   if (table.line_column) {
     if (line.size() < 8) out.append(8 - line.size(), ' ');
     out += line;
@@ -175,7 +180,7 @@ void append_text_table_row(std::string& out, const StateTable& table, std::strin
     append_text_value(out, field, state != nullptr ? state->*field.value : NAN, kColumnWidth);
   }
   out += "  ";
-  out += state != nullptr ? phase_name(state->phase) : "-";
+  out += state != nullptr ? phase_shown(*state, phase) : "-";
   if (table.problem_column && state == nullptr) {
     out += "  ";
     out += problem;
@@ -184,14 +189,14 @@ void append_text_table_row(std::string& out, const StateTable& table, std::strin
 }
 
 void append_csv_table_row(std::string& out, const StateTable& table, std::string_view line,
-                          const State* state, std::string_view problem) {
+                          const State* state, std::string_view problem, std::string_view phase) {
   if (table.line_column) {
     out += line;
     out += ',';
   }
   if (state != nullptr) {
     append_csv_numbers(out, *state);
-    out += phase_name(state->phase);
+    out += phase_shown(*state, phase);
   } else {
     out.append(STATE_FIELDS.size(), ',');
   }
@@ -203,7 +208,8 @@ void append_csv_table_row(std::string& out, const StateTable& table, std::string
 }
 
 void append_json_table_row(std::string& out, const StateTable& table, std::string_view line,
-                           const State* state, std::string_view problem, bool first) {
+                           const State* state, std::string_view problem, bool first,
+                           std::string_view phase) {
   out += first ? "  {" : ",\n  {";
   if (table.line_column) {
     out += R"("line": )";
@@ -213,7 +219,7 @@ void append_json_table_row(std::string& out, const StateTable& table, std::strin
   if (state != nullptr) {
     append_json_numbers(out, *state);
     out += R"("phase": )";
-    append_json_text(out, phase_name(state->phase));
+    append_json_text(out, phase_shown(*state, phase));
   } else {
     for (const StateField& field : STATE_FIELDS) {
       out += '"';
@@ -286,20 +292,21 @@ void append_state_table_header(std::string& out, const StateTable& table) {
 }
 
 void append_state_table_row(std::string& out, const StateTable& table, std::int64_t line,
-                            const State& state, std::string_view problem, bool first) {
+                            const State& state, std::string_view problem, bool first,
+                            std::string_view phase) {
   const State* shown = problem.empty() ? &state : nullptr;
   char digits[24];
   const char* end = std::to_chars(digits, digits + sizeof digits, line).ptr;
   const std::string_view line_text(digits, static_cast<std::size_t>(end - digits));
   switch (table.format) {
     case TableFormat::text:
-      append_text_table_row(out, table, line_text, shown, problem);
+      append_text_table_row(out, table, line_text, shown, problem, phase);
       break;
     case TableFormat::csv:
-      append_csv_table_row(out, table, line_text, shown, problem);
+      append_csv_table_row(out, table, line_text, shown, problem, phase);
       break;
     case TableFormat::json:
-      append_json_table_row(out, table, line_text, shown, problem, first);
+      append_json_table_row(out, table, line_text, shown, problem, first, phase);
       break;
   }
 }

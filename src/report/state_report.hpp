@@ -42,9 +42,12 @@ struct StateTable {
 void append_state_table_header(std::string& out, const StateTable& table);
 
 // One row: `state` where `problem` is empty, else empty numbers and the
-// problem. `first` tells the first row of a JSON array.
+// problem. `first` tells the first row of a JSON array. `phase`, where it is
+// not empty, takes the place of the state's phase name ("saturated
+// liquid").
 void append_state_table_row(std::string& out, const StateTable& table, std::int64_t line,
-                            const State& state, std::string_view problem, bool first);
+                            const State& state, std::string_view problem, bool first,
+                            std::string_view phase = {});
 
 // What ends the table: the closing bracket in JSON, nothing elsewhere.
 void append_state_table_end(std::string& out, const StateTable& table);

@@ -289,9 +289,8 @@ void on_alarm(int /*signal_number*/) {
 void sandbox(vdw::cli::Request& request) {
   if (auto* chart = std::get_if<vdw::cli::ChartCommand>(&request)) {
     if (chart->output != "-") chart->output = "out.csv";
-    for (auto* list : {&chart->isotherms, &chart->isobars, &chart->qualities, &chart->isochores,
-                       &chart->isentropes, &chart->isenthalps}) {
-      if (*list && (*list)->size() > 4) (*list)->resize(4);
+    for (auto& list : chart->lists) {
+      if (list && list->size() > 4) list->resize(4);
     }
   }
   if (auto* table = std::get_if<vdw::cli::TableCommand>(&request)) {

@@ -66,17 +66,13 @@ std::string describe(const Request& request) {
       if (!chart.diagram) return "chart to " + chart.output;
       std::ostringstream text;
       text << diagram_name(*chart.diagram) << " diagram to " << chart.output;
-      const struct {
-        const char* name;
-        const std::optional<std::vector<double>>& values;
-      } lists[] = {{"isotherms", chart.isotherms},   {"isobars", chart.isobars},
-                   {"qualities", chart.qualities},   {"isochores", chart.isochores},
-                   {"isentropes", chart.isentropes}, {"isenthalps", chart.isenthalps}};
-      for (const auto& list : lists) {
-        if (!list.values) continue;
-        text << " " << list.name;
+      const char* names[] = {"isotherms", "isobars",    "qualities",
+                             "isochores", "isentropes", "isenthalps"};
+      for (std::size_t i = 0; i < chart.lists.size(); ++i) {
+        if (!chart.lists[i]) continue;
+        text << " " << names[i];
         char separator = '=';
-        for (const double value : *list.values) text << std::exchange(separator, ',') << value;
+        for (const double value : *chart.lists[i]) text << std::exchange(separator, ',') << value;
       }
       return text.str() + cv_of(chart.cv);
     }
@@ -149,9 +145,9 @@ TEST(CommandLine, ParsesWhatUsersType) {
       {{"chart", "--cv", "2.5"}, "hs diagram to diagram-hs.csv cv=2.5"},
       {{"chart", "--diagram=ts", "--cv", "1e-3"}, "ts diagram to diagram-ts.csv cv=0.001"},
       {{"state", "--cv", "0", "T=0.9", "P=0.5"},
-       "usage error of state: invalid heat capacity '0': it must be positive"},
+       "usage error of state: invalid heat capacity '0': cv must be a positive number"},
       {{"table", "--cv", "-2.5"},
-       "usage error of table: invalid heat capacity '-2.5': it must be positive"},
+       "usage error of table: invalid heat capacity '-2.5': cv must be a positive number"},
       {{"chart", "--cv", "inf"}, "usage error of chart: invalid heat capacity 'inf'"},
       {{"table", "--cv"}, "usage error of table: option '--cv' requires an argument"},
       {{"state", "s=4", "--format=csv", "P=0.5"}, "state P=0.500000 s=4.000000 csv"},

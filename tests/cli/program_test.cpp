@@ -11,6 +11,8 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -434,7 +436,8 @@ std::vector<std::vector<double>> numbers_of(const std::string& text, char separa
 
 // The library's own numbers for the rows of `table --step 0.0125` (by
 // temperature) or of `table --by pressure`, in the order of the CSV's
-// columns, measured from the program's reference.
+// columns, measured from the program's reference; Zg is the saturated
+// vapour's Z as the library's state gives it.
 std::vector<std::vector<double>> library_rows(TableVariable by) {
   std::vector<std::vector<double>> rows;
   const bool by_T = by == TableVariable::temperature;
@@ -445,18 +448,33 @@ std::vector<std::vector<double>> library_rows(TableVariable by) {
     const State liquid = state_from(kFluid, Property::T, T, Property::V, saturation.Vf).state;
     const State vapour = state_from(kFluid, Property::T, T, Property::V, saturation.Vg).state;
     std::vector<double>& row = rows.emplace_back();
-    row = {T,
-           saturation.P,
-           saturation.Vf,
-           saturation.Vg,
-           ((Z_CRITICAL * saturation.P) * saturation.Vg) / T,
-           liquid.h,
-           vapour.h,
-           liquid.s,
-           vapour.s};
+    row = {T,        saturation.P, saturation.Vf, saturation.Vg, vapour.Z,
+           liquid.h, vapour.h,     liquid.s,      vapour.s};
     if (!by_T) std::swap(row[0], row[1]);
   }
   return rows;
+}
+
+// The rows read back hold the library's numbers to the bit, but Zg, which
+// the table works out from P, Vg and T: that one within 1e-14 of the
+// saturated vapour's Z as the library's state gives it, whose pressure
+// comes from the equation of state at Vg and differs from the saturation
+// pressure by the rounding of its two terms' difference (up to 1.3e-15
+// here).
+void expect_library_rows(const std::vector<std::vector<double>>& rows,
+                         const std::vector<std::vector<double>>& expected) {
+  constexpr std::size_t kZg = 4;
+  ASSERT_EQ(rows.size(), expected.size());
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    ASSERT_EQ(rows[r].size(), expected[r].size()) << "row " << r;
+    for (std::size_t k = 0; k < rows[r].size(); ++k) {
+      if (k == kZg) {
+        EXPECT_NEAR(rows[r][k], expected[r][k], 1e-14 * expected[r][k]) << "row " << r;
+      } else {
+        EXPECT_EQ(rows[r][k], expected[r][k]) << "row " << r << " column " << k;
+      }
+    }
+  }
 }
 
 // Other programs read the CSV and JSON tables: every number must read back as
@@ -480,8 +498,9 @@ TEST(CommandLineRun, CsvAndJsonHoldTheLibrarysNumbersExactly) {
         test::run_in(dir.path(), std::string("\"$VDW\" table --format csv ") + c.options);
     ASSERT_EQ(csv.exit_status, 0) << csv.err;
     ASSERT_TRUE(csv.out.starts_with(c.header + std::string("\n")));
-    EXPECT_EQ(numbers_of(csv.out.substr(csv.out.find('\n') + 1), ',', std::chars_format::general),
-              expected);
+    expect_library_rows(
+        numbers_of(csv.out.substr(csv.out.find('\n') + 1), ',', std::chars_format::general),
+        expected);
     if (!python) continue;
     // Each object's values in the order of the CSV's columns, as hexadecimal floats.
     const test::ProgramRun json = test::run_in(
@@ -492,7 +511,7 @@ TEST(CommandLineRun, CsvAndJsonHoldTheLibrarysNumbersExactly) {
                         R"(    print(" ".join(float(row[k]).hex().replace("0x", "") for k in ")" +
                         c.header + R"(".split(",")))')");
     ASSERT_EQ(json.exit_status, 0) << json.err;
-    EXPECT_EQ(numbers_of(json.out, ' ', std::chars_format::hex), expected);
+    expect_library_rows(numbers_of(json.out, ' ', std::chars_format::hex), expected);
   }
   if (!python) GTEST_SKIP() << "needs python3, to read the JSON tables";
 }
@@ -979,49 +998,88 @@ TEST(CommandLineRun, StateInputEndsItsTableWhenReadingFails) {
 
 // A table along an isotherm steps through P, along an isobar through T,
 // with the state command's columns and the library's numbers; a row the
-// model has no state for keeps its place, with the reason.
+// model has no state for keeps its place, with the reason. Where the line
+// crosses the saturation curve, the saturated vapour and liquid (x = 1 and
+// 0) come between the rows either side of it, in the order the line meets
+// them, or in place of a row that lies on it.
 TEST(CommandLineRun, TableAlongAnIsothermOrAnIsobar) {
   const test::TempDir dir;
+  // A row's stepped value, or a saturated phase (NaN, with its name).
+  struct Row {
+    double step;
+    const char* saturated;
+  };
+  const Row vapour_then_liquid[] = {{NAN, "saturated vapour"}, {NAN, "saturated liquid"}};
+  const Row liquid_then_vapour[] = {{NAN, "saturated liquid"}, {NAN, "saturated vapour"}};
   const struct {
-    const char* arguments;
+    std::string arguments;
     Property fixed;
     double value;
-    std::vector<double> steps;
+    std::vector<Row> rows;
   } cases[] = {
-      {"--isotherm 0.9 --from 0.5 --to 0.7 --step 0.1", Property::T, 0.9, {0.5, 0.6, 0.7}},
-      {"--isobar 0.5 --from 0.8 --to 1.2 --step 0.2", Property::P, 0.5, {0.8, 1.0, 1.2}},
-      {"--isobar 0.5 --from 0.01 --to 0.01", Property::P, 0.5, {0.01}},  // a liquid
+      {"--isotherm 0.9 --from 0.5 --to 0.7 --step 0.1",
+       Property::T,
+       0.9,
+       {{0.5, ""}, {0.6, ""}, vapour_then_liquid[0], vapour_then_liquid[1], {0.7, ""}}},
+      {"--isobar 0.5 --from 0.8 --to 1.2 --step 0.2",
+       Property::P,
+       0.5,
+       {{0.8, ""}, liquid_then_vapour[0], liquid_then_vapour[1], {1.0, ""}, {1.2, ""}}},
+      // Within one side of the curve, from either side, and above the
+      // critical point, no saturated rows.
+      {"--isobar 0.5 --from 0.01 --to 0.01", Property::P, 0.5, {{0.01, ""}}},
+      {"--isotherm 0.9 --from 0.7 --to 0.8", Property::T, 0.9, {{0.7, ""}, {0.8, ""}}},
+      {"--isotherm 1.2 --from 0.5 --to 1.5 --step 0.5",
+       Property::T,
+       1.2,
+       {{0.5, ""}, {1.0, ""}, {1.5, ""}}},
+      // A row on the saturation pressure itself, which (T, P) leaves open.
+      {"--isotherm 0.5 --from 0.027788695043210274 --to 0.027788695043210274",
+       Property::T,
+       0.5,
+       {vapour_then_liquid[0], vapour_then_liquid[1]}},
   };
+  EXPECT_EQ(states_from(kFluid, Property::T, 0.5, Property::P, 0.027788695043210274).problem.reason,
+            NoState::on_saturation_line);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.arguments);
     const test::ProgramRun run =
-        test::run_in(dir.path(), std::string("\"$VDW\" table --format csv ") + c.arguments);
+        test::run_in(dir.path(), "\"$VDW\" table --format csv " + c.arguments);
     ASSERT_EQ(run.exit_status, 0) << run.err;
     const auto rows = csv_rows(run.out);
-    ASSERT_EQ(rows.size(), c.steps.size());
+    ASSERT_EQ(rows.size(), c.rows.size());
     const Property stepped = c.fixed == Property::T ? Property::P : Property::T;
     for (std::size_t r = 0; r < rows.size(); ++r) {
-      const States states = states_from(kFluid, c.fixed, c.value, stepped, c.steps[r]);
-      ASSERT_EQ(states.count, 1);
+      SCOPED_TRACE("row " + std::to_string(r));
       EXPECT_EQ(rows[r].at("problem"), "");
-      for (const StateField& field : STATE_FIELDS) {
-        EXPECT_TRUE(same_number(number_in(rows[r], field.name), states.states[0].*field.value))
-            << "row " << r << " " << field.name;
+      if (*c.rows[r].saturated == '\0') {
+        const States states = states_from(kFluid, c.fixed, c.value, stepped, c.rows[r].step);
+        ASSERT_EQ(states.count, 1);
+        for (const StateField& field : STATE_FIELDS) {
+          EXPECT_TRUE(same_number(number_in(rows[r], field.name), states.states[0].*field.value))
+              << field.name;
+        }
+        continue;
       }
+      // The end of the two-phase region on the line: the model's state
+      // there, x = 0 or 1, whose T, P and volume are the saturation
+      // curve's.
+      const bool vapour = std::string_view(c.rows[r].saturated) == "saturated vapour";
+      EXPECT_EQ(rows[r].at("phase"), c.rows[r].saturated);
+      const State end = state_from(kFluid, c.fixed, c.value, Property::x, vapour ? 1 : 0).state;
+      for (const StateField& field : STATE_FIELDS) {
+        EXPECT_TRUE(same_number(number_in(rows[r], field.name), end.*field.value)) << field.name;
+      }
+      const Saturation sat = c.fixed == Property::T ? saturation_at_temperature(c.value)
+                                                    : saturation_at_pressure(c.value);
+      EXPECT_EQ(number_in(rows[r], "T"), sat.T);
+      EXPECT_EQ(number_in(rows[r], "P"), sat.P);
+      EXPECT_NEAR(number_in(rows[r], "V"), vapour ? sat.Vg : sat.Vf, 1e-14);
     }
   }
   const test::ProgramRun none =
       test::run_in(dir.path(), "\"$VDW\" table --format csv --isobar 2e-146 --from 0.5 --to 0.5");
   EXPECT_EQ(none.exit_status, 2);
-  const test::ProgramRun saturated =
-      test::run_in(dir.path(),
-                   "\"$VDW\" table --format csv --isotherm 0.5 --from 0.027788695043210274 --to "
-                   "0.027788695043210274");
-  ASSERT_EQ(saturated.exit_status, 0) << saturated.err;
-  const auto rows = csv_rows(saturated.out);
-  ASSERT_EQ(rows.size(), 1U);
-  EXPECT_EQ(rows[0].at("T"), "");
-  EXPECT_NE(rows[0].at("problem").find("saturation line"), std::string::npos);
 }
 
 // At the critical point cp, kappa_T and alpha_P are infinite: "inf" in text
@@ -1162,6 +1220,131 @@ TEST(CommandLineRun, StateLiesWhereTheChartShowsIt) {
   EXPECT_LT(T, 0.86);
   EXPECT_GT(h, tie_line_h(17));
   EXPECT_LT(h, tie_line_h(18));
+}
+
+// The messages each status is documented with: in docs/cli.md the code spans
+// of the last column of its table's rows, in the manual page the lines of
+// the examples under the status; `<...>` stands for what varies.
+using Documented = std::map<int, std::vector<std::string>>;
+
+Documented documented_in_guide(const std::string& guide) {
+  Documented documented;
+  const std::size_t start = guide.find("\n## Exit status\n");
+  EXPECT_NE(start, std::string::npos) << "docs/cli.md has no section 'Exit status'";
+  std::istringstream section(guide.substr(start, guide.find("\n## ", start + 1) - start));
+  const std::regex row(R"(^\| ([0-9]) \|.*\| ([^|]*) \|$)");
+  const std::regex span("`([^`]+)`");
+  for (std::string line; std::getline(section, line);) {
+    std::smatch match;
+    if (!std::regex_match(line, match, row)) continue;
+    const std::string messages = match[2];
+    std::vector<std::string>& status = documented[std::stoi(match[1])];
+    for (auto it = std::sregex_iterator(messages.begin(), messages.end(), span);
+         it != std::sregex_iterator(); ++it) {
+      status.push_back((*it)[1]);
+    }
+  }
+  return documented;
+}
+
+Documented documented_in_manual_page(std::string page) {
+  Documented documented;
+  page = std::regex_replace(page, std::regex(R"(\\-)"), "-");
+  const std::size_t start = page.find("\n.SH EXIT STATUS\n");
+  EXPECT_NE(start, std::string::npos) << "the manual page has no EXIT STATUS";
+  const std::string section = page.substr(start, page.find("\n.SH ", start + 1) - start);
+  const std::regex status(R"(\n\.TP\n\.B ([0-9])\n([^]*?)(?=\n\.TP\n|$))");
+  for (auto it = std::sregex_iterator(section.begin(), section.end(), status);
+       it != std::sregex_iterator(); ++it) {
+    std::vector<std::string>& messages = documented[std::stoi((*it)[1])];
+    const std::string text = (*it)[2];
+    const std::size_t from = text.find(".EX\n");
+    if (from == std::string::npos) continue;
+    std::istringstream lines(text.substr(from + 4, text.find("\n.EE") - from - 4));
+    for (std::string line; std::getline(lines, line);) messages.push_back(line);
+  }
+  return documented;
+}
+
+// Whether `line` is what the documented `message` says, whatever fills its
+// `<...>`.
+bool reads_as(const std::string& line, const std::string& message) {
+  static const std::regex special(R"([.^$|()\[\]{}*+?\\])");
+  std::string pattern = std::regex_replace(message, special, R"(\$&)");
+  pattern = std::regex_replace(pattern, std::regex("<[^>]*>"), ".*");
+  return std::regex_match(line, std::regex(pattern));
+}
+
+// Each line said with a status reads as one of the messages documented for
+// that status, and each message documented is said.
+void expect_documented(const Documented& documented,
+                       const std::vector<std::pair<int, std::string>>& said) {
+  std::set<std::string> unused;
+  for (const auto& [status, messages] : documented) {
+    for (const std::string& message : messages) unused.insert(std::to_string(status) + message);
+  }
+  for (const auto& [status, line] : said) {
+    const auto messages = documented.find(status);
+    bool found = false;
+    if (messages != documented.end()) {
+      for (const std::string& message : messages->second) {
+        if (!reads_as(line, message)) continue;
+        found = true;
+        unused.erase(std::to_string(status) + message);
+      }
+    }
+    EXPECT_TRUE(found) << "status " << status << " undocumented with: " << line;
+  }
+  for (const int status : {0, 1, 2}) EXPECT_TRUE(documented.contains(status)) << status;
+  for (const std::string& message : unused) {
+    ADD_FAILURE() << "documented, but no run says it: status " << message;
+  }
+}
+
+// Every status the program ends with is documented, in docs/cli.md and in
+// the manual page, with each message it writes on standard error; and each
+// message documented comes from one of these runs, so that neither the
+// program nor its documents hold a status the other lacks.
+TEST(CommandLineRun, ExitStatusesAndMessagesAreTheDocumentedOnes) {
+  const std::string source = std::string(VDW_GOLDEN_DIR) + "/../..";
+  const std::map<std::string, Documented> documents = {
+      {"docs/cli.md", documented_in_guide(test::read_file(source + "/docs/cli.md"))},
+      {"the manual page",
+       documented_in_manual_page(test::read_file(source + "/man/vdw-thermo.1.in"))},
+  };
+  const test::TempDir dir;
+  const struct {
+    const char* command;
+    int status;
+  } runs[] = {
+      {"\"$VDW\" table --to 0.6 >/dev/null", 0},
+      {"mkdir -p folder && \"$VDW\" chart -o folder", 1},
+      {"\"$VDW\" table >/dev/full", 1},
+      {"\"$VDW\" state --input missing.csv", 1},
+      {R"(printf 'T,P\n0.9,x\n0.005,0.5\n' | "$VDW" state --input - >/dev/null)", 1},
+      {"\"$VDW\" --frobnicate", 2},
+      {"\"$VDW\" state --branch gas T=0.9 P=0.5", 2},
+      {R"(printf 'T,Q\n' | "$VDW" state --input -)", 2},
+      {"\"$VDW\" state T=0.9 V=0.2", 2},
+  };
+  // What a run out of memory writes, which RunningOutOfMemoryIsAMessage
+  // holds it to.
+  std::vector<std::pair<int, std::string>> said = {
+      {1, "vdw-thermo: cannot finish: Cannot allocate memory"}};
+  for (const auto& run : runs) {
+    SCOPED_TRACE(run.command);
+    const test::ProgramRun ran = test::run_in(dir.path(), run.command);
+    EXPECT_EQ(ran.exit_status, run.status) << ran.err;
+    std::istringstream err(ran.err);
+    for (std::string line; std::getline(err, line);) said.emplace_back(run.status, line);
+    if (run.status != 0) {
+      EXPECT_FALSE(ran.err.empty());
+    }
+  }
+  for (const auto& [name, documented] : documents) {
+    SCOPED_TRACE(name);
+    expect_documented(documented, said);
+  }
 }
 
 }  // namespace

@@ -24,25 +24,16 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 #include "datum_reference.inc"
 
+// The value of `p` in `state`, found by its letter among the library's
+// fields (STATE_FIELDS), which the surfaces read: a path of its own, apart
+// from the one the pairs search along.
 double value_of(const State& state, Property p) {
-  switch (p) {
-    case Property::T:
-      return state.T;
-    case Property::P:
-      return state.P;
-    case Property::V:
-      return state.V;
-    case Property::u:
-      return state.u;
-    case Property::h:
-      return state.h;
-    case Property::s:
-      return state.s;
-    case Property::x:
-      return state.x;
-    default:
-      return kNaN;
+  const char letter[] = {property_letter(p), '\0'};
+  for (const StateField& field : STATE_FIELDS) {
+    if (std::string_view(field.name) == letter) return state.*field.value;
   }
+  ADD_FAILURE() << "no field named " << letter;
+  return kNaN;
 }
 
 const char* name_of(Property p) {
