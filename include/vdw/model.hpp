@@ -11,5 +11,7 @@
 #include "vdw/model/process.hpp"
 #include "vdw/model/properties.hpp"
 #include "vdw/model/real_fluid.hpp"
+#include "vdw/model/reference_state.hpp"
 #include "vdw/model/saturation.hpp"
 #include "vdw/model/state.hpp"
+#include "vdw/model/units.hpp"

@@ -1,0 +1,266 @@
+#include "vdw/model/units.hpp"
+
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <system_error>
+
+namespace vdw {
+
+namespace {
+
+constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+
+constexpr int QUANTITY_COUNT = static_cast<int>(QUANTITIES.size());
+
+// Each system's unit of each quantity, in the order of UnitSystem and
+// Quantity. The reduced ones are STATE_FIELDS' (a test holds them together);
+// every other is one of UNITS, which says how it converts.
+constexpr const char* SYSTEM_UNITS[][QUANTITY_COUNT] = {
+    {"", "Tc", "Pc", "Vc", "R*Tc", "R", "sqrt(R*Tc/M)", "1/Pc", "1/Tc", "Tc/Pc", "1/Vc"},
+    {"", "K", "Pa", "m^3/mol", "J/mol", "J/(mol*K)", "m/s", "1/Pa", "1/K", "K/Pa", "kg/m^3"},
+    {"", "K", "Pa", "m^3/kg", "J/kg", "J/(kg*K)", "m/s", "1/Pa", "1/K", "K/Pa", "kg/m^3"},
+    {"", "degC", "bar", "m^3/kg", "kJ/kg", "kJ/(kg*K)", "m/s", "1/bar", "1/K", "K/bar", "kg/m^3"},
+};
+
+constexpr const Unit* unit_named(std::string_view text) {
+  for (const Unit& unit : UNITS) {
+    if (text == unit.text) return &unit;
+  }
+  return nullptr;
+}
+
+// The unit of UNITS that a system other than reduced writes a quantity in.
+constexpr const Unit& system_unit(UnitSystem system, Quantity quantity) {
+  return *unit_named(SYSTEM_UNITS[static_cast<int>(system)][static_cast<int>(quantity)]);
+}
+
+constexpr bool system_units_are_known() {
+  for (const UnitSystem system : {UnitSystem::si, UnitSystem::mass, UnitSystem::engineering}) {
+    for (const Quantity quantity : QUANTITIES) {
+      if (quantity == Quantity::ratio) continue;
+      const Unit* unit =
+          unit_named(SYSTEM_UNITS[static_cast<int>(system)][static_cast<int>(quantity)]);
+      if (unit == nullptr || unit->quantity != quantity) return false;
+    }
+  }
+  return true;
+}
+static_assert(system_units_are_known(),
+              "every unit a system writes is one of UNITS, of its quantity");
+
+// A value in a unit, in the SI unit of its quantity (per kilogram where the
+// unit is), and back: the exact factors one at a time.
+double to_si(const Unit& unit, double value) {
+  return (value * unit.multiply) / unit.divide + unit.offset;
+}
+double from_si(const Unit& unit, double value) {
+  return ((value - unit.offset) * unit.divide) / unit.multiply;
+}
+
+// An SI value, per kilogram or per mole, as a reduced one.
+double reduced_from_si(const Scales& scales, Quantity quantity, double value, bool per_kg) {
+  const double molar = per_kg ? value * scales.M : value;
+  return molar / unit_of(scales, quantity);
+}
+
+// The typed unit as UNITS spells it: the other ways people write the same
+// unit made into one.
+std::string canonical_unit(std::string_view typed) {
+  std::string out;
+  const auto is_alnum = [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+  };
+  const auto is_letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+  for (std::size_t i = 0; i < typed.size(); ++i) {
+    const std::string_view rest = typed.substr(i);
+    const char c = typed[i];
+    if (rest.starts_with("\u00b0")) {  // degree sign
+      out += "deg";
+      ++i;
+    } else if (rest.starts_with("\u00b3")) {  // superscript three
+      out += "^3";
+      ++i;
+    } else if (rest.starts_with("\u00b7")) {  // middle dot
+      out += '*';
+      ++i;
+    } else if (rest.starts_with("\u22c5")) {  // dot operator
+      out += '*';
+      i += 2;
+    } else if (c == '.') {
+      out += '*';
+    } else if (c == ' ') {
+      // A product where it stands between two factors, else nothing.
+      const char next = i + 1 < typed.size() ? typed[i + 1] : ' ';
+      if (!out.empty() && (is_alnum(out.back()) || out.back() == ')') &&
+          (is_alnum(next) || next == '(')) {
+        out += '*';
+      }
+    } else if (c >= '0' && c <= '9' && !out.empty() && is_letter(out.back())) {
+      out += '^';
+      out += c;
+    } else if (c == 'l' && (out.empty() || !is_letter(out.back())) &&
+               (i + 1 == typed.size() || !is_letter(typed[i + 1]))) {
+      out += 'L';
+    } else {
+      out += c;
+    }
+  }
+  // kJ/kg/K is kJ/(kg*K).
+  const std::size_t first = out.find('/');
+  if (first != std::string::npos && out.find('(') == std::string::npos) {
+    const std::size_t second = out.find('/', first + 1);
+    if (second != std::string::npos && out.find('/', second + 1) == std::string::npos) {
+      out = out.substr(0, first + 1) + '(' + out.substr(first + 1, second - first - 1) + '*' +
+            out.substr(second + 1) + ')';
+    }
+  }
+  return out;
+}
+
+// The longest number at the start of `text`, as from_chars reads one; where
+// the standard library has no from_chars for doubles (Emscripten's), strtod
+// in the C locale, limited to the same forms.
+struct Number {
+  double value;
+  std::size_t length;
+  bool in_range;
+};
+Number leading_number(std::string_view text) {
+#if defined(__cpp_lib_to_chars)
+  double value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error == std::errc::invalid_argument) return {NaN, 0, false};
+  return {value, static_cast<std::size_t>(end - text.data()),
+          error != std::errc::result_out_of_range};
+#else
+  if (text.empty() || text[0] == ' ' || text[0] == '+' ||
+      text.substr(text[0] == '-' ? 1 : 0).starts_with("0x") ||
+      text.substr(text[0] == '-' ? 1 : 0).starts_with("0X")) {
+    return {NaN, 0, false};
+  }
+  const std::string copy(text);
+  char* end = nullptr;
+  errno = 0;
+  const double value = std::strtod(copy.c_str(), &end);
+  return {value, static_cast<std::size_t>(end - copy.c_str()), errno != ERANGE};
+#endif
+}
+
+std::string units_of(Quantity quantity) {
+  std::string list;
+  for (const Unit& unit : UNITS) {
+    if (unit.quantity != quantity) continue;
+    if (!list.empty()) list += ", ";
+    list += unit.text;
+  }
+  return list;
+}
+
+}  // namespace
+
+const char* unit_text(UnitSystem system, Quantity quantity) {
+  return SYSTEM_UNITS[static_cast<int>(system)][static_cast<int>(quantity)];
+}
+
+double to_units(const Scales& scales, UnitSystem system, Quantity quantity, double reduced) {
+  if (system == UnitSystem::reduced || quantity == Quantity::ratio) return reduced;
+  const Unit& unit = system_unit(system, quantity);
+  const double molar = reduced * unit_of(scales, quantity);
+  return from_si(unit, unit.per_kg ? molar / scales.M : molar);
+}
+
+double from_units(const Scales& scales, UnitSystem system, Quantity quantity, double value) {
+  if (system == UnitSystem::reduced || quantity == Quantity::ratio) return value;
+  const Unit& unit = system_unit(system, quantity);
+  return reduced_from_si(scales, quantity, to_si(unit, value), unit.per_kg);
+}
+
+State to_units(const Scales& scales, UnitSystem system, const State& reduced) {
+  State out = reduced;
+  for (const StateField& field : STATE_FIELDS) {
+    out.*field.value = to_units(scales, system, field.quantity, reduced.*field.value);
+  }
+  return out;
+}
+
+State from_units(const Scales& scales, UnitSystem system, const State& value) {
+  State out = value;
+  for (const StateField& field : STATE_FIELDS) {
+    out.*field.value = from_units(scales, system, field.quantity, value.*field.value);
+  }
+  return out;
+}
+
+TypedValue read_typed_value(std::string_view text, Quantity quantity) {
+  TypedValue typed;
+  // A plus sign as the command line takes it, though from_chars does not.
+  if (text.size() > 1 && text[0] == '+' && text[1] != '-' && text[1] != '+') {
+    text.remove_prefix(1);
+  }
+  const Number number = leading_number(text);
+  if (number.length == 0) {
+    typed.problem = UnitProblem::not_a_number;
+    return typed;
+  }
+  if (!number.in_range || !std::isfinite(number.value)) {
+    typed.problem = UnitProblem::not_finite;
+    return typed;
+  }
+  std::string_view rest = text.substr(number.length);
+  while (rest.starts_with(' ')) rest.remove_prefix(1);
+  typed.unit = rest;
+  if (rest.empty()) {
+    typed.value = number.value + 0.0;
+    return typed;
+  }
+  const Unit* unit = unit_named(canonical_unit(rest));
+  if (unit == nullptr) {
+    typed.problem = UnitProblem::unknown_unit;
+    return typed;
+  }
+  if (unit->quantity != quantity) {
+    typed.problem = UnitProblem::wrong_quantity;
+    typed.measures = unit->quantity;
+    return typed;
+  }
+  typed.value = to_si(*unit, number.value);
+  typed.per_kg = unit->per_kg;
+  return typed;
+}
+
+std::string describe(const TypedValue& typed, Quantity quantity) {
+  std::string unit = "'";
+  unit += typed.unit;
+  unit += '\'';
+  const std::string accepted =
+      quantity == Quantity::ratio
+          ? std::string("a pure number takes no unit")
+          : std::string("units of ") + quantity_name(quantity) + ": " + units_of(quantity);
+  switch (typed.problem) {
+    case UnitProblem::ok:
+      return "";
+    case UnitProblem::not_a_number:
+      return "it does not start with a number";
+    case UnitProblem::not_finite:
+      return "the number is not finite or out of the range of a double";
+    case UnitProblem::unknown_unit:
+      return unit + " is not a unit (" + accepted + ")";
+    case UnitProblem::wrong_quantity:
+      if (quantity == Quantity::ratio) {
+        return unit + " is a unit of " + quantity_name(typed.measures) + ", and " + accepted;
+      }
+      return unit + " is a unit of " + quantity_name(typed.measures) + ", not of " +
+             quantity_name(quantity) + " (" + accepted + ")";
+  }
+  return "";
+}
+
+double reduced_value(const Scales& scales, Quantity quantity, const TypedValue& typed) {
+  if (!scales_are_valid(scales)) return NaN;
+  if (quantity == Quantity::ratio) return typed.value;
+  return reduced_from_si(scales, quantity, typed.value, typed.per_kg);
+}
+
+}  // namespace vdw
