@@ -258,8 +258,6 @@ std::string describe(const TypedValue& typed, Quantity quantity) {
 }
 
 double reduced_value(const Scales& scales, Quantity quantity, const TypedValue& typed) {
-  if (!scales_are_valid(scales)) return NaN;
-  if (quantity == Quantity::ratio) return typed.value;
   return reduced_from_si(scales, quantity, typed.value, typed.per_kg);
 }
 

@@ -66,6 +66,7 @@ TEST(ReferenceState, EachFluidHasTheReferencesValuesAtItsPoint) {
       const State mass = to_units(scales, UnitSystem::mass, found.state);
       EXPECT_EQ(found.state.x, 0.0);
       if (point.h == 0) {
+        // For these fluids the nudging always reaches +0.0.
         EXPECT_EQ(found.state.h, 0.0);
         EXPECT_FALSE(std::signbit(found.state.h));
         EXPECT_EQ(found.state.s, 0.0);
@@ -82,41 +83,66 @@ TEST(ReferenceState, EachFluidHasTheReferencesValuesAtItsPoint) {
   EXPECT_GT(measured, 100);
 }
 
-// The fluids whose model has no such state, and the other refusals.
+// A zero is never negative, for any constants (Tc up to 7000 K, where
+// -40 degC is T = 0.03), not only the table's, whose zeros are all +0.0:
+// taking the state's h and s off leaves a rounding either side in about one
+// fluid in eight, which the offsets are nudged past, to +0.0 where the sums
+// allow it, else to the least positive value, a few units in the last place
+// of the terms they sum (cv T and A / V below cv + 4 in h, cv ln T and
+// ln(ZC (V - B)) below 4 cv + 10 in s).
+TEST(ReferenceState, ZerosAreNeverNegativeForAnyConstants) {
+  int exact = 0;
+  for (int k = 0; k < 60; ++k) {
+    const Scales scales{240 * std::pow(1.06, k), 1e6 + 7.7e4 * k, 0.01 + 0.003 * k};
+    const double cv = 1.5 + 0.37 * k;
+    for (const Reference reference : {Reference::nbp, Reference::ashrae}) {
+      SCOPED_TRACE(testing::Message() << "k = " << k << " " << reference_name(reference));
+      const ReferencedFluid result = referenced_fluid(scales, cv, reference);
+      ASSERT_EQ(result.reason, NoReference::ok);
+      const Point point = point_of(reference);
+      const double critical = point.first == Property::P ? scales.Pc : scales.Tc;
+      const State state =
+          state_from(result.fluid, point.first, point.at / critical, Property::x, 0).state;
+      EXPECT_FALSE(std::signbit(state.h));
+      EXPECT_LE(state.h, 8 * kEps * (cv + 4));
+      EXPECT_FALSE(std::signbit(state.s));
+      EXPECT_LE(state.s, 8 * kEps * (4 * cv + 10));
+      exact += state.h == 0 && state.s == 0;
+    }
+  }
+  EXPECT_GT(exact, 60);
+}
+
+// The fluids whose model has no such state, and the other refusals; at the
+// edges, a point at the critical point itself has none, one just below has.
 TEST(ReferenceState, SaysWhyAFluidHasNone) {
-  const Scales argon = scales_of(*find_fluid("argon"));
   const struct {
-    Scales scales;
-    double cv;
+    double Tc, Pc, M, cv;
     Reference reference;
     NoReference reason;
     const char* words;
   } rows[] = {
-      {argon, 1.5, Reference::iir, NoReference::critical_temperature_not_above,
+      {150.687, 4863000, 0.039948, 1.5, Reference::iir, NoReference::critical_temperature_not_above,
        "the model has no liquid at 0 degC: its critical temperature lies at or below it"},
-      {scales_of(*find_fluid("helium")), 1.5, Reference::ashrae,
+      {5.1953, 228320, 0.004002602, 1.5, Reference::ashrae,
        NoReference::critical_temperature_not_above, "no liquid at -40 degC"},
-      {{300, 101325, 0.03},
-       2.5,
-       Reference::nbp,
-       NoReference::critical_pressure_not_above,
+      {273.15, 3e6, 0.03, 2.5, Reference::iir, NoReference::critical_temperature_not_above,
+       "no liquid at 0 degC"},
+      {300, 101325, 0.03, 2.5, Reference::nbp, NoReference::critical_pressure_not_above,
        "no liquid at 101325 Pa: its critical pressure lies at or below it"},
-      {{1e5, 1e6, 0.03},
-       2.5,
-       Reference::ashrae,
-       NoReference::below_lowest,
+      {300, 150000, 0.03, 2.5, Reference::nbp, NoReference::ok, ""},
+      {1e5, 1e6, 0.03, 2.5, Reference::ashrae, NoReference::below_lowest,
        "lies below the model's lowest states"},
-      {argon, 0, Reference::nbp, NoReference::fluid_not_valid, "cv must be positive"},
-      {argon, 0, Reference::datum, NoReference::fluid_not_valid, "cv must be positive"},
-      {{150, 0, 0.04},
-       1.5,
-       Reference::nbp,
-       NoReference::scales_not_valid,
+      {150, 4863000, 0.04, 0, Reference::nbp, NoReference::fluid_not_valid, "cv must be positive"},
+      {150, 4863000, 0.04, 0, Reference::datum, NoReference::fluid_not_valid,
+       "cv must be positive"},
+      {150, 0, 0.04, 1.5, Reference::nbp, NoReference::scales_not_valid,
        "Tc, Pc and M must be positive and finite"},
   };
   for (const auto& row : rows) {
-    SCOPED_TRACE(row.words);
-    const ReferencedFluid result = referenced_fluid(row.scales, row.cv, row.reference);
+    SCOPED_TRACE(testing::Message()
+                 << row.Tc << " K, " << row.Pc << " Pa, " << reference_name(row.reference));
+    const ReferencedFluid result = referenced_fluid({row.Tc, row.Pc, row.M}, row.cv, row.reference);
     EXPECT_EQ(result.reason, row.reason);
     EXPECT_NE(describe(result.reason, row.reference).find(row.words), std::string::npos)
         << describe(result.reason, row.reference);

@@ -84,8 +84,10 @@ struct ReferencedFluid {
 // pair (T, x = 0), or (P, x = 0) for nbp, as state_from finds it) has the
 // reference's h and s, converted to reduced units as from_units does
 // (units.hpp). That state's h and s are exactly those values, rounded, where
-// the sums of a State allow it (always for zero, which is +0.0), else the
-// nearest above them; in kJ/kg that is 200 within a unit in the last place.
+// the sums of a State allow it (a zero then +0.0, as for every fluid of
+// FLUIDS), else the least value above them, a few units in the last place of
+// the terms the sums add: never a negative zero or a -0.0000 printed. In
+// kJ/kg, iir's are 200 and 1 within a few units in the last place.
 // datum gives Fluid{cv} and needs no scales.
 VDW_MODEL_EXPORT ReferencedFluid referenced_fluid(const Scales& scales, double cv,
                                                   Reference reference);

@@ -163,7 +163,8 @@ VDW_MODEL_EXPORT std::string describe(const TypedValue& typed, Quantity quantity
 
 // A value read by read_typed_value (without a problem) as a reduced value of
 // `quantity` for a fluid of these scales: one typed without a unit is taken
-// in the si system. NaN where the scales are not valid.
+// in the si system. For the density that is 1/V, from which a pair takes
+// V. NaN where the scales are not valid, a pure number included.
 VDW_MODEL_EXPORT double reduced_value(const Scales& scales, Quantity quantity,
                                       const TypedValue& typed);
 
