@@ -1,10 +1,12 @@
 #include "vdw/model/units.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <system_error>
+#include <utility>
 
 namespace vdw {
 
@@ -65,58 +67,63 @@ double reduced_from_si(const Scales& scales, Quantity quantity, double value, bo
   return molar / unit_of(scales, quantity);
 }
 
+bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// The characters people write for a unit's signs, as UNITS writes them.
+constexpr std::pair<std::string_view, std::string_view> SIGNS[] = {
+    {"\u00b0", "deg"},  // degree sign: °C
+    {"\u00b3", "^3"},   // superscript three: m³
+    {"\u00b7", "*"},    // middle dot: kg·K
+    {"\u22c5", "*"},    // dot operator
+    {".", "*"},
+};
+
+// What the character at `i` of `typed` is written as after `out`: a space is a
+// product between two factors and nothing elsewhere; a power may go without
+// its caret (m3); a litre may be a small l.
+std::string spelled(std::string_view typed, std::size_t i, const std::string& out) {
+  const char c = typed[i];
+  const char before = out.empty() ? ' ' : out.back();
+  const char after = i + 1 < typed.size() ? typed[i + 1] : ' ';
+  if (c == ' ') {
+    const bool factors = (is_letter(before) || is_digit(before) || before == ')') &&
+                         (is_letter(after) || is_digit(after) || after == '(');
+    return factors ? "*" : "";
+  }
+  if (is_digit(c) && is_letter(before)) return {'^', c};
+  if (c == 'l' && !is_letter(before) && !is_letter(after)) return "L";
+  return {c};
+}
+
+// kJ/kg/K as kJ/(kg*K).
+std::string grouped(const std::string& unit) {
+  const std::size_t first = unit.find('/');
+  if (first == std::string::npos || unit.find('(') != std::string::npos) return unit;
+  const std::size_t second = unit.find('/', first + 1);
+  if (second == std::string::npos || unit.find('/', second + 1) != std::string::npos) return unit;
+  return unit.substr(0, first + 1) + '(' + unit.substr(first + 1, second - first - 1) + '*' +
+         unit.substr(second + 1) + ')';
+}
+
 // The typed unit as UNITS spells it: the other ways people write the same
 // unit made into one.
 std::string canonical_unit(std::string_view typed) {
   std::string out;
-  const auto is_alnum = [](char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-  };
-  const auto is_letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
-  for (std::size_t i = 0; i < typed.size(); ++i) {
-    const std::string_view rest = typed.substr(i);
-    const char c = typed[i];
-    if (rest.starts_with("\u00b0")) {  // degree sign
-      out += "deg";
-      ++i;
-    } else if (rest.starts_with("\u00b3")) {  // superscript three
-      out += "^3";
-      ++i;
-    } else if (rest.starts_with("\u00b7")) {  // middle dot
-      out += '*';
-      ++i;
-    } else if (rest.starts_with("\u22c5")) {  // dot operator
-      out += '*';
-      i += 2;
-    } else if (c == '.') {
-      out += '*';
-    } else if (c == ' ') {
-      // A product where it stands between two factors, else nothing.
-      const char next = i + 1 < typed.size() ? typed[i + 1] : ' ';
-      if (!out.empty() && (is_alnum(out.back()) || out.back() == ')') &&
-          (is_alnum(next) || next == '(')) {
-        out += '*';
-      }
-    } else if (c >= '0' && c <= '9' && !out.empty() && is_letter(out.back())) {
-      out += '^';
-      out += c;
-    } else if (c == 'l' && (out.empty() || !is_letter(out.back())) &&
-               (i + 1 == typed.size() || !is_letter(typed[i + 1]))) {
-      out += 'L';
-    } else {
-      out += c;
+  std::size_t i = 0;
+  while (i < typed.size()) {
+    const auto* sign = std::find_if(std::begin(SIGNS), std::end(SIGNS), [&](const auto& s) {
+      return typed.substr(i).starts_with(s.first);
+    });
+    if (sign != std::end(SIGNS)) {
+      out += sign->second;
+      i += sign->first.size();
+      continue;
     }
+    out += spelled(typed, i, out);
+    ++i;
   }
-  // kJ/kg/K is kJ/(kg*K).
-  const std::size_t first = out.find('/');
-  if (first != std::string::npos && out.find('(') == std::string::npos) {
-    const std::size_t second = out.find('/', first + 1);
-    if (second != std::string::npos && out.find('/', second + 1) == std::string::npos) {
-      out = out.substr(0, first + 1) + '(' + out.substr(first + 1, second - first - 1) + '*' +
-            out.substr(second + 1) + ')';
-    }
-  }
-  return out;
+  return grouped(out);
 }
 
 // The longest number at the start of `text`, as from_chars reads one; where
@@ -135,10 +142,11 @@ Number leading_number(std::string_view text) {
   return {value, static_cast<std::size_t>(end - text.data()),
           error != std::errc::result_out_of_range};
 #else
-  if (text.empty() || text[0] == ' ' || text[0] == '+' ||
-      text.substr(text[0] == '-' ? 1 : 0).starts_with("0x") ||
-      text.substr(text[0] == '-' ? 1 : 0).starts_with("0X")) {
-    return {NaN, 0, false};
+  if (text.empty() || text[0] == ' ' || text[0] == '+') return {NaN, 0, false};
+  // from_chars reads no hexadecimal: of "0x10" it takes the 0.
+  const std::size_t sign = text[0] == '-' ? 1 : 0;
+  if (text.substr(sign).starts_with("0x") || text.substr(sign).starts_with("0X")) {
+    return {sign == 1 ? -0.0 : 0.0, sign + 1, true};
   }
   const std::string copy(text);
   char* end = nullptr;

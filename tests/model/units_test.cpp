@@ -253,6 +253,7 @@ TEST(Units, ReadsNumbersWithTheirUnits) {
       {"0.5 dm\u00b3/mol", Quantity::volume, 0.0005, false},
       {"2m^3/kg", Quantity::volume, 2, true},
       {"250kJ/kg", Quantity::energy, 250000, true},
+      {"250 kJ / kg", Quantity::energy, 250000, true},
       {"-3J/mol", Quantity::energy, -3, false},
       {"1.2kJ/(kg*K)", Quantity::entropy, 1200, true},
       {"1.2kJ/(kg K)", Quantity::entropy, 1200, true},
