@@ -107,7 +107,7 @@ TEST(ReferenceState, ZerosAreNeverNegativeForAnyConstants) {
       EXPECT_LE(state.h, 8 * kEps * (cv + 4));
       EXPECT_FALSE(std::signbit(state.s));
       EXPECT_LE(state.s, 8 * kEps * (4 * cv + 10));
-      exact += state.h == 0 && state.s == 0;
+      if (state.h == 0 && state.s == 0) ++exact;
     }
   }
   EXPECT_GT(exact, 60);

@@ -52,6 +52,18 @@ double field(const State& state, std::string_view name) {
   return kNaN;
 }
 
+// The row's state, found from its values typed in K and Pa.
+StateResult row_state(const RealState& row, const RowFluid& f, const Fluid& fluid) {
+  const TypedValue T = read_typed_value(std::to_string(row.T) + "K", Quantity::temperature);
+  if (row.phase == Phase::two_phase) {
+    return state_from(fluid, Property::T, reduced_value(f.scales, Quantity::temperature, T),
+                      Property::x, row.second);
+  }
+  const TypedValue P = read_typed_value(std::to_string(row.second) + "Pa", Quantity::pressure);
+  return state_from(fluid, Property::T, reduced_value(f.scales, Quantity::temperature, T),
+                    Property::P, reduced_value(f.scales, Quantity::pressure, P));
+}
+
 // Each state found from its SI values, read as typed ("300K" and the like),
 // and written in SI (per kg where the row is measured from iir), against
 // the van der Waals equation solved in SI in 50 digits. The states
@@ -66,36 +78,26 @@ TEST(Units, StatesInSIAreTheVanDerWaalsEquationSolvedInSI) {
     const bool iir = std::string_view(row.reference) == "iir";
     const Fluid fluid =
         referenced_fluid(f.scales, f.cv, iir ? Reference::iir : Reference::datum).fluid;
-    const TypedValue T = read_typed_value(std::to_string(row.T) + "K", Quantity::temperature);
-    const bool two_phase = row.phase == Phase::two_phase;
-    const Property second = two_phase ? Property::x : Property::P;
-    const double b = two_phase ? row.second
-                               : reduced_value(f.scales, Quantity::pressure,
-                                               read_typed_value(std::to_string(row.second) + "Pa",
-                                                                Quantity::pressure));
-    const StateResult found = state_from(
-        fluid, Property::T, reduced_value(f.scales, Quantity::temperature, T), second, b);
+    const StateResult found = row_state(row, f, fluid);
     ASSERT_EQ(found.problem.reason, NoState::ok);
     EXPECT_EQ(found.state.phase, row.phase);
     const State si = to_units(f.scales, UnitSystem::si, found.state);
     const State mass = to_units(f.scales, UnitSystem::mass, found.state);
+    const double per = iir ? f.scales.M : 1;
     for (std::size_t i = 0; i < std::size(kReferenceFields); ++i) {
-      SCOPED_TRACE(kReferenceFields[i]);
-      const double expected = row.expected[i];
       const std::string_view name = kReferenceFields[i];
-      const bool energy = name == "u" || name == "h" || name == "g" || name == "s";
-      const double got = field(iir && energy ? mass : si, name);
+      SCOPED_TRACE(name);
+      const bool energy = name == "u" || name == "h" || name == "g";
+      const bool caloric = energy || name == "s";
+      const double expected = row.expected[i];
+      const double got = field(iir && caloric ? mass : si, name);
+      const double scale = std::fabs(expected) + (energy ? GAS_CONSTANT * f.scales.Tc / per : 0) +
+                           (name == "s" ? GAS_CONSTANT / per : 0);
       if (std::isnan(expected)) {
         EXPECT_TRUE(std::isnan(got)) << got;
-        continue;
+      } else {
+        EXPECT_NEAR(got, expected, 1e-11 * scale);
       }
-      double scale = std::fabs(expected);
-      if (name == "u" || name == "h" || name == "g") {
-        scale += GAS_CONSTANT * f.scales.Tc / (iir ? f.scales.M : 1);
-      } else if (name == "s") {
-        scale += GAS_CONSTANT / (iir ? f.scales.M : 1);
-      }
-      EXPECT_NEAR(got, expected, 1e-11 * scale);
     }
   }
 }
@@ -149,8 +151,6 @@ TEST(Units, EachSystemIsSIMolarByItsFactorsAndComesBack) {
         near(eng.*f.value, (f.quantity == Quantity::volume ? value : value / 1000) / M, 4);
         break;
       case Quantity::compressibility:
-        near(eng.*f.value, value * 1e5, 4);
-        break;
       case Quantity::joule_thomson:
         near(eng.*f.value, value * 1e5, 4);
         break;
