@@ -26,31 +26,37 @@ constexpr const char* SYSTEM_UNITS[][QUANTITY_COUNT] = {
     {"", "degC", "bar", "m^3/kg", "kJ/kg", "kJ/(kg*K)", "m/s", "1/bar", "1/K", "K/bar", "kg/m^3"},
 };
 
-constexpr const Unit* unit_named(std::string_view text) {
-  for (const Unit& unit : UNITS) {
-    if (text == unit.text) return &unit;
+// Where UNITS holds the unit of that text, or -1. An index rather than a
+// pointer, so that the check below stays a constant expression under
+// UndefinedBehaviorSanitizer, which instruments comparisons with nullptr.
+constexpr int unit_index(std::string_view text) {
+  for (std::size_t i = 0; i < UNITS.size(); ++i) {
+    if (text == UNITS[i].text) return static_cast<int>(i);
   }
-  return nullptr;
+  return -1;
 }
 
-// The unit of UNITS that a system other than reduced writes a quantity in.
-constexpr const Unit& system_unit(UnitSystem system, Quantity quantity) {
-  return *unit_named(SYSTEM_UNITS[static_cast<int>(system)][static_cast<int>(quantity)]);
+constexpr int system_unit_index(UnitSystem system, Quantity quantity) {
+  return unit_index(SYSTEM_UNITS[static_cast<int>(system)][static_cast<int>(quantity)]);
 }
 
 constexpr bool system_units_are_known() {
   for (const UnitSystem system : {UnitSystem::si, UnitSystem::mass, UnitSystem::engineering}) {
     for (const Quantity quantity : QUANTITIES) {
       if (quantity == Quantity::ratio) continue;
-      const Unit* unit =
-          unit_named(SYSTEM_UNITS[static_cast<int>(system)][static_cast<int>(quantity)]);
-      if (unit == nullptr || unit->quantity != quantity) return false;
+      const int index = system_unit_index(system, quantity);
+      if (index < 0 || UNITS[static_cast<std::size_t>(index)].quantity != quantity) return false;
     }
   }
   return true;
 }
 static_assert(system_units_are_known(),
               "every unit a system writes is one of UNITS, of its quantity");
+
+// The unit of UNITS that a system other than reduced writes a quantity in.
+const Unit& system_unit(UnitSystem system, Quantity quantity) {
+  return UNITS[static_cast<std::size_t>(system_unit_index(system, quantity))];
+}
 
 // A value in a unit, in the SI unit of its quantity (per kilogram where the
 // unit is), and back: the exact factors one at a time.
@@ -223,18 +229,19 @@ TypedValue read_typed_value(std::string_view text, Quantity quantity) {
     typed.value = number.value + 0.0;
     return typed;
   }
-  const Unit* unit = unit_named(canonical_unit(rest));
-  if (unit == nullptr) {
+  const int index = unit_index(canonical_unit(rest));
+  if (index < 0) {
     typed.problem = UnitProblem::unknown_unit;
     return typed;
   }
-  if (unit->quantity != quantity) {
+  const Unit& unit = UNITS[static_cast<std::size_t>(index)];
+  if (unit.quantity != quantity) {
     typed.problem = UnitProblem::wrong_quantity;
-    typed.measures = unit->quantity;
+    typed.measures = unit.quantity;
     return typed;
   }
-  typed.value = to_si(*unit, number.value);
-  typed.per_kg = unit->per_kg;
+  typed.value = to_si(unit, number.value);
+  typed.per_kg = unit.per_kg;
   return typed;
 }
 

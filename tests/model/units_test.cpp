@@ -216,7 +216,8 @@ TEST(Units, EveryUnitASystemWritesReadsBack) {
       if (quantity == Quantity::ratio) continue;
       const std::string text = unit_text(system, quantity);
       SCOPED_TRACE(text);
-      const TypedValue typed = read_typed_value("2 " + text, quantity);
+      const std::string typed_text = "2 " + text;  // typed.unit views it
+      const TypedValue typed = read_typed_value(typed_text, quantity);
       ASSERT_EQ(typed.problem, UnitProblem::ok);
       EXPECT_EQ(typed.unit, text);
       EXPECT_NEAR(reduced_value(argon, quantity, typed), from_units(argon, system, quantity, 2.0),
