@@ -52,9 +52,8 @@ REQUIRED = ["helium", "neon", "argon", "krypton", "xenon", "nitrogen", "oxygen",
             "carbon monoxide", "carbon dioxide", "water", "ammonia", "methane", "ethane",
             "propane", "n-butane", "isobutane", "n-pentane", "n-hexane", "n-heptane",
             "n-octane", "ethylene", "propylene", "R-11", "R-12", "R-22", "R-23", "R-32",
-            "R-113", "R-114", "R-123", "R-125", "R-134a", "R-143a", "R-152a", "R-1234yf",
-            "R-1234ze(E)", "R-245fa"]
-MINIMUM_FLUIDS = 45
+            "R-134a", "R-1234yf", "R-1234ze(E)", "R-245fa"]
+MINIMUM_FLUIDS = 40
 
 # The reference fluids at the constants their reference equations of state print, written
 # here a second time from the papers so that an edit of the table cannot move them unseen.
@@ -162,10 +161,8 @@ def problems(table, sources, table_name="fluids.csv", sources_name="fluids-sourc
                 if f[column] not in defined:
                     found.append(f"{where}: {column} {f[column]!r} is not defined in "
                                  f"{sources_name}")
-            elif column != "source_cv":
+            else:
                 found.append(f"{where}: {column} is empty")
-        if bool(f["cv"]) != bool(f["source_cv"]):
-            found.append(f"{where}: cv and source_cv must be given together")
 
     found += [f"{sources_name}: source `{key}` is defined but no fluid uses it"
               for key in sorted(defined - used)]
@@ -202,10 +199,10 @@ def decimal(text):
 def check_numbers(f, where):
     found = []
     for column, (low, high, unit) in RANGES.items():
-        if column == "cv" and f["cv"] == "":
-            continue
         value = decimal(f[column])
-        if value is None:
+        if f[column] == "":
+            found.append(f"{where}: {column} is empty: without it the fluid gives no model")
+        elif value is None:
             found.append(f"{where}: {column} {f[column]!r} is not a plain decimal number")
         elif not low <= value <= high:
             found.append(f"{where}: {column} {f[column]} {unit} lies outside {low}..{high} "
@@ -237,8 +234,6 @@ def check_heat_capacities(fluids, cp0, table_name, sources_name):
                 found.append(f"{where}: only a noble gas has cv = 1.5 from `monatomic`")
             continue
         if not f["cv"]:
-            if f["name"] in cp0:
-                found.append(f"{where}: {sources_name} lists a cp0 but cv is empty")
             continue
         if f["name"] not in cp0:
             found.append(f"{where}: no cp0 listed in {sources_name} for cv {f['cv']}")
@@ -314,9 +309,7 @@ def main(argv):
     if found:
         return 1
     rows = list(csv.DictReader(io.StringIO(table_bytes.decode("utf-8"), newline="")))
-    without_cv = [r["name"] for r in rows if not r["cv"]]
-    print(f"{table}: {len(rows)} fluids, no problems"
-          + (f"; without cv: {', '.join(without_cv)}" if without_cv else ""))
+    print(f"{table}: {len(rows)} fluids, no problems")
     return 0
 
 

@@ -108,36 +108,80 @@ struct State {
   Phase phase;
 };
 
+// What a number measures, which fixes its unit in each unit system
+// (units.hpp) and how it scales with a real fluid's constants (real_fluid.hpp).
+// - ratio: a pure number (Z, phi, x).
+// - temperature in Tc, pressure in Pc, volume (molar) in Vc.
+// - energy (u, h, g, a, molar) in R*Tc; entropy (s, and the heat capacities
+//   cv and cp, molar) in R.
+// - speed (w) in sqrt(R*Tc/M); compressibility (kappa_T) in 1/Pc; expansivity
+//   (alpha_P) in 1/Tc; joule_thomson (mu_JT) in Tc/Pc.
+// - density: no field of a State. Its reduced value is 1/V, in 1/Vc; in any
+//   other unit system it is the mass density.
+enum class Quantity {
+  ratio,
+  temperature,
+  pressure,
+  volume,
+  energy,
+  entropy,
+  speed,
+  compressibility,
+  expansivity,
+  joule_thomson,
+  density,
+};
+
+// Every quantity, in the order of the enum.
+inline constexpr std::array<Quantity, 11> QUANTITIES = {
+    Quantity::ratio,       Quantity::temperature,   Quantity::pressure, Quantity::volume,
+    Quantity::energy,      Quantity::entropy,       Quantity::speed,    Quantity::compressibility,
+    Quantity::expansivity, Quantity::joule_thomson, Quantity::density,
+};
+
+// The quantity's name as the reasons write it: "pure number",
+// "temperature", "pressure", "molar volume", "energy", "entropy",
+// "speed", "compressibility", "expansivity", "Joule-Thomson coefficient" or
+// "density".
+constexpr const char* quantity_name(Quantity quantity) {
+  constexpr const char* names[] = {
+      "pure number", "temperature", "pressure",        "molar volume", "energy",
+      "entropy",     "speed",       "compressibility", "expansivity",  "Joule-Thomson coefficient",
+      "density"};
+  return names[static_cast<int>(quantity)];
+}
+
 // One number of a State: its name (as the fields above, and as the
 // command line's CSV and JSON call it), its unit in reduced form ("Tc",
 // "R*Tc", "" for a pure number), what it means, in a short phrase a user
-// reads, and where a State holds it.
+// reads, where a State holds it, and what it measures.
 struct StateField {
   const char* name;
   const char* unit;
   const char* meaning;
   double State::*value;
+  Quantity quantity;
 };
 
 // Every number of a State, in the order of its fields.
 inline constexpr std::array<StateField, 17> STATE_FIELDS = {{
-    {"T", "Tc", "temperature", &State::T},
-    {"P", "Pc", "pressure", &State::P},
-    {"V", "Vc", "molar volume", &State::V},
-    {"u", "R*Tc", "internal energy", &State::u},
-    {"h", "R*Tc", "enthalpy", &State::h},
-    {"s", "R", "entropy", &State::s},
-    {"g", "R*Tc", "Gibbs energy", &State::g},
-    {"a", "R*Tc", "Helmholtz energy", &State::a},
-    {"Z", "", "compressibility factor", &State::Z},
-    {"cv", "R", "heat capacity at constant volume", &State::cv},
-    {"cp", "R", "heat capacity at constant pressure", &State::cp},
-    {"w", "sqrt(R*Tc/M)", "speed of sound", &State::w},
-    {"kappa_T", "1/Pc", "isothermal compressibility", &State::kappa_T},
-    {"alpha_P", "1/Tc", "thermal expansion coefficient", &State::alpha_P},
-    {"mu_JT", "Tc/Pc", "Joule-Thomson coefficient", &State::mu_JT},
-    {"phi", "", "fugacity coefficient", &State::phi},
-    {"x", "", "quality, the vapour's share of the mass", &State::x},
+    {"T", "Tc", "temperature", &State::T, Quantity::temperature},
+    {"P", "Pc", "pressure", &State::P, Quantity::pressure},
+    {"V", "Vc", "molar volume", &State::V, Quantity::volume},
+    {"u", "R*Tc", "internal energy", &State::u, Quantity::energy},
+    {"h", "R*Tc", "enthalpy", &State::h, Quantity::energy},
+    {"s", "R", "entropy", &State::s, Quantity::entropy},
+    {"g", "R*Tc", "Gibbs energy", &State::g, Quantity::energy},
+    {"a", "R*Tc", "Helmholtz energy", &State::a, Quantity::energy},
+    {"Z", "", "compressibility factor", &State::Z, Quantity::ratio},
+    {"cv", "R", "heat capacity at constant volume", &State::cv, Quantity::entropy},
+    {"cp", "R", "heat capacity at constant pressure", &State::cp, Quantity::entropy},
+    {"w", "sqrt(R*Tc/M)", "speed of sound", &State::w, Quantity::speed},
+    {"kappa_T", "1/Pc", "isothermal compressibility", &State::kappa_T, Quantity::compressibility},
+    {"alpha_P", "1/Tc", "thermal expansion coefficient", &State::alpha_P, Quantity::expansivity},
+    {"mu_JT", "Tc/Pc", "Joule-Thomson coefficient", &State::mu_JT, Quantity::joule_thomson},
+    {"phi", "", "fugacity coefficient", &State::phi, Quantity::ratio},
+    {"x", "", "quality, the vapour's share of the mass", &State::x, Quantity::ratio},
 }};
 
 // The saturated liquid (x = 0, phase liquid) and vapour (x = 1, phase vapour)
