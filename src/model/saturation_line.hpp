@@ -4,6 +4,8 @@
 // Private to the model.
 #pragma once
 
+#include "vdw/model/export.hpp"
+
 namespace vdw {
 
 // A quantity along a line, with its first and second derivatives there.
@@ -32,12 +34,14 @@ constexpr double SATURATION_Y_HIGHEST = 168.74850967379391;
 // Thread-safe, no allocation.
 // Without `second`, the second derivatives are NaN, which saves a fourth of
 // the work: a Newton step asks only for the first.
-SaturationJet saturation_along(double y, bool second = true);
+// Exported, though private, so that the model's tests reach it where the
+// model is a DLL.
+VDW_MODEL_EXPORT SaturationJet saturation_along(double y, bool second = true);
 
 // The Newton steps in y that saturation_at_temperature (from T, 0.92 <= T
 // < 1) or saturation_at_pressure (from P, 0.71 <= P < 1) takes from its
 // fitted start: one, where the fits are within what saturation.cpp says
 // (the step after it would be below rounding). For the tests.
-int near_critical_steps(double value, bool from_pressure);
+VDW_MODEL_EXPORT int near_critical_steps(double value, bool from_pressure);
 
 }  // namespace vdw

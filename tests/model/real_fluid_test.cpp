@@ -161,16 +161,24 @@ TEST(RealFluid, FindsAFluidByNameAliasOrFormulaIgnoringCase) {
 
 // Every key of every fluid of the table finds that fluid and no other, and
 // every fluid is one the model takes.
+// The fluid a key finds, by name: where the model is a DLL, its table is
+// another copy than the one this test includes, so addresses differ.
+std::string_view name_found(std::string_view key) {
+  const RealFluid* found = find_fluid(key);
+  return found == nullptr ? std::string_view{} : std::string_view{found->name};
+}
+
 TEST(RealFluid, EveryKeyOfTheTableFindsItsOwnFluid) {
   for (const RealFluid& fluid : FLUIDS) {
     SCOPED_TRACE(fluid.name);
-    EXPECT_EQ(find_fluid(fluid.name), &fluid);
+    const std::string_view name = fluid.name;
+    EXPECT_EQ(name_found(fluid.name), name);
     for (const char* alias : fluid.aliases) {
       if (*alias == '\0') continue;
-      EXPECT_EQ(find_fluid(alias), &fluid) << alias;
+      EXPECT_EQ(name_found(alias), name) << alias;
     }
-    const RealFluid* by_formula = find_fluid(fluid.formula);
-    EXPECT_TRUE(by_formula == &fluid || by_formula == nullptr) << fluid.formula;
+    const std::string_view by_formula = name_found(fluid.formula);
+    EXPECT_TRUE(by_formula == name || by_formula.empty()) << fluid.formula;
     EXPECT_TRUE(scales_are_valid(scales_of(fluid)));
     EXPECT_TRUE(fluid_is_valid(model_of(fluid)));
   }
