@@ -454,7 +454,8 @@ TEST(ChartFile, WritesDevicesAndPipesInPlace) {
        "{ dd if=/dev/zero of=Mollier.csv bs=4096 count=64 oflag=nonblock 2>/dev/null; "
        "exec 3>&-; }\n"
        "\"$VDW\" & program=$!\n"
-       "i=0; until ls -l /proc/$program/fd | grep -q Mollier.csv || [ $i -gt 1000 ]; do "
+       "i=0; until ls -l /proc/$program/fd 2>/dev/null | grep -q Mollier.csv || [ $i -gt 1000 ]; "
+       "do "
        "sleep 0.01; i=$((i + 1)); done\n"
        "kill $reader; wait $program",
        1,
