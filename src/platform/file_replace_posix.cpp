@@ -39,7 +39,10 @@ constexpr int kNamedEndingSignals[] = {
     SIGHUP,    SIGINT,  SIGQUIT, SIGABRT, SIGUSR1,   SIGUSR2, SIGPIPE,
     SIGALRM,   SIGTERM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF,
 #ifdef __linux__
-    SIGSTKFLT, SIGPOLL, SIGPWR,
+    SIGPOLL,   SIGPWR,
+#endif
+#ifdef SIGSTKFLT  // not on every Linux architecture (mips has none)
+    SIGSTKFLT,
 #endif
 };
 constexpr int kNamedEndingSignalCount = sizeof kNamedEndingSignals / sizeof kNamedEndingSignals[0];
