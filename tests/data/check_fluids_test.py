@@ -4,6 +4,7 @@ table passes.
 
     /usr/bin/python3 tests/data/check_fluids_test.py
 """
+import importlib.util
 import subprocess
 import sys
 import tempfile
@@ -11,8 +12,18 @@ import unittest
 from pathlib import Path
 
 HERE = Path(__file__).resolve().parent
-sys.path.insert(0, str(HERE))
-import check_fluids  # noqa: E402
+
+
+def load_checker():
+    """check_fluids.py as a module, from its file: it is a script beside this test, not a
+    module of any package, and the import path stays as it is."""
+    spec = importlib.util.spec_from_file_location("check_fluids", HERE / "check_fluids.py")
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module
+
+
+check_fluids = load_checker()
 
 DATA = HERE.parents[1] / "data"
 TABLE = (DATA / "fluids.csv").read_bytes()
