@@ -7,7 +7,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/support.cmake)
 vdw_require(CLANG_FORMAT SOURCE_DIR)
 
 set(patterns)
-foreach(dir src include tests bench examples python web/src)
+foreach(dir src include tests bench examples python web/src cmake/emscripten)
   list(APPEND patterns ${SOURCE_DIR}/${dir}/*.cpp ${SOURCE_DIR}/${dir}/*.hpp)
 endforeach()
 file(GLOB_RECURSE files ${patterns})
