@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/drawn_state.hpp"
 #include "vdw/model/curves.hpp"
 #include "vdw/model/properties.hpp"
 #include "vdw/model/saturation.hpp"
@@ -47,24 +48,8 @@ std::vector<DiagramCurve> curves_of(Diagram diagram, const DiagramLines& lines) 
   return curves.curves;
 }
 
-// A state with the fields a diagram draws, the others NaN.
-State drawn(double T, double P, double V, double h, double s, double x, Phase phase) {
-  State state{};
-  state.T = T;
-  state.P = P;
-  state.V = V;
-  state.h = h;
-  state.s = s;
-  state.x = x;
-  state.phase = phase;
-  return state;
-}
-
-bool same_state(const State& a, const State& b) {
-  const auto same = [](double u, double v) { return u == v || (std::isnan(u) && std::isnan(v)); };
-  return same(a.T, b.T) && same(a.P, b.P) && same(a.V, b.V) && same(a.h, b.h) && same(a.s, b.s) &&
-         same(a.x, b.x);
-}
+using test::drawn;
+using test::same_state;
 
 // The value that a curve's name ends in, after its "=".
 double value_in(const std::string& name) {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "report/saturation_table.hpp"
+#include "support/drawn_state.hpp"
 #include "vdw/model/curves.hpp"
 #include "vdw/model/properties.hpp"
 #include "vdw/model/saturation.hpp"
@@ -32,24 +33,8 @@ std::vector<DiagramCurve> curves_of(Diagram diagram, const DiagramLines& lines) 
   return diagram_curves(kFluid, diagram, lines).curves;
 }
 
-// A state with the fields a diagram draws, the others NaN.
-State drawn(double T, double P, double V, double h, double s, double x, Phase phase) {
-  State state{};
-  state.T = T;
-  state.P = P;
-  state.V = V;
-  state.h = h;
-  state.s = s;
-  state.x = x;
-  state.phase = phase;
-  return state;
-}
-
-bool same_state(const State& a, const State& b) {
-  const auto same = [](double u, double v) { return u == v || (std::isnan(u) && std::isnan(v)); };
-  return same(a.T, b.T) && same(a.P, b.P) && same(a.V, b.V) && same(a.h, b.h) && same(a.s, b.s) &&
-         same(a.x, b.x);
-}
+using test::drawn;
+using test::same_state;
 
 std::vector<double> fields_of(const std::string& line) {
   std::vector<double> fields;
